@@ -1,0 +1,27 @@
+#include "app/Boot.hpp"
+
+#include "app/Registry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Process.hpp"
+#include "platform/kits/Systems.hpp"
+#include "platform/scene/SceneLoader.hpp"
+#include "platform/store/SavedPrefs.hpp"
+
+namespace fw {
+
+std::vector<std::string> bootGame(const BootOptions& options) {
+    registerEverything();
+    resetProcess();
+    if (options.memoryMB >= 0) process().memoryOverrideMB = options.memoryMB;
+    auto& prefs = SavedPrefs::instance();
+    if (options.inMemoryStore) prefs.openInMemory();
+    else prefs.open(options.dataDir.empty() ? defaultDataDir() : options.dataDir);
+    engine().assetDir = options.assetDir;
+    engine().setSceneList(loadSceneList(options.assetDir / "scenes" / "scenes.yaml"));
+    installPlatformSystems();
+    return prefs.takeWarnings();
+}
+
+void startGame() { engine().loadNow(0); }
+
+}  // namespace fw

@@ -1,0 +1,32 @@
+#include "app/Registry.hpp"
+
+#include "platform/core/Components.hpp"
+#include "platform/kits/PathFollower.hpp"
+#include "platform/kits/VehicleKit.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/ui/Widgets.hpp"
+
+namespace fw {
+
+void registerMenuScripts();
+void registerPlayScripts();
+void registerTaskScripts();
+void registerEffectScripts();
+
+void registerEverything() {
+    static const bool done = [] {
+        registerCoreComponents();
+        registerUiComponents();
+        registerPhysicsComponents();
+        registerVehicleKit();
+        registerPathFollower();
+        registerMenuScripts();
+        registerPlayScripts();
+        registerTaskScripts();
+        registerEffectScripts();
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace fw

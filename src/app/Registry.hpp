@@ -1,0 +1,8 @@
+#pragma once
+
+namespace fw {
+
+// Adds every component and script class to the class registry (once).
+void registerEverything();
+
+}  // namespace fw

@@ -1,0 +1,55 @@
+#pragma once
+// Components belong to one object. Every component class describes its fields (and,
+// for scripts, its operations) in a ClassInfo table: that table is how scene files
+// fill them, how instantiation re-points references, and how scenarios read them.
+#include <memory>
+
+namespace fw {
+
+class SceneObject;
+struct ClassInfo;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    SceneObject* object() const { return object_; }
+    SceneObject& obj() const { return *object_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+
+    virtual const ClassInfo& info() const = 0;
+    virtual std::unique_ptr<Component> clone() const = 0;
+
+    // Called when the component starts or stops taking part: its object became active or
+    // inactive in the hierarchy, or its own enabled flag changed while the object is active.
+    virtual void onActivated() {}
+    virtual void onDeactivated() {}
+    // Called once after the component joined a live scene (also on instantiation).
+    virtual void onAddedToScene() {}
+    virtual void onRemovedFromScene() {}
+
+    bool live() const;  // enabled and its object active in the hierarchy
+
+    void setObjectInternal(SceneObject* o) { object_ = o; }
+
+protected:
+    Component() = default;
+    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+
+private:
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+};
+
+}  // namespace fw
+
+// Declares the class table and the copy used by instantiation.
+#define FW_COMPONENT(Class)                                                          \
+public:                                                                              \
+    const ::fw::ClassInfo& info() const override { return Class::classInfo(); }       \
+    static const ::fw::ClassInfo& classInfo();                                       \
+    std::unique_ptr<::fw::Component> clone() const override {                        \
+        return std::make_unique<Class>(*this);                                       \
+    }

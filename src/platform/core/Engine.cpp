@@ -1,0 +1,170 @@
+#include "platform/core/Engine.hpp"
+
+#include "platform/core/Behaviour.hpp"
+#include "platform/core/Process.hpp"
+#include "platform/scene/SceneLoader.hpp"
+
+namespace fw {
+
+Engine& Engine::get() {
+    static Engine e;
+    return e;
+}
+
+void Engine::setSceneList(std::vector<SceneEntry> list) { sceneList_ = std::move(list); }
+
+int Engine::sceneIndexOf(const std::string& name) const {
+    for (std::size_t i = 0; i < sceneList_.size(); ++i)
+        for (auto& n : sceneList_[i].names)
+            if (n == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Engine::requestLoad(const std::string& name) {
+    int idx = sceneIndexOf(name);
+    if (idx < 0) {
+        debugLog("No scene is called \"" + name + "\"");
+        lastLoadError = "no scene is called \"" + name + "\"";
+        return;
+    }
+    pendingIndex_ = idx;
+}
+
+void Engine::requestLoadIndex(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneList_.size())) {
+        debugLog("No scene at position " + std::to_string(buildIndex));
+        return;
+    }
+    pendingIndex_ = buildIndex;
+}
+
+void Engine::loadNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneList_.size()))
+        throw SceneError("", 0, "", "no scene at position " + std::to_string(buildIndex));
+    auto s = loadSceneFile(sceneList_[buildIndex].file);
+    s->buildIndex = buildIndex;
+    if (!sceneList_[buildIndex].names.empty()) s->name = sceneList_[buildIndex].names.front();
+    setScene(std::move(s));
+}
+
+void Engine::loadNow(const std::string& name) {
+    int idx = sceneIndexOf(name);
+    if (idx < 0) throw SceneError("", 0, "", "no scene is called \"" + name + "\"");
+    loadNow(idx);
+}
+
+void Engine::unloadScene() {
+    if (!scene_) return;
+    for (auto* s : systems_) s->sceneUnloading(*scene_);
+    scheduler.clear();
+    scene_->unload();
+    scene_.reset();
+    physicsAccumulator_ = 0.0;
+}
+
+void Engine::setScene(std::unique_ptr<Scene> s) {
+    unloadScene();
+    scene_ = std::move(s);
+    if (!scene_) return;
+    scene_->activate();
+    for (auto* sys : systems_) sys->sceneLoaded(*scene_);
+}
+
+void Engine::addSystem(System* s) {
+    systems_.push_back(s);
+    if (scene_) s->sceneLoaded(*scene_);
+}
+
+void Engine::removeSystem(System* s) { std::erase(systems_, s); }
+
+void Engine::runStarts() {
+    if (!scene_) return;
+    auto pending = scene_->takePendingStarts();
+    for (Behaviour* b : pending) {
+        if (b->sceneIndex == UINT32_MAX || b->started()) continue;  // gone, or already
+        if (b->live()) {
+            b->markStarted();
+            b->start();
+        } else {
+            scene_->keepPendingStart(b);
+        }
+    }
+}
+
+void Engine::frame(double realDt) {
+    clock.advance(realDt);
+    runStarts();
+    if (clock.timeScale > 0.0f) {
+        physicsAccumulator_ += clock.gameDelta;
+        while (physicsAccumulator_ >= fixedDelta - 1e-9) {
+            physicsAccumulator_ -= fixedDelta;
+            for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(fixedDelta);
+        }
+    }
+    if (scene_) {
+        auto& bs = scene_->behaviours();
+        const std::size_t n = bs.size();  // behaviours made during updates wait a frame
+        for (std::size_t i = 0; i < n; ++i) {
+            Behaviour* b = bs[i];
+            if (b && b->started() && b->live()) b->update();
+        }
+        scene_->compact();
+    }
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->lateUpdate(clock.gameDelta, clock.realDelta);
+    scheduler.runDue();
+    if (drawHook) drawHook();
+    input.endFrame();
+    applyPendingLoad();
+}
+
+void Engine::applyPendingLoad() {
+    if (pendingIndex_ < 0) return;
+    int idx = pendingIndex_;
+    pendingIndex_ = -1;
+    try {
+        loadNow(idx);
+        lastLoadError.clear();
+    } catch (const SceneError& e) {
+        lastLoadError = e.what();
+        debugLog(std::string("Scene load failed, the scene stays: ") + e.what());
+    }
+}
+
+void Engine::sendTrigger(TriggerPhase phase, SceneObject& receiver, Collider& other) {
+    if (receiver.destroyed()) return;
+    std::vector<Behaviour*> scripts;
+    for (auto& c : receiver.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) scripts.push_back(b);
+    for (Behaviour* b : scripts) {
+        if (receiver.destroyed()) return;
+        switch (phase) {
+            case TriggerPhase::Enter: b->onTriggerEnter(other); break;
+            case TriggerPhase::Stay: b->onTriggerStay(other); break;
+            case TriggerPhase::Exit: b->onTriggerExit(other); break;
+        }
+    }
+}
+
+void Engine::reset() {
+    unloadScene();
+    scheduler.clear();
+    pendingIndex_ = -1;
+    clock = Clock{};
+    input = Input{};
+    lastLoadError.clear();
+    drawHook = nullptr;
+}
+
+void setTimeScale(float s) { engine().clock.timeScale = s < 0.0f ? 0.0f : s; }
+float timeScale() { return engine().clock.timeScale; }
+double deltaTime() { return engine().clock.gameDelta; }
+double gameTime() { return engine().clock.gameTime; }
+void loadScene(const std::string& name) { engine().requestLoad(name); }
+void loadScene(int buildIndex) { engine().requestLoadIndex(buildIndex); }
+int activeSceneIndex() {
+    Scene* s = engine().scene();
+    return s ? s->buildIndex : -1;
+}
+
+}  // namespace fw

@@ -1,0 +1,35 @@
+#pragma once
+// Input state, fed by the window (or by scenario steps) before each frame.
+#include <array>
+
+namespace fw {
+
+struct Input {
+    // Primary pointer button (first mouse button or a touch).
+    bool pointerHeld = false;
+    bool pointerWentDown = false;  // in this frame
+    bool pointerWentUp = false;
+    float pointerX = 0.0f, pointerY = 0.0f;  // pixels in the reference 1280x720 screen
+    // The "Mouse X" axis: horizontal pointer movement of this frame, in axis units.
+    float mouseX = 0.0f;
+
+    // Driving keys and controller, as -1..1 values (the vehicle kit reads them).
+    float keyThrottle = 0.0f;
+    float keySteer = 0.0f;
+    bool keyBrake = false;
+    float padThrottle = 0.0f;
+    float padSteer = 0.0f;
+    // Device tilt: -1..1 left/right when an accelerometer reports one.
+    float tilt = 0.0f;
+    bool hasTilt = false;
+
+    float axis(const char* name) const;
+    // Per-frame values go back to rest after a frame has used them.
+    void endFrame() {
+        pointerWentDown = false;
+        pointerWentUp = false;
+        mouseX = 0.0f;
+    }
+};
+
+}  // namespace fw

@@ -1,0 +1,149 @@
+#include "platform/core/Object.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Scene.hpp"
+
+namespace fw {
+
+SceneObject::SceneObject(std::string n) : name(std::move(n)) {}
+SceneObject::~SceneObject() = default;
+
+void SceneObject::bump() {
+    ++transformVersion_;
+    for (auto& c : children_) c->bump();
+}
+
+void SceneObject::setLocalPosition(const glm::vec3& p) {
+    local_.position = p;
+    bump();
+}
+void SceneObject::setLocalRotation(const glm::quat& q) {
+    local_.rotation = glm::normalize(q);
+    bump();
+}
+void SceneObject::setLocalScale(const glm::vec3& s) {
+    local_.scale = s;
+    bump();
+}
+
+glm::mat4 SceneObject::worldMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), local_.position) * glm::mat4_cast(local_.rotation) *
+                  glm::scale(glm::mat4(1.0f), local_.scale);
+    return parent_ ? parent_->worldMatrix() * m : m;
+}
+
+glm::vec3 SceneObject::worldPosition() const {
+    if (!parent_) return local_.position;
+    return glm::vec3(parent_->worldMatrix() * glm::vec4(local_.position, 1.0f));
+}
+
+glm::quat SceneObject::worldRotation() const {
+    return parent_ ? parent_->worldRotation() * local_.rotation : local_.rotation;
+}
+
+void SceneObject::setWorldPosition(const glm::vec3& p) {
+    if (!parent_) return setLocalPosition(p);
+    setLocalPosition(glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(p, 1.0f)));
+}
+
+void SceneObject::setWorldRotation(const glm::quat& q) {
+    if (!parent_) return setLocalRotation(q);
+    setLocalRotation(glm::inverse(parent_->worldRotation()) * q);
+}
+
+void SceneObject::rotateLocal(const glm::vec3& axis, float degrees) {
+    setLocalRotation(local_.rotation * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
+}
+
+void SceneObject::setActive(bool active) {
+    if (destroyed_) return;
+    if (active == activeSelf_) return;
+    activeSelf_ = active;
+    bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->live());
+    propagateActive(parentActive, true);
+}
+
+void SceneObject::propagateActive(bool parentActive, bool notify) {
+    bool now = parentActive && activeSelf_ && scene_ && !destroyed_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (notify) {
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (!c->enabled()) continue;
+            if (now) c->onActivated();
+            else c->onDeactivated();
+            if (activeInHierarchy_ != now) return;  // a reaction switched us back
+        }
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagateActive(now, notify);
+}
+
+SceneObject& SceneObject::addChild(std::unique_ptr<SceneObject> child) {
+    SceneObject& c = *child;
+    c.parent_ = this;
+    children_.push_back(std::move(child));
+    if (scene_) c.attachToScene(scene_);
+    c.propagateActive(activeInHierarchy_, true);
+    return c;
+}
+
+std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* child) {
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->get() == child) {
+            auto out = std::move(*it);
+            children_.erase(it);
+            out->parent_ = nullptr;
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+SceneObject* SceneObject::find(const std::string& path) const {
+    const SceneObject* cur = this;
+    std::size_t pos = 0;
+    while (pos <= path.size()) {
+        std::size_t next = path.find('/', pos);
+        std::string part = path.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+        if (!part.empty()) {
+            const SceneObject* found = nullptr;
+            for (auto& c : cur->children_)
+                if (c->name == part) {
+                    found = c.get();
+                    break;
+                }
+            if (!found) return nullptr;
+            cur = found;
+        }
+        if (next == std::string::npos) break;
+        pos = next + 1;
+    }
+    return const_cast<SceneObject*>(cur);
+}
+
+std::string SceneObject::path() const {
+    return parent_ ? parent_->path() + "/" + name : "/" + name;
+}
+
+Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    ref.setObjectInternal(this);
+    components_.push_back(std::move(c));
+    if (scene_) {
+        ref.onAddedToScene();
+        if (activeInHierarchy_ && ref.enabled()) ref.onActivated();
+    }
+    return ref;
+}
+
+void SceneObject::attachToScene(Scene* s) {
+    scene_ = s;
+    if (s)
+        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->onAddedToScene();
+    for (auto& c : children_) c->attachToScene(s);
+}
+
+}  // namespace fw

@@ -1,0 +1,117 @@
+#pragma once
+// Scene objects: the nodes of a loaded scene. Each has a name, a tag, its own active
+// flag, a transform local to its parent, ordered children and components.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class Component;
+class Scene;
+
+struct Transform {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+};
+
+class SceneObject {
+public:
+    explicit SceneObject(std::string name = {});
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    // Transform, local to the parent. Writes bump transformVersion so that systems
+    // holding a copy (the physics world) notice that a script moved the object.
+    const Transform& local() const { return local_; }
+    void setLocalPosition(const glm::vec3& p);
+    void setLocalRotation(const glm::quat& q);
+    void setLocalScale(const glm::vec3& s);
+    glm::vec3 worldPosition() const;
+    glm::quat worldRotation() const;
+    glm::mat4 worldMatrix() const;
+    void setWorldPosition(const glm::vec3& p);
+    void setWorldRotation(const glm::quat& q);
+    // Turns about the object's own axis by an angle in degrees.
+    void rotateLocal(const glm::vec3& axis, float degrees);
+    std::uint64_t transformVersion() const { return transformVersion_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    SceneObject* parent() const { return parent_; }
+    std::size_t childCount() const { return children_.size(); }
+    SceneObject* child(std::size_t i) const {
+        return i < children_.size() ? children_[i].get() : nullptr;
+    }
+    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+    SceneObject& addChild(std::unique_ptr<SceneObject> child);
+    // Finds a descendant by a path of names separated by '/'.
+    SceneObject* find(const std::string& path) const;
+    std::string path() const;
+
+    Component& addComponent(std::unique_ptr<Component> c);
+    template <class T, class... A>
+    T& add(A&&... args) {
+        return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<A>(args)...)));
+    }
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* getInChildren() const {
+        if (auto* t = get<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->getInChildren<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    void getAllInChildren(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& ch : children_) ch->getAllInChildren(out);
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    Scene* scene() const { return scene_; }
+    bool destroyed() const { return destroyed_; }
+    // The template this object was instantiated from, if any.
+    const SceneObject* madeFrom() const { return madeFrom_; }
+
+    // Engine internals.
+    void attachToScene(Scene* s);
+    void setParentInternal(SceneObject* p) { parent_ = p; }
+    std::unique_ptr<SceneObject> detachChild(SceneObject* child);
+    void markDestroyed() { destroyed_ = true; }
+    void setMadeFrom(const SceneObject* t) { madeFrom_ = t; }
+    // Recomputes the cached hierarchy flag of this subtree and tells components whose
+    // state changed, in child order.
+    void propagateActive(bool parentActive, bool notify);
+
+private:
+    Transform local_;
+    std::uint64_t transformVersion_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+    SceneObject* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    const SceneObject* madeFrom_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    void bump();
+};
+
+}  // namespace fw

@@ -1,0 +1,97 @@
+#include "platform/core/Process.hpp"
+
+#include "platform/core/Engine.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace fw {
+
+ProcessState& process() {
+    static ProcessState p;
+    return p;
+}
+
+void setMasterVolume(float v) { process().masterVolume = std::clamp(v, 0.0f, 1.0f); }
+float masterVolume() { return process().masterVolume; }
+void setMasterPause(bool paused) { process().masterPause = paused; }
+void setQualityLevel(int level, bool /*applyExpensiveChanges*/) {
+    process().qualityLevel = std::clamp(level, 0, 2);
+}
+int qualityLevel() { return process().qualityLevel; }
+void setScreenNeverSleeps() { process().screenNeverSleeps = true; }
+
+int machineMemoryMB() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    long kb = 0;
+    while (in >> key >> kb) {
+        if (key == "MemTotal:") return static_cast<int>(kb / 1024);
+        in.ignore(256, '\n');
+    }
+    return 4096;
+}
+
+int systemMemoryMB() {
+    int o = process().memoryOverrideMB;
+    return o >= 0 ? o : machineMemoryMB();
+}
+
+void debugLog(const std::string& line) { process().log.push_back(line); }
+void quitApplication() { process().quitRequested = true; }
+
+namespace {
+bool safeLink(const std::string& url) {
+    std::string lower = url;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+    if (!scheme || url.size() > 2048) return false;
+    std::size_t hostStart = url.find("//") + 2;
+    if (hostStart >= url.size() || url[hostStart] == '/') return false;  // no host
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;  // spaces and control characters
+    return true;
+}
+}  // namespace
+
+bool openURL(const std::string& url) {
+    if (!safeLink(url)) {
+        debugLog("Refused to open link (only http and https links open): " + url);
+        return false;
+    }
+    process().openedLinks.push_back(url);
+    if (process().reallyOpenLinks) {
+        // The desktop's opener, started directly: the link is one argument, no shell.
+        std::string prog = "xdg-open";
+        char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
+            debugLog("Could not start xdg-open for " + url);
+    }
+    return true;
+}
+
+namespace {
+std::vector<std::function<void()>>& resets() {
+    static std::vector<std::function<void()>> r;
+    return r;
+}
+}  // namespace
+
+void onProcessReset(std::function<void()> reset) { resets().push_back(std::move(reset)); }
+
+void resetProcess() {
+    engine().reset();
+    process() = ProcessState{};
+    for (auto& r : resets()) r();
+}
+
+}  // namespace fw

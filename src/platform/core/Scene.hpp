@@ -1,0 +1,91 @@
+#pragma once
+// A loaded scene: its root objects, its stored templates and materials, and the
+// behaviours that the frame loop drives. Destroyed objects are detached, switched off
+// and kept until the scene unloads, so the plain pointers that scripts hold stay valid
+// for the life of the scene; destroyed() tells whether one is gone.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.hpp"
+#include "platform/core/Reflect.hpp"
+
+namespace fw {
+
+class Behaviour;
+
+class Scene {
+public:
+    Scene() = default;
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    std::string name;      // the first name the scene registry lists for it
+    std::string file;      // the scene file it came from
+    int buildIndex = -1;
+    Material* sky = nullptr;
+
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    // Adds a root object. While the scene is being built it only joins the list; once
+    // the scene is live it joins the frame loop at once.
+    SceneObject& addRoot(std::unique_ptr<SceneObject> o);
+    // Makes the scene live: every object joins, active ones are told they are enabled.
+    void activate();
+    bool live() const { return live_; }
+    // Finds an object by its path from the roots ("Canvas/Loading"), a leading '/' allowed.
+    SceneObject* find(const std::string& path) const;
+
+    // Templates and materials by name (owned here, never part of the hierarchy).
+    std::map<std::string, std::unique_ptr<SceneObject>> templates;
+    std::map<std::string, std::unique_ptr<Material>> materials;
+    Material* material(const std::string& n) const;
+    ObjectTemplate templ(const std::string& n) const;
+
+    // Visits every live (not destroyed) object, depth first, in child order.
+    template <class F>
+    void forEachObject(F&& f) const {
+        for (auto& r : roots_) visit(*r, f);
+    }
+
+    // Frame-loop bookkeeping.
+    void registerBehaviour(Behaviour& b);
+    void unregisterBehaviour(Behaviour& b);
+    std::vector<Behaviour*>& behaviours() { return behaviours_; }
+    std::vector<Behaviour*> takePendingStarts();
+    void keepPendingStart(Behaviour* b) { pendingStart_.push_back(b); }
+    void compact();
+
+    // Destroying: detach, switch off, keep in the graveyard.
+    void destroy(SceneObject& o);
+    std::size_t destroyedCount() const { return graveyard_.size(); }
+    // Ends everything: behaviours are told they stop, the objects go.
+    void unload();
+    bool unloading() const { return unloading_; }
+
+private:
+    template <class F>
+    static void visit(SceneObject& o, F& f) {
+        f(o);
+        for (auto& c : o.children()) visit(*c, f);
+    }
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> pendingStart_;
+    bool needsCompact_ = false;
+    bool unloading_ = false;
+    bool live_ = false;
+};
+
+// Deep-copies a stored object into the given scene (as a root, or under a parent).
+// References inside the copy that pointed into the template point into the copy.
+// The copy is usable at once; its behaviours start before its first frame.
+SceneObject* instantiate(const ObjectTemplate& t, SceneObject* parent = nullptr);
+SceneObject* instantiateInto(Scene& scene, const SceneObject& source, SceneObject* parent);
+// Deep copy without a scene (used by the loader for templates and generators).
+std::unique_ptr<SceneObject> cloneTree(const SceneObject& source);
+void destroy(SceneObject* o);
+
+}  // namespace fw

@@ -1,0 +1,7 @@
+#include "platform/kits/Systems.hpp"
+
+namespace fw {
+
+void installPlatformSystems() {}
+
+}  // namespace fw

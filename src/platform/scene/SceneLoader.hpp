@@ -1,0 +1,31 @@
+#pragma once
+// Scene files: YAML text under assets/scenes/ (see docs/scene-files.md).
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Scene.hpp"
+
+namespace fw {
+
+// A problem in a scene file: names the file, the line and the field.
+class SceneError : public std::runtime_error {
+public:
+    SceneError(std::string file, int line, std::string field, const std::string& message);
+    std::string file;
+    int line;  // 1-based; 0 when unknown
+    std::string field;
+};
+
+// Reads and validates a whole scene file; nothing is live until the engine installs it.
+// Throws SceneError on the first problem.
+std::unique_ptr<Scene> loadSceneFile(const std::filesystem::path& file);
+
+// Reads the scene list (assets/scenes/scenes.yaml): every scene file with its names,
+// in build order. Throws SceneError.
+std::vector<Engine::SceneEntry> loadSceneList(const std::filesystem::path& file);
+
+}  // namespace fw

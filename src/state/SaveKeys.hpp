@@ -1,0 +1,14 @@
+#pragma once
+// The saved keys: literal texts the game has always used.
+#include <string>
+
+namespace fw::keys {
+
+inline const std::string TotalCash = "TotalCash";
+inline const std::string VolumeValue = "VolumeValue";
+// Indexed keys: the prefix followed directly by the index in plain decimal.
+inline std::string level(int n) { return "Level" + std::to_string(n); }
+inline std::string levelWheat(int n) { return "Level_Wheat" + std::to_string(n); }
+inline std::string vehicle(int i) { return "Vehicle" + std::to_string(i); }
+
+}  // namespace fw::keys

@@ -1,10 +1,24 @@
+#include "effects/AutoTypeText.hpp"
+#include "effects/ScrollTextures.hpp"
+#include "effects/ScrollUV.hpp"
+#include "effects/SliderFillBar.hpp"
+#include "effects/belnarotat.hpp"
+#include "effects/belnarotat1.hpp"
+#include "effects/camround.hpp"
 #include "platform/core/Reflect.hpp"
 
 namespace fw {
 
-// Adds this subsystem's script classes to the class registry.
+// Adds the presentation effects to the class registry.
 void registerEffectScripts() {
-    [[maybe_unused]] auto& r = ClassRegistry::instance();
+    auto& r = ClassRegistry::instance();
+    r.add(belnarotat::classInfo());
+    r.add(belnarotat1::classInfo());
+    r.add(ScrollUV::classInfo());
+    r.add(ScrollTextures::classInfo());
+    r.add(AutoTypeText::classInfo());
+    r.add(SliderFillBar::classInfo());
+    r.add(camround::classInfo());
 }
 
 }  // namespace fw

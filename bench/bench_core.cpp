@@ -1,0 +1,94 @@
+// The engine's hot paths: behaviour updates, sequences, the wait queue.
+#include <benchmark/benchmark.h>
+
+#include "platform/core/Behaviour.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Process.hpp"
+#include "platform/core/Scene.hpp"
+
+namespace {
+
+using namespace fw;
+
+class Ticker : public Behaviour {
+    FW_COMPONENT(Ticker)
+public:
+    int ticks = 0;
+    void update() override { ++ticks; }
+    Sequence waitOnce(double s) { co_await wait(s); ++ticks; }
+    Sequence waitForever() {
+        for (;;) co_await wait(1.0);
+    }
+};
+
+const ClassInfo& Ticker::classInfo() {
+    static const ClassInfo info = ClassBuilder<Ticker>("Ticker").build();
+    return info;
+}
+
+std::vector<Ticker*> makeScene(int n) {
+    resetProcess();
+    auto scene = std::make_unique<Scene>();
+    std::vector<Ticker*> out;
+    for (int i = 0; i < n; ++i) {
+        auto o = std::make_unique<SceneObject>("T");
+        out.push_back(&o->add<Ticker>());
+        scene->addRoot(std::move(o));
+    }
+    engine().setScene(std::move(scene));
+    engine().frame();  // starts
+    return out;
+}
+
+// One frame with 10,000 live behaviours; reported per behaviour.
+void BM_UpdateDispatch(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    makeScene(n);
+    for (auto _ : state) engine().frame();
+    state.SetItemsProcessed(state.iterations() * n);
+    resetProcess();
+}
+BENCHMARK(BM_UpdateDispatch)->Arg(10000);
+
+// Start a sequence, suspend it on a wait, resume it to its end.
+void BM_SequenceStartWaitResume(benchmark::State& state) {
+    auto t = makeScene(1);
+    Ticker& host = *t[0];
+    for (auto _ : state) {
+        host.startSequence(host.waitOnce(0.0));
+        engine().scheduler.runDue();  // its wait of 0 s is due in the next pass
+        engine().scheduler.runDue();
+    }
+    benchmark::DoNotOptimize(host.ticks);
+    resetProcess();
+}
+BENCHMARK(BM_SequenceStartWaitResume);
+
+// 10,000 sequences waiting for later: the cost they add to one frame.
+void BM_LiveWaitingSequencesPerFrame(benchmark::State& state) {
+    auto t = makeScene(100);
+    for (int i = 0; i < 10000; ++i) t[i % 100]->startSequence(t[i % 100]->waitOnce(1e9));
+    for (auto _ : state) engine().scheduler.runDue();
+    resetProcess();
+}
+BENCHMARK(BM_LiveWaitingSequencesPerFrame);
+
+// 100,000 pending waits coming due over a second, drained frame by frame.
+void BM_DrainPendingWaits(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = makeScene(100);
+        for (int i = 0; i < n; ++i) {
+            Ticker& h = *t[i % 100];
+            h.startSequence(h.waitOnce((i % 60) / 60.0));
+        }
+        state.ResumeTiming();
+        for (int f = 0; f < 61; ++f) engine().frame();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    resetProcess();
+}
+BENCHMARK(BM_DrainPendingWaits)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

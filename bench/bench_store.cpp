@@ -1,0 +1,58 @@
+// Saved progress: a durable write (a commit with its fsync) against a read from memory.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "platform/store/SavedPrefs.hpp"
+
+namespace {
+
+// A store in a new folder under the system temp folder, removed afterwards, so the figures
+// come from the same kind of disk the game saves to.
+class TempStore {
+  public:
+    TempStore() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "fw-bench-store-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        dir_ = pattern;
+        prefs.open(dir_);
+    }
+    ~TempStore() {
+        prefs.close();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    TempStore(const TempStore&) = delete;
+    TempStore& operator=(const TempStore&) = delete;
+
+    fw::SavedPrefs prefs;
+
+  private:
+    std::filesystem::path dir_;
+};
+
+void BM_SavedPrefsSetIntDurable(benchmark::State& state) {
+    TempStore store;
+    const std::string key = "coins";
+    int value = 0;
+    for ([[maybe_unused]] auto _ : state) store.prefs.setInt(key, ++value);
+}
+BENCHMARK(BM_SavedPrefsSetIntDurable);
+
+void BM_SavedPrefsGetInt(benchmark::State& state) {
+    TempStore store;
+    // A store about the size a long game reaches, so the lookup is not in a near-empty table.
+    for (int i = 0; i < 200; ++i) store.prefs.setInt("field." + std::to_string(i), i);
+    const std::string key = "coins";
+    store.prefs.setInt(key, 250);
+    for ([[maybe_unused]] auto _ : state) benchmark::DoNotOptimize(store.prefs.getInt(key));
+}
+BENCHMARK(BM_SavedPrefsGetInt);
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include <cstdlib>
+
+#include "platform/store/SavedPrefs.hpp"
+
+namespace fw {
+
+namespace {
+
+const char* nonEmptyEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
+std::filesystem::path defaultDataDir() {
+    // The XDG base directory rules say a relative path in these variables is to be ignored.
+    if (const char* xdg = nonEmptyEnv("XDG_DATA_HOME");
+        xdg && std::filesystem::path(xdg).is_absolute()) {
+        return std::filesystem::path(xdg) / "fieldwork";
+    }
+    if (const char* home = nonEmptyEnv("HOME")) {
+        return std::filesystem::path(home) / ".local" / "share" / "fieldwork";
+    }
+    throw StoreError(
+        "Cannot find a folder for saved progress: neither XDG_DATA_HOME nor HOME is set");
+}
+
+}  // namespace fw

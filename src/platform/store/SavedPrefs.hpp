@@ -1,0 +1,95 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace fw {
+
+namespace store_detail {
+struct Value {
+    bool isFloat = false;
+    int intValue = 0;
+    float floatValue = 0.0f;
+};
+using Values = std::unordered_map<std::string, Value>;
+struct Connection;  // defined in SavedPrefs.cpp, so this header needs no sqlite3.h
+}  // namespace store_detail
+
+// Raised when the store cannot be opened or a value cannot be saved; the message names the file.
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Durable key-value store of ints and floats under string keys (layout: docs/saves.md).
+//
+// Not thread-safe: use it from one thread (the game's main thread), which keeps reads free of
+// locks. Separate objects may be open on the same folder, in one process or several; each keeps
+// its own in-memory copy, so one object does not see values another writes after it opened.
+class SavedPrefs {
+  public:
+    // The game uses instance(); separate objects exist for tests and tools.
+    SavedPrefs();
+    ~SavedPrefs();
+    SavedPrefs(const SavedPrefs&) = delete;
+    SavedPrefs& operator=(const SavedPrefs&) = delete;
+
+    static SavedPrefs& instance();
+
+    // Opens (creating if needed) dataDir/saves.db, closing any store open before. A damaged
+    // file is moved aside and the last good backup restored; see takeWarnings().
+    void open(const std::filesystem::path& dataDir);
+    // An empty store with no file; also the state before open() and after close().
+    void openInMemory();
+    void close();
+
+    int getInt(const std::string& key) const;  // 0 when missing or stored as float
+    void setInt(const std::string& key, int value);
+    float getFloat(const std::string& key) const;  // 0.0f when missing or stored as int
+    // NaN is refused: SQLite would store it as NULL and it would not read back.
+    void setFloat(const std::string& key, float value);
+
+    // Every write made inside fn becomes one atomic, durable commit. If fn throws, none of its
+    // writes stay and the exception propagates. Calls may nest; an inner one that throws undoes
+    // only its own writes.
+    void transaction(const std::function<void()>& fn);
+
+    struct Entry {
+        std::string key;
+        bool isFloat;
+        int intValue;
+        float floatValue;
+    };
+    std::vector<Entry> all() const;  // sorted by key
+
+    std::vector<std::string> takeWarnings();
+    std::filesystem::path path() const;
+
+  private:
+    using Value = store_detail::Value;
+    using Values = store_detail::Values;
+
+    const Value* find(const std::string& key) const;
+    void write(const std::string& key, const Value& value);
+    void requireNoTransaction(const char* action) const;
+    void refreshBackup();
+
+    std::unique_ptr<store_detail::Connection> conn_;
+    Values values_;
+    // One layer of uncommitted writes per open transaction() call, innermost last.
+    std::vector<Values> pending_;
+    // A write failed inside the current transaction; SQLite may already have undone the rest.
+    bool transactionFailed_ = false;
+    std::vector<std::string> warnings_;
+};
+
+// $XDG_DATA_HOME/fieldwork, else $HOME/.local/share/fieldwork. An empty or relative
+// XDG_DATA_HOME counts as unset; throws StoreError when neither gives a folder.
+std::filesystem::path defaultDataDir();
+
+}  // namespace fw

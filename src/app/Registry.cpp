@@ -1,7 +1,10 @@
 #include "app/Registry.hpp"
 
+#include "app/AutopilotRoute.hpp"
+
 #include "platform/core/Components.hpp"
 #include "platform/kits/PathFollower.hpp"
+#include "platform/kits/TrafficKit.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -20,10 +23,12 @@ void registerEverything() {
         registerPhysicsComponents();
         registerVehicleKit();
         registerPathFollower();
+        registerTrafficKit();
         registerMenuScripts();
         registerPlayScripts();
         registerTaskScripts();
         registerEffectScripts();
+        registerAutopilot();
         return true;
     }();
     (void)done;

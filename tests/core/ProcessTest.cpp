@@ -21,7 +21,7 @@ TEST_F(ProcessTest, OnlyHttpAndHttpsLinksOpen) {
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"https://example.org/a b", false},
-        {"https://example.org/$(rm -rf ~)", true},  // handed over as one argument, never a shell
+        {"https://example.org/$(id);x", true},  // handed over as one argument, never a shell
         {"https:///nohost", false},
         {"", false},
     };

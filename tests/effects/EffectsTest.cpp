@@ -46,10 +46,10 @@ TEST_F(EffectsTest, SpinnersTurnTheSameAnglePerSecondAtAnyFrameRate) {
         engine().frame(1.0 / fps);  // start-up frame
         const float z0 = angleAbout(z, {0, 0, 1});
         const float y0 = angleAbout(y, {0, 1, 0});
-        const int n = static_cast<int>(std::lround(fps * 0.25));
+        const int n = static_cast<int>(std::lround(fps * 0.5));
         for (int i = 0; i < n; ++i) engine().frame(1.0 / fps);
-        EXPECT_NEAR(angleAbout(z, {0, 0, 1}) - z0, 50.0f, 0.05f) << fps;
-        EXPECT_NEAR(angleAbout(y, {0, 1, 0}) - y0, -50.0f, 0.05f) << fps;
+        EXPECT_NEAR(angleAbout(z, {0, 0, 1}) - z0, 100.0f, 0.05f) << fps;
+        EXPECT_NEAR(angleAbout(y, {0, 1, 0}) - y0, -100.0f, 0.05f) << fps;
     }
 }
 

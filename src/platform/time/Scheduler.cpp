@@ -14,7 +14,9 @@ namespace {
 constexpr std::size_t kGrain = 64;
 constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are pooled
 std::array<std::vector<void*>, kClasses>& pools() {
-    static std::array<std::vector<void*>, kClasses> p;
+    // Never destroyed: sequences may still be freed by other statics' destructors at
+    // exit, and pooled frames stay reachable for the leak checker.
+    static auto& p = *new std::array<std::vector<void*>, kClasses>();
     return p;
 }
 }  // namespace
@@ -236,7 +238,8 @@ void Scheduler::clear() {
 void Scheduler::runDue() {
     // Waits begun while this pass runs (a wait of 0 s) are due in the next frame.
     const std::uint64_t limit = order_;
-    const double now = now_ + 1e-9;
+    // Waits are often given as floats (0.2f is 0.2000000030): allow for that.
+    const double now = now_ + 1e-6;
     std::vector<Entry> later;
     while (!queue_.empty()) {
         Entry e = queue_.top();

@@ -1,10 +1,20 @@
+#include "platform/core/Process.hpp"
 #include "platform/core/Reflect.hpp"
+#include "play/Gameplay1.hpp"
+#include "play/Gameplay2.hpp"
 
 namespace fw {
 
 // Adds this subsystem's script classes to the class registry.
 void registerPlayScripts() {
-    [[maybe_unused]] auto& r = ClassRegistry::instance();
+    auto& r = ClassRegistry::instance();
+    r.add(Gameplay1::classInfo());
+    r.add(Gameplay2::classInfo());
+    // The running managers belong to their scene; a fresh game has none.
+    onProcessReset([] {
+        Gameplay1::Instance = nullptr;
+        Gameplay2::Instance = nullptr;
+    });
 }
 
 }  // namespace fw

@@ -1,0 +1,380 @@
+// Winning, losing and the in-play controls of both level managers.
+#include <climits>
+
+#include "PlayWorld.hpp"
+
+using namespace playtest;
+
+namespace {
+
+class Outcome : public PlayFixture {
+  protected:
+    // A level of the mode, set up and past its loading.
+    View play(Mode m, int level) {
+        View v = open(m, level);
+        untilSetUp(v);
+        return v;
+    }
+    // Starts complete as the task script does: hosted by the vehicle's task script.
+    static void completeFromVehicle(const View& v) {
+        auto* host = v.g1 ? static_cast<fw::Behaviour*>(v.MyPlayer()->get<Player1>())
+                          : static_cast<fw::Behaviour*>(v.MyPlayer()->get<Player2>());
+        host->startSequence(v.complete());
+    }
+    static int flag(const std::string& key) { return fw::SavedPrefs::instance().getInt(key); }
+};
+
+TEST_F(Outcome, WinPaysOnceAndMarksTheLevelsOwnKey) {
+    struct Case {
+        Mode mode;
+        int level;
+        std::string key;
+    };
+    for (const Case& c : {Case{Mode::Farming, 3, "Level3"}, Case{Mode::Wheat, 0, "Level_Wheat0"}}) {
+        SCOPED_TRACE(c.key);
+        fw::SavedPrefs::instance().openInMemory();
+        fw::SavedPrefs::instance().setInt(fw::keys::TotalCash, 250);
+        View v = play(c.mode, c.level);
+        fw::setMasterVolume(0.3f);
+        const double t = fw::gameTime();
+        completeFromVehicle(v);
+        EXPECT_FALSE(v.Ui()->activeSelf());  // the first step runs inside the start
+        EXPECT_FALSE(v.victory()->activeSelf());
+        advanceTo(t + 0.02);
+        EXPECT_TRUE(v.victory()->activeSelf());
+        advanceTo(t + 2.95);
+        EXPECT_EQ(coins(), 250);
+        EXPECT_EQ(flag(c.key), 0);
+        EXPECT_FALSE(v.completep()->activeSelf());
+        advanceTo(t + 3.05);
+        EXPECT_EQ(coins(), 1250);
+        EXPECT_EQ(flag(c.key), 1);
+        EXPECT_EQ(v.TotalCoins()->text, "1250");
+        EXPECT_FALSE(v.victory()->activeSelf());
+        EXPECT_TRUE(v.completep()->activeSelf());
+        EXPECT_FALSE(cameraOn(v.drv_cam()));
+        EXPECT_FALSE(v.DRV_Canvas()->activeSelf());
+        EXPECT_EQ(fw::masterVolume(), 1.0f);
+        EXPECT_EQ(fw::timeScale(), 1.0f);
+        // No other level's key was written.
+        for (int n = 0; n < 10; ++n) {
+            if (fw::keys::level(n) != c.key) {
+                EXPECT_EQ(flag(fw::keys::level(n)), 0) << n;
+            }
+            if (fw::keys::levelWheat(n) != c.key) {
+                EXPECT_EQ(flag(fw::keys::levelWheat(n)), 0) << n;
+            }
+        }
+
+        // A second win in the same play (a crop patch past the threshold) runs its steps
+        // but pays nothing.
+        v.TotalCoins()->text = "stale";
+        v.completep()->setActive(false);
+        completeFromVehicle(v);
+        completeFromVehicle(v);
+        waitSeconds(3.2);
+        EXPECT_EQ(coins(), 1250);
+        EXPECT_EQ(v.TotalCoins()->text, "1250");
+        EXPECT_TRUE(v.completep()->activeSelf());
+        EXPECT_FALSE(v.victory()->activeSelf());
+
+        // Playing the level again after a reload pays again.
+        v.restart();
+        frames(2);
+        v = view();
+        untilSetUp(v);
+        completeFromVehicle(v);
+        waitSeconds(3.2);
+        EXPECT_EQ(coins(), 2250);
+        EXPECT_EQ(v.TotalCoins()->text, "2250");
+    }
+}
+
+TEST_F(Outcome, TwoWinsStartedTogetherPayOnce) {
+    View v = play(Mode::Farming, 0);
+    // The finish point and the crop threshold of the same level, in the same frame.
+    completeFromVehicle(v);
+    v.script().startSequence(v.complete());
+    waitSeconds(3.2);
+    EXPECT_EQ(coins(), 1000);
+    EXPECT_EQ(flag("Level0"), 1);
+}
+
+TEST_F(Outcome, RewardStopsAtTheLargestBalance) {
+    fw::SavedPrefs::instance().setInt(fw::keys::TotalCash, INT_MAX - 400);
+    View v = play(Mode::Wheat, 9);
+    completeFromVehicle(v);
+    waitSeconds(3.2);
+    EXPECT_EQ(coins(), INT_MAX);
+    EXPECT_EQ(v.TotalCoins()->text, std::to_string(INT_MAX));
+    EXPECT_EQ(flag("Level_Wheat9"), 1);
+}
+
+TEST_F(Outcome, WinEndsWithItsHostDuringTheFirstHundredthOfASecond) {
+    View v = play(Mode::Farming, 6);
+    completeFromVehicle(v);
+    v.MyPlayer()->setActive(false);
+    waitSeconds(3.5);
+    EXPECT_FALSE(v.victory()->activeSelf());
+    EXPECT_FALSE(v.completep()->activeSelf());
+    EXPECT_EQ(coins(), 0);
+
+    // Past the 0.01 s the rest runs on the manager, whatever happens to the host.
+    v.MyPlayer()->setActive(true);
+    completeFromVehicle(v);
+    waitSeconds(0.1);
+    fw::destroy(v.MyPlayer());
+    waitSeconds(3.1);
+    EXPECT_TRUE(v.completep()->activeSelf());
+    EXPECT_EQ(coins(), 1000);
+}
+
+TEST_F(Outcome, FailShowsTheBannerThreeSecondsThenStopsTime) {
+    for (Mode m : {Mode::Farming, Mode::Wheat}) {
+        SCOPED_TRACE(modeName(m));
+        View v = play(m, 5);
+        const double t = fw::gameTime();
+        v.fail();
+        EXPECT_TRUE(v.loose()->activeSelf());
+        advanceTo(t + 2.95);
+        EXPECT_TRUE(v.loose()->activeSelf());
+        EXPECT_FALSE(v.failp()->activeSelf());
+        EXPECT_EQ(fw::timeScale(), 1.0f);
+        waitSeconds(0.1);
+        EXPECT_FALSE(v.loose()->activeSelf());
+        EXPECT_TRUE(v.failp()->activeSelf());
+        EXPECT_EQ(fw::timeScale(), 0.0f);
+        v.restart();
+        frames(2);
+    }
+}
+
+TEST_F(Outcome, FailDuringTheVictoryBannerRunsBesideTheWin) {
+    View v = play(Mode::Farming, 8);
+    const double t = fw::gameTime();
+    completeFromVehicle(v);
+    advanceTo(t + 1.0);
+    v.fail();
+    advanceTo(t + 3.05);
+    EXPECT_TRUE(v.completep()->activeSelf());
+    EXPECT_EQ(coins(), 1000);
+    EXPECT_TRUE(v.loose()->activeSelf());
+    advanceTo(t + 3.95);
+    EXPECT_FALSE(v.failp()->activeSelf());
+    waitSeconds(0.1);
+    EXPECT_TRUE(v.failp()->activeSelf());
+    EXPECT_EQ(fw::timeScale(), 0.0f);
+}
+
+TEST_F(Outcome, PauseMutesAtOnceAndStopsTimeThreeSecondsLater) {
+    View v = play(Mode::Wheat, 1);
+    const double t = fw::gameTime();
+    v.pause();
+    EXPECT_EQ(fw::masterVolume(), 0.0f);
+    EXPECT_TRUE(v.advertisementpannel()->activeSelf());
+    advanceTo(t + 2.95);
+    EXPECT_EQ(fw::timeScale(), 1.0f);
+    EXPECT_FALSE(v.pausep()->activeSelf());
+    waitSeconds(0.1);
+    EXPECT_FALSE(v.advertisementpannel()->activeSelf());
+    EXPECT_TRUE(v.pausep()->activeSelf());
+    EXPECT_EQ(fw::timeScale(), 0.0f);
+    // Time stands still until resume.
+    const double frozen = fw::gameTime();
+    waitSeconds(5.0);
+    EXPECT_EQ(fw::gameTime(), frozen);
+    fw::AdService::instance().removeTopLeftBanner();
+    v.resume();
+    EXPECT_EQ(fw::masterVolume(), 1.0f);
+    EXPECT_EQ(fw::timeScale(), 1.0f);
+    EXPECT_FALSE(v.pausep()->activeSelf());
+    EXPECT_TRUE(fw::AdService::instance().topLeftShown());
+}
+
+TEST_F(Outcome, ResumeWithinThreeSecondsDoesNotCancelThePendingPause) {
+    View v = play(Mode::Farming, 3);
+    const double t = fw::gameTime();
+    v.pause();
+    advanceTo(t + 1.0);
+    v.resume();
+    EXPECT_EQ(fw::masterVolume(), 1.0f);
+    advanceTo(t + 2.95);
+    EXPECT_FALSE(v.pausep()->activeSelf());
+    waitSeconds(0.1);
+    EXPECT_TRUE(v.pausep()->activeSelf());
+    EXPECT_EQ(fw::timeScale(), 0.0f);
+    EXPECT_EQ(fw::masterVolume(), 1.0f);
+}
+
+TEST_F(Outcome, LevelButtonWhilePausedLeavesVolumeAndTimeAlone) {
+    for (auto [m, target] : {std::pair{Mode::Farming, "Level Selection"},
+                             std::pair{Mode::Wheat, "Level Selection 1"}}) {
+        SCOPED_TRACE(modeName(m));
+        View v = play(m, 2);
+        v.pause();
+        waitSeconds(3.1);
+        ASSERT_EQ(fw::timeScale(), 0.0f);
+        v.Levelbtn();
+        EXPECT_EQ(fw::timeScale(), 0.0f);
+        EXPECT_EQ(fw::masterVolume(), 0.0f);
+        frames(2);
+        EXPECT_EQ(fw::engine().sceneIndexOf(target), fw::activeSceneIndex());
+        EXPECT_EQ(fw::masterVolume(), 0.0f);  // no level-selection step sets it
+        EXPECT_EQ(levelNo(m), 2);
+    }
+}
+
+TEST_F(Outcome, HomeAndRestartRestoreSoundAndTime) {
+    View v = play(Mode::Wheat, 6);
+    v.pause();
+    waitSeconds(3.1);
+    v.Home();
+    EXPECT_EQ(fw::masterVolume(), 1.0f);
+    EXPECT_EQ(fw::timeScale(), 1.0f);
+    frames(2);
+    EXPECT_EQ(fw::activeSceneIndex(), fw::engine().sceneIndexOf("Mainmenu"));
+    EXPECT_EQ(LevelSelection2::LevelNo, 6);
+}
+
+TEST_F(Outcome, RestartReplaysTheSameLevelWithItsLoading) {
+    for (Mode m : {Mode::Farming, Mode::Wheat}) {
+        SCOPED_TRACE(modeName(m));
+        levelNo(m == Mode::Farming ? Mode::Wheat : Mode::Farming) = 5;
+        View v = play(m, 4);
+        const int index = fw::activeSceneIndex();
+        v.fail();
+        waitSeconds(3.1);
+        ASSERT_EQ(fw::timeScale(), 0.0f);
+        fw::setMasterVolume(0.0f);
+        v.restart();
+        EXPECT_EQ(fw::masterVolume(), 1.0f);
+        EXPECT_EQ(fw::timeScale(), 1.0f);
+        frames(2);
+        EXPECT_EQ(fw::activeSceneIndex(), index);
+        v = view();
+        EXPECT_EQ(levelNo(m), 4);
+        EXPECT_EQ(levelNo(m == Mode::Farming ? Mode::Wheat : Mode::Farming), 5);
+        EXPECT_TRUE(v.start_Loading()->activeSelf());
+        EXPECT_EQ(v.MyPlayer(), nullptr);
+        untilSetUp(v);
+        EXPECT_EQ(v.LevelNO()->text, "5");
+    }
+}
+
+TEST_F(Outcome, RestartDuringACutInPlaysItAgainFromTheStart) {
+    View v = play(Mode::Farming, 0);
+    waitSeconds(20.0);
+    v.restart();
+    frames(2);
+    v = view();
+    const double t = fw::gameTime();
+    untilSetUp(v);
+    EXPECT_GE(fw::gameTime() - t, 2.95);
+    const double t0 = fw::gameTime();
+    advanceTo(t0 + 25.9);
+    EXPECT_FALSE(cameraOn(v.drv_cam()));
+    advanceTo(t0 + 26.1);
+    EXPECT_TRUE(cameraOn(v.drv_cam()));
+}
+
+TEST_F(Outcome, PauseDuringACutInHoldsItUntilResume) {
+    View v = play(Mode::Farming, 4);  // hand-over 24.5 s, instructions 26.5 s after set-up
+    const double t0 = fw::gameTime();
+    advanceTo(t0 + 10.0);
+    v.pause();
+    waitSeconds(3.1);  // the pause panel is up: 13 s of the cut-in have run
+    ASSERT_EQ(fw::timeScale(), 0.0f);
+    const double ran = fw::gameTime() - t0;
+    EXPECT_NEAR(ran, 13.0, 0.02);
+    waitSeconds(30.0);
+    EXPECT_FALSE(cameraOn(v.drv_cam()));
+    v.resume();
+    const double r = fw::gameTime();
+    advanceTo(r + 24.5 - ran - 0.05);
+    EXPECT_FALSE(cameraOn(v.drv_cam()));
+    advanceTo(r + 24.5 - ran + 0.05);
+    EXPECT_TRUE(cameraOn(v.drv_cam()));
+    advanceTo(r + 26.5 - ran + 0.05);
+    EXPECT_EQ(v.shownInstructionPanel(), 4);
+}
+
+TEST_F(Outcome, NextGoesToTheFollowingLevelAfterOneSecondOfLoading) {
+    for (Mode m : {Mode::Farming, Mode::Wheat}) {
+        SCOPED_TRACE(modeName(m));
+        View v = play(m, 8);
+        completeFromVehicle(v);
+        waitSeconds(3.2);
+        fw::setMasterVolume(0.5f);
+        const int index = fw::activeSceneIndex();
+        const double t = fw::gameTime();
+        v.next();
+        EXPECT_TRUE(v.start_Loading()->activeSelf());
+        EXPECT_EQ(fw::masterVolume(), 0.5f);
+        EXPECT_EQ(fw::timeScale(), 1.0f);
+        advanceTo(t + 0.95);
+        EXPECT_EQ(levelNo(m), 8);
+        advanceTo(t + 1.05);
+        EXPECT_EQ(levelNo(m), 9);
+        frames(2);
+        EXPECT_EQ(fw::activeSceneIndex(), index);
+        v = view();
+        EXPECT_EQ(v.LevelNO()->text, "10");
+        untilSetUp(v);
+        EXPECT_EQ(v.shownInstructionPanel(), m == Mode::Wheat ? 9 : -1);
+        EXPECT_EQ(fw::masterVolume(), 0.5f);
+    }
+}
+
+TEST_F(Outcome, NextOnTheLastLevelGoesToTheMainMenu) {
+    for (Mode m : {Mode::Farming, Mode::Wheat}) {
+        SCOPED_TRACE(modeName(m));
+        View v = play(m, 9);
+        completeFromVehicle(v);
+        waitSeconds(3.2);
+        v.next();
+        EXPECT_FALSE(v.start_Loading()->activeSelf());
+        frames(1);
+        EXPECT_EQ(fw::activeSceneIndex(), fw::engine().sceneIndexOf("Mainmenu"));
+        EXPECT_EQ(levelNo(m), 9);
+    }
+}
+
+TEST_F(Outcome, SkyAndSpeedPresetsBeforeAndAfterTheVehicle) {
+    for (Mode m : {Mode::Farming, Mode::Wheat}) {
+        SCOPED_TRACE(modeName(m));
+        View v = open(m, 3, 1, 1);
+        fw::Scene* s = fw::engine().scene();
+        EXPECT_EQ(s->sky, v.sky_Sunny());
+        v.Evening();
+        EXPECT_EQ(s->sky, v.sky_Evening());
+        v.Clouds();
+        EXPECT_EQ(s->sky, v.Sky_Clouds());
+        v.Sunny();
+        EXPECT_EQ(s->sky, v.sky_Sunny());
+        EXPECT_NE(v.sky_Sunny()->horizon, v.Sky_Clouds()->horizon);
+        EXPECT_NE(v.sky_Sunny()->horizon, v.sky_Evening()->horizon);
+
+        // During loading there is no vehicle: nothing happens, and nothing is kept.
+        v.one_speed();
+        untilSetUp(v);
+        auto* car = v.MyPlayer()->get<fw::CarController>();
+        ASSERT_NE(car, nullptr);
+        const float fromTemplate = v.Players()[1].source->get<fw::CarController>()->maxSpeed;
+        EXPECT_EQ(car->maxSpeed, fromTemplate);
+        v.three_speed();
+        EXPECT_EQ(car->maxSpeed, 60.0f);
+        v.two_speed();
+        EXPECT_EQ(car->maxSpeed, 50.0f);
+        v.one_speed();
+        EXPECT_EQ(car->maxSpeed, 40.0f);
+        // The template itself is untouched; a reload starts from its speed and sky.
+        EXPECT_EQ(v.Players()[1].source->get<fw::CarController>()->maxSpeed, fromTemplate);
+        v.Evening();
+        v.restart();
+        frames(2);
+        v = view();
+        EXPECT_EQ(fw::engine().scene()->sky, v.sky_Sunny());
+    }
+}
+
+}  // namespace

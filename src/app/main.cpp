@@ -1,1 +1,54 @@
-int main() { return 0; }
+// fieldwork: the headless game, the scenario runner and the saved-values viewer.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.hpp"
+#include "app/Headless.hpp"
+#include "app/ScenarioRunner.hpp"
+#include "platform/store/SavedPrefs.hpp"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    fw::CommandLine cl;
+    try {
+        cl = fw::parseCommandLine(args);
+    } catch (const fw::UsageError& e) {
+        std::cerr << "fieldwork: " << e.what() << "\n(fieldwork --help lists the options)\n";
+        return 2;
+    }
+    if (cl.help) {
+        std::cout << fw::usageText();
+        return 0;
+    }
+    if (cl.showSaves) {
+        std::filesystem::path dir = cl.dataDir;
+        if (dir.empty()) {
+            try {
+                dir = fw::defaultDataDir();
+            } catch (const std::exception& e) {
+                std::cerr << "fieldwork: " << e.what() << "\n";
+                return 2;
+            }
+        }
+        return fw::showSaves(dir, std::cout, std::cerr);
+    }
+    if (!cl.scenario.empty()) {
+        fw::ScenarioOptions o;
+        o.assetDir = cl.assetDir;
+        o.dataDir = cl.dataDir;
+        if (cl.memoryMB) o.memoryMB = *cl.memoryMB;
+        return fw::runScenario(cl.scenario, std::cout, o);
+    }
+    if (cl.headless || cl.frames) {
+        fw::HeadlessOptions o;
+        o.assetDir = cl.assetDir;
+        o.dataDir = cl.dataDir;
+        if (cl.memoryMB) o.memoryMB = *cl.memoryMB;
+        if (cl.frames) o.frames = *cl.frames;
+        return fw::runFrames(o, std::cout, std::cerr);
+    }
+    std::cerr << "fieldwork: this build has no window; run it with --headless or --scenario FILE\n"
+                 "(fieldwork --help lists the options)\n";
+    return 2;
+}

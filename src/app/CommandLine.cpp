@@ -1,0 +1,87 @@
+#include "app/CommandLine.hpp"
+
+#include <charconv>
+#include <set>
+
+namespace fw {
+
+namespace {
+
+int parseInt(const std::string& option, const std::string& value, int min, int max) {
+    int v = 0;
+    auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+    bool whole = ptr == value.data() + value.size() && !value.empty();
+    if (ec == std::errc::result_out_of_range ||
+        (whole && ec == std::errc() && (v < min || v > max)))
+        throw UsageError(option + " " + value + ": out of range (" + std::to_string(min) + " to " +
+                         std::to_string(max) + ")");
+    if (ec != std::errc() || !whole)
+        throw UsageError(option + " " + value + ": not a whole number");
+    return v;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& opt = args[i];
+        auto value = [&]() -> std::string {
+            // An option word in the value's place means the value was left out.
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+                throw UsageError(opt + " needs a value");
+            const std::string& v = args[++i];
+            if (v.empty()) throw UsageError(opt + " needs a value, not an empty text");
+            return v;
+        };
+        if (opt.rfind("--", 0) != 0) throw UsageError("unexpected argument " + opt);
+        if (!seen.insert(opt).second) throw UsageError(opt + " is given twice");
+        if (opt == "--help")
+            cl.help = true;
+        else if (opt == "--headless")
+            cl.headless = true;
+        else if (opt == "--show-saves")
+            cl.showSaves = true;
+        else if (opt == "--scenario")
+            cl.scenario = value();
+        else if (opt == "--data-dir")
+            cl.dataDir = value();
+        else if (opt == "--asset-dir")
+            cl.assetDir = value();
+        else if (opt == "--memory-mb")
+            cl.memoryMB = parseInt(opt, value(), 1, 1 << 24);
+        else if (opt == "--frames")
+            cl.frames = parseInt(opt, value(), 0, 100000000);
+        else
+            throw UsageError("unknown option " + opt);
+    }
+    if (cl.help) return cl;
+    if (cl.showSaves && (!cl.scenario.empty() || cl.frames))
+        throw UsageError("--show-saves cannot be combined with --scenario or --frames");
+    if (!cl.scenario.empty() && cl.frames)
+        throw UsageError(
+            "--frames cannot be combined with --scenario (a scenario steps its own frames)");
+    return cl;
+}
+
+std::string usageText() {
+    return "Usage: fieldwork [options]\n"
+           "\n"
+           "  --help               print this text\n"
+           "  --headless           run without a window: boot, start and run --frames frames\n"
+           "  --frames N           frames to run headless without a scenario (default 600),\n"
+           "                       printing each scene as it loads\n"
+           "  --scenario FILE      play a scenario file headless (docs/scenarios.md); exit status\n"
+           "                       0 all checks held, 1 a check failed, 2 the file could not be "
+           "run\n"
+           "  --data-dir DIR       the folder of saved values (a scenario without it uses a new\n"
+           "                       temporary folder)\n"
+           "  --memory-mb N        the system memory the device reports, in MB (a scenario's\n"
+           "                       default is 4096)\n"
+           "  --asset-dir DIR      the folder with scenes/scenes.yaml (default " FW_ASSET_DIR
+           ")\n"
+           "  --show-saves         print every saved value of the data folder and exit\n";
+}
+
+}  // namespace fw

@@ -1,0 +1,34 @@
+#pragma once
+// The fieldwork command line.
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+// A command line that cannot be used; the message names the option and the value.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    bool showSaves = false;
+    std::filesystem::path scenario;  // empty: none
+    std::filesystem::path dataDir;   // empty: the default (a scenario: a temporary folder)
+    std::filesystem::path assetDir = FW_ASSET_DIR;
+    std::optional<int> memoryMB;
+    std::optional<int> frames;
+};
+
+// Throws UsageError for an unknown option, a missing value, a number that is not one or
+// out of range, an option given twice, or options that cannot go together.
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+std::string usageText();
+
+}  // namespace fw

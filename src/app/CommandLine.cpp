@@ -53,12 +53,19 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             cl.memoryMB = parseInt(opt, value(), 1, 1 << 24);
         else if (opt == "--frames")
             cl.frames = parseInt(opt, value(), 0, 100000000);
+        else if (opt == "--autoplay")
+            cl.autoplay = value();
+        else if (opt == "--fail")
+            cl.fail = true;
         else
             throw UsageError("unknown option " + opt);
     }
     if (cl.help) return cl;
     if (cl.showSaves && (!cl.scenario.empty() || cl.frames))
         throw UsageError("--show-saves cannot be combined with --scenario or --frames");
+    if (!cl.autoplay.empty() && (!cl.scenario.empty() || cl.frames || cl.showSaves))
+        throw UsageError("--autoplay cannot be combined with --scenario, --frames or --show-saves");
+    if (cl.fail && cl.autoplay.empty()) throw UsageError("--fail goes with --autoplay");
     if (!cl.scenario.empty() && cl.frames)
         throw UsageError(
             "--frames cannot be combined with --scenario (a scenario steps its own frames)");
@@ -81,7 +88,13 @@ std::string usageText() {
            "                       default is 4096)\n"
            "  --asset-dir DIR      the folder with scenes/scenes.yaml (default " FW_ASSET_DIR
            ")\n"
-           "  --show-saves         print every saved value of the data folder and exit\n";
+           "  --show-saves         print every saved value of the data folder and exit\n"
+           "  --autoplay TARGET    let the autopilot play levels headless from a fresh store:\n"
+           "                       farming:N or wheat:N (N = 1 to 10) or all; one line a level\n"
+           "                       (mode, level, won/failed, game seconds, coins); exit status 0\n"
+           "                       only when every level was won\n"
+           "  --fail               with --autoplay: drive into the level's first failure zone;\n"
+           "                       exit status 0 only when every level ended in its fail panel\n";
 }
 
 }  // namespace fw

@@ -23,6 +23,8 @@ struct CommandLine {
     std::filesystem::path assetDir = FW_ASSET_DIR;
     std::optional<int> memoryMB;
     std::optional<int> frames;
+    std::string autoplay;  // "farming:3", "wheat:10" or "all"; empty: none
+    bool fail = false;     // with autoplay: drive into the first failure zone instead
 };
 
 // Throws UsageError for an unknown option, a missing value, a number that is not one or

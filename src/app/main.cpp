@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoplayCommand.hpp"
 #include "app/CommandLine.hpp"
 #include "app/Headless.hpp"
 #include "app/ScenarioRunner.hpp"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         }
         return fw::showSaves(dir, std::cout, std::cerr);
     }
+    if (!cl.autoplay.empty()) return fw::runAutoplayCommand(cl, std::cout, std::cerr);
     if (!cl.scenario.empty()) {
         fw::ScenarioOptions o;
         o.assetDir = cl.assetDir;

@@ -1,0 +1,48 @@
+#include "app/AutoplayCommand.hpp"
+
+#include <ostream>
+#include <stdexcept>
+
+#include "app/Autopilot.hpp"
+#include "app/Boot.hpp"
+#include "platform/core/Process.hpp"
+
+namespace fw {
+
+int runAutoplayCommand(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+    std::vector<std::pair<std::string, int>> targets;
+    try {
+        targets = parseAutoplayTarget(cl.autoplay);
+    } catch (const std::invalid_argument& e) {
+        err << "fieldwork: " << e.what() << "\n";
+        return 2;
+    }
+    BootOptions boot;
+    boot.assetDir = cl.assetDir;
+    boot.inMemoryStore = true;  // a fresh store: nothing of the player's progress is touched
+    boot.memoryMB = cl.memoryMB ? *cl.memoryMB : 4096;
+    try {
+        bootGame(boot);
+    } catch (const std::exception& e) {
+        err << "fieldwork: " << e.what() << "\n";
+        return 2;
+    }
+    AutoplayOptions options;
+    options.fail = cl.fail;
+    bool allAsAimed = true;
+    for (auto& [mode, level] : targets) {
+        AutoplayResult r;
+        try {
+            r = autoplay(mode, level, options);
+        } catch (const std::exception& e) {
+            err << "fieldwork: " << mode << " " << level << ": " << e.what() << "\n";
+            return 2;
+        }
+        printResult(out, r);
+        allAsAimed = allAsAimed && (cl.fail ? !r.won && r.note.empty() : r.won);
+    }
+    resetProcess();
+    return allAsAimed ? 0 : 1;
+}
+
+}  // namespace fw

@@ -1,0 +1,81 @@
+#pragma once
+// The small steps that the task scripts of both modes are written in. A component that
+// a scene forgot (no rigid body on the vehicle, no camera on drv_cam) makes its step do
+// nothing rather than bring the game down.
+#include "platform/core/Behaviour.hpp"
+#include "platform/core/Components.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/kits/VehicleKit.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/RigidBody.hpp"
+
+namespace tasksteps {
+
+inline void show(fw::SceneObject* o) {
+    o->setActive(true);
+}
+inline void hide(fw::SceneObject* o) {
+    o->setActive(false);
+}
+
+// Brake and release: the drag of the vehicle's own rigid body.
+inline void setDrag(fw::SceneObject& vehicle, float drag) {
+    if (auto* body = vehicle.get<fw::RigidBody>()) body->drag = drag;
+}
+
+// Position first, then rotation, in world space.
+inline void placeAt(fw::SceneObject* vehicle, const fw::SceneObject* marker) {
+    vehicle->setWorldPosition(marker->worldPosition());
+    vehicle->setWorldRotation(marker->worldRotation());
+}
+
+inline void drivingCamera(fw::SceneObject* drvCam, bool on) {
+    if (auto* camera = drvCam->get<fw::Camera>()) camera->setEnabled(on);
+}
+
+// The chase camera is the vehicle kit's camera on the manager's DRV_Camera object.
+inline void setChaseDistance(fw::SceneObject* drvCamera, float distance) {
+    if (auto* chase = drvCamera->get<fw::ChaseCamera>()) chase->distance = distance;
+}
+inline void setChaseHeight(fw::SceneObject* drvCamera, float height) {
+    if (auto* chase = drvCamera->get<fw::ChaseCamera>()) chase->height = height;
+}
+
+inline void setAnimator(fw::SceneObject* o, bool on) {
+    if (auto* a = o->get<fw::Animator>()) a->setEnabled(on);
+}
+
+inline void freeze(fw::SceneObject* o) {
+    if (auto* body = o->get<fw::RigidBody>()) body->setKinematic(true);
+}
+
+// A vehicle without the kit's car controller counts as standing still.
+inline bool moving(const fw::SceneObject& vehicle) {
+    const auto* car = vehicle.get<fw::CarController>();
+    return car && car->speed() >= 5.0f;
+}
+
+// The first box collider of the object (an attachment may carry a circle as well).
+inline fw::Collider* boxCollider(const fw::SceneObject& o) {
+    for (auto& c : o.components())
+        if (auto* col = dynamic_cast<fw::Collider*>(c.get()); col && col->shape == "box")
+            return col;
+    return nullptr;
+}
+
+// The level manager that has published itself in its class's Instance, but only while it
+// belongs to the loaded scene: Instance is left behind when its scene goes, and a field
+// object in any other scene must not reach through it. Only pointers are compared here,
+// so a manager that is gone is never touched.
+template <class Manager>
+Manager* runningManager() {
+    Manager* published = Manager::Instance;
+    fw::Scene* scene = fw::engine().scene();
+    if (!published || !scene) return nullptr;
+    for (fw::Behaviour* b : scene->behaviours())
+        if (b && dynamic_cast<Manager*>(b) == published) return published;
+    return nullptr;
+}
+
+}  // namespace tasksteps

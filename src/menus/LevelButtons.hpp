@@ -1,0 +1,15 @@
+#pragma once
+// What both level-selection screens do with their level buttons at start-up.
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.hpp"
+
+namespace menus {
+
+// Opens entry i of the list when the saved flag key(i) holds exactly 1: its button
+// becomes pressable and its child 0, the lock mark, is hidden. Any other value leaves
+// the entry as the scene set it up; nothing is ever locked here.
+void openCompletedLevels(const std::vector<fw::SceneObject*>& buttons, std::string (*key)(int));
+
+}  // namespace menus

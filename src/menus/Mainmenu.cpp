@@ -1,0 +1,82 @@
+#include "menus/Mainmenu.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Process.hpp"
+#include "platform/kits/VehicleKit.hpp"
+#include "platform/store/SavedPrefs.hpp"
+#include "state/DeviceTier.hpp"
+#include "state/SaveKeys.hpp"
+#include "state/SceneNames.hpp"
+
+int Mainmenu::camfar = 0;
+
+const fw::ClassInfo& Mainmenu::classInfo() {
+    static const fw::ClassInfo info = fw::ClassBuilder<Mainmenu>("Mainmenu")
+                                          .field("Loading", &Mainmenu::Loading)
+                                          .required()
+                                          .field("mainmenu", &Mainmenu::mainmenu)
+                                          .required()
+                                          .field("ENV", &Mainmenu::ENV)
+                                          .required()
+                                          .field("TotalCoins", &Mainmenu::TotalCoins)
+                                          .required()
+                                          .op("play", &Mainmenu::play)
+                                          .op("barbaadi", &Mainmenu::barbaadi)
+                                          .op("Ad", &Mainmenu::Ad)
+                                          .op("SetMobileController", &Mainmenu::SetMobileController)
+                                          .staticField("camfar", &Mainmenu::camfar)
+                                          .build();
+    return info;
+}
+
+void Mainmenu::start() {
+    camfar = fw::deviceTier(fw::systemMemoryMB());
+    fw::setQualityLevel(camfar, true);
+    Loading->setActive(true);
+    startSequence(Delay_Loaing());
+    fw::setScreenNeverSleeps();
+    TotalCoins->text = std::to_string(fw::SavedPrefs::instance().getInt(fw::keys::TotalCash));
+    // Same frame as the wait's start, so the 3 s run at full speed even after a pause.
+    fw::setTimeScale(1.0f);
+}
+
+fw::Sequence Mainmenu::Delay_Loaing() {
+    co_await fw::wait(3.0);
+    Loading->setActive(false);
+    mainmenu->setActive(true);
+    ENV->setActive(true);
+}
+
+void Mainmenu::play() {
+    fw::loadScene(fw::scenes::Showroom);
+}
+
+void Mainmenu::barbaadi() {
+    fw::quitApplication();
+}
+
+// The platform opens only http and https links, without a shell, and logs a refusal.
+void Mainmenu::Ad(const std::string& link) {
+    fw::openURL(link);
+}
+
+void Mainmenu::SetMobileController(int index) {
+    switch (index) {
+        case 0:
+            fw::setControlScheme(fw::ControlScheme::TouchButtons);
+            fw::debugLog("touch screen");
+            break;
+        case 1:
+            fw::setControlScheme(fw::ControlScheme::Tilt);
+            break;
+        case 2:
+            fw::setControlScheme(fw::ControlScheme::SteeringWheel);
+            fw::debugLog("steering");
+            break;
+        case 3:
+            fw::setControlScheme(fw::ControlScheme::Joystick);
+            break;
+        default:
+            break;  // not a scheme of the kit: nothing changes
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The start-up scene's script: hands over to the main menu at once.
+#include "platform/core/Behaviour.hpp"
+
+class Splash : public fw::Behaviour {
+    FW_COMPONENT(Splash)
+  public:
+    void start() override;
+};

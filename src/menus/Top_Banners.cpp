@@ -1,0 +1,18 @@
+#include "menus/Top_Banners.hpp"
+
+#include "platform/kits/AdService.hpp"
+
+const fw::ClassInfo& Top_Banners::classInfo() {
+    static const fw::ClassInfo info = fw::ClassBuilder<Top_Banners>("Top_Banners").build();
+    return info;
+}
+
+void Top_Banners::onEnable() {
+    auto& ads = fw::AdService::instance();
+    ads.showAdaptiveTopBanner();
+    ads.removeTopLeftBanner();
+}
+
+void Top_Banners::onDisable() {
+    fw::AdService::instance().removeTopBanner();
+}

@@ -1,0 +1,161 @@
+#include "menus/VehicleSelection.hpp"
+
+#include <string>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Process.hpp"
+#include "platform/store/SavedPrefs.hpp"
+#include "state/Coins.hpp"
+#include "state/SaveKeys.hpp"
+#include "state/SceneNames.hpp"
+
+int VehicleSelection::_index = 0;
+
+const fw::ClassInfo& VehicleSelection::classInfo() {
+    static const fw::ClassInfo info = fw::ClassBuilder<VehicleSelection>("VehicleSelection")
+                                          .field("Vehicle", &VehicleSelection::Vehicle)
+                                          .minItems(1)
+                                          .field("Specification", &VehicleSelection::Specification)
+                                          .minItems(1)
+                                          .field("VehiclePrice", &VehicleSelection::VehiclePrice)
+                                          .minItems(1)
+                                          .nonNegative()
+                                          .field("Panel", &VehicleSelection::Panel)
+                                          .minItems(2)
+                                          .field("buyButton", &VehicleSelection::buyButton)
+                                          .required()
+                                          .field("selectButton", &VehicleSelection::selectButton)
+                                          .required()
+                                          .field("Loading", &VehicleSelection::Loading)
+                                          .required()
+                                          .field("Vehical_Panel", &VehicleSelection::Vehical_Panel)
+                                          .required()
+                                          .field("tractorr", &VehicleSelection::tractorr)
+                                          .required()
+                                          .field("totalCoins", &VehicleSelection::totalCoins)
+                                          .required()
+                                          .field("price", &VehicleSelection::price)
+                                          .required()
+                                          .op("Left", &VehicleSelection::Left)
+                                          .op("Right", &VehicleSelection::Right)
+                                          .op("SetVehicle", &VehicleSelection::SetVehicle)
+                                          .op("Buy", &VehicleSelection::Buy)
+                                          .op("SelectVehicle", &VehicleSelection::SelectVehicle)
+                                          .op("Back", &VehicleSelection::Back)
+                                          .staticField("_index", &VehicleSelection::_index)
+                                          .build();
+    return info;
+}
+
+namespace {
+fw::SavedPrefs& prefs() {
+    return fw::SavedPrefs::instance();
+}
+std::string balanceText() {
+    return std::to_string(prefs().getInt(fw::keys::TotalCash));
+}
+}  // namespace
+
+void VehicleSelection::start() {
+    fw::setTimeScale(1.0f);
+    Loading->setActive(true);
+    startSequence(Delay_Loaing());
+    // Every visit starts on the first vehicle, whatever was played before.
+    _index = 0;
+    fw::setScreenNeverSleeps();
+    // The first vehicle is always owned, also on a fresh install.
+    try {
+        prefs().setInt(fw::keys::vehicle(0), 1);
+    } catch (const fw::StoreError& e) {
+        // Shown as not owned then, which the next start that can write puts right.
+        fw::debugLog(std::string("The first vehicle could not be saved as owned: ") + e.what());
+    }
+    totalCoins->text = balanceText();
+}
+
+fw::Sequence VehicleSelection::Delay_Loaing() {
+    co_await fw::wait(3.0);
+    Loading->setActive(false);
+    Vehical_Panel->setActive(true);
+    SetVehicle();
+}
+
+// Browsing wraps round at both ends, so the arrows are never disabled.
+void VehicleSelection::Left() {
+    if (_index <= 0) {
+        _index = static_cast<int>(Vehicle.size()) - 1;
+    } else {
+        --_index;
+    }
+    SetVehicle();
+}
+
+void VehicleSelection::Right() {
+    if (_index >= static_cast<int>(Vehicle.size()) - 1) {
+        _index = 0;
+    } else {
+        ++_index;
+    }
+    SetVehicle();
+}
+
+void VehicleSelection::SetVehicle() {
+    if (prefs().getInt(fw::keys::vehicle(_index)) == 1) {
+        price->text = "Owned";
+        buyButton->setActive(false);
+        selectButton->setActive(true);
+    } else {
+        price->text = std::to_string(VehiclePrice[_index]);
+        buyButton->setActive(true);
+        selectButton->setActive(false);
+    }
+    totalCoins->text = balanceText();
+    DisableAllVehicles();
+    Vehicle[_index]->setActive(true);
+    Specification[_index]->setActive(true);
+}
+
+void VehicleSelection::Buy() {
+    if (prefs().getInt(fw::keys::vehicle(_index)) != 1) {
+        const int cost = VehiclePrice[_index];
+        if (prefs().getInt(fw::keys::TotalCash) < cost) {
+            Panel[0]->setActive(true);
+            tractorr->setActive(false);
+        } else {
+            bool saved = true;
+            try {
+                // The payment and the ownership flag are one commit: a crash or a failed
+                // write can never take the coins and leave the vehicle unowned.
+                prefs().transaction([&] {
+                    const int balance = prefs().getInt(fw::keys::TotalCash);
+                    prefs().setInt(fw::keys::TotalCash, fw::addCoins(balance, -cost));
+                    prefs().setInt(fw::keys::vehicle(_index), 1);
+                });
+            } catch (const fw::StoreError& e) {
+                // Nothing was stored; the showroom goes on showing the price.
+                saved = false;
+                fw::debugLog(std::string("The purchase could not be saved: ") + e.what());
+            }
+            if (saved) {
+                Panel[1]->setActive(true);
+                tractorr->setActive(false);
+            }
+        }
+    }
+    SetVehicle();
+}
+
+void VehicleSelection::SelectVehicle() {
+    fw::loadScene(fw::scenes::ModeSelection);
+}
+
+void VehicleSelection::Back() {
+    fw::loadScene(fw::scenes::MainMenu);
+}
+
+void VehicleSelection::DisableAllVehicles() {
+    for (std::size_t i = 0; i < Vehicle.size(); ++i) {
+        Vehicle[i]->setActive(false);
+        Specification[i]->setActive(false);
+    }
+}

@@ -1,0 +1,55 @@
+#include "menus/VolumeSaveController.hpp"
+
+#include <string>
+
+#include "platform/core/Process.hpp"
+#include "platform/store/SavedPrefs.hpp"
+#include "state/SaveKeys.hpp"
+
+const fw::ClassInfo& VolumeSaveController::classInfo() {
+    static const fw::ClassInfo info =
+        fw::ClassBuilder<VolumeSaveController>("VolumeSaveController")
+            .field("Volumeslider", &VolumeSaveController::Volumeslider)
+            .required()
+            .op("LoadValues", &VolumeSaveController::LoadValues)
+            .op("VolumeSlider", &VolumeSaveController::VolumeSlider)
+            .build();
+    return info;
+}
+
+namespace {
+// The saved volume; full volume while the player has never chosen one (a fresh install
+// must not start silent). A chosen 0.0 (muted) is kept as it is.
+float savedVolume() {
+    auto& prefs = fw::SavedPrefs::instance();
+    for (const auto& e : prefs.all())
+        if (e.key == fw::keys::VolumeValue) return prefs.getFloat(fw::keys::VolumeValue);
+    return 1.0f;
+}
+}  // namespace
+
+void VolumeSaveController::start() {
+    // Silently: told to the slider's change binding, this 1.0 would be saved over the
+    // player's choice before it is loaded.
+    Volumeslider->setValueSilently(1.0f);
+    LoadValues();
+}
+
+void VolumeSaveController::LoadValues() {
+    const float v = savedVolume();
+    Volumeslider->setValue(v);
+    fw::setMasterVolume(v);
+}
+
+void VolumeSaveController::VolumeSlider() {
+    try {
+        fw::SavedPrefs::instance().setFloat(fw::keys::VolumeValue, Volumeslider->value());
+    } catch (const fw::StoreError& e) {
+        // The player still hears the choice for this run; loading the old value back
+        // would throw the slider back under their finger.
+        fw::debugLog(std::string("The volume could not be saved: ") + e.what());
+        fw::setMasterVolume(Volumeslider->value());
+        return;
+    }
+    LoadValues();
+}

@@ -1,0 +1,11 @@
+#include "state/DeviceTier.hpp"
+
+namespace fw {
+
+int deviceTier(int memoryMB) {
+    if (memoryMB > kHighMemoryLineMB) return 2;
+    if (memoryMB > kLowMemoryLineMB) return 1;
+    return 0;
+}
+
+}  // namespace fw

@@ -1,0 +1,150 @@
+// The two level-selection screens: which buttons open, the delayed start of a level,
+// and leaving while a level loads.
+#include "MenuTestSupport.hpp"
+#include "menus/LevelSelection1.hpp"
+#include "menus/LevelSelection2.hpp"
+#include "platform/core/Components.hpp"
+#include "state/SaveKeys.hpp"
+
+using namespace menutest;
+
+namespace {
+
+class LevelSelectionTest : public MenuTest {
+  protected:
+    // Which entries of the list are open (pressable, lock hidden); they must agree.
+    static std::vector<bool> openEntries(const std::vector<fw::SceneObject*>& buttons) {
+        std::vector<bool> open;
+        for (fw::SceneObject* b : buttons) {
+            bool pressable = interactable(*b);
+            EXPECT_EQ(pressable, !b->child(0)->activeSelf()) << b->path();
+            open.push_back(pressable);
+        }
+        return open;
+    }
+};
+
+TEST_F(LevelSelectionTest, FreshInstallOpensOnlyTheFirstLevel) {
+    enter("Level Selection");
+    auto& ls = script<LevelSelection1>();
+    EXPECT_EQ(ls.totalCoins->text, "0");
+    EXPECT_FALSE(ls.Loading->activeSelf());
+    EXPECT_EQ(openEntries(ls.LevelButton), std::vector<bool>(ls.LevelButton.size(), false));
+    // The first level's button is set up open in the scene and starts level 0.
+    ASSERT_TRUE(press("Canvas/Levels/Grid/Level1"));
+    EXPECT_EQ(LevelSelection1::LevelNo, 0);
+}
+
+// Entry i starts level i + 1 and opens once level i is completed.
+TEST_F(LevelSelectionTest, EachButtonStartsTheLevelAfterTheOneThatOpensIt) {
+    enter("Level Selection");
+    auto& ls = script<LevelSelection1>();
+    ASSERT_EQ(ls.LevelButton.size(), 9u);
+    for (std::size_t i = 0; i < ls.LevelButton.size(); ++i) {
+        auto* b = ls.LevelButton[i]->get<fw::Button>();
+        ASSERT_EQ(b->onClick.size(), 1u);
+        EXPECT_EQ(b->onClick[0].op, "SelectLevel");
+        EXPECT_EQ(std::get<int>(b->onClick[0].arg), static_cast<int>(i) + 1);
+    }
+}
+
+TEST_F(LevelSelectionTest, OnlyFlagsOfExactlyOneOpenTheirOwnEntryOfTheirOwnMode) {
+    prefs().setInt(fw::keys::level(0), 1);
+    prefs().setInt(fw::keys::level(3), 1);
+    prefs().setInt(fw::keys::level(4), 2);
+    prefs().setInt(fw::keys::level(5), -1);
+    prefs().setInt(fw::keys::level(9), 1);  // beyond the list: never read
+    prefs().setInt(fw::keys::levelWheat(1), 1);
+
+    enter("Level Selection");
+    std::vector<bool> farming(9, false);
+    farming[0] = farming[3] = true;
+    EXPECT_EQ(openEntries(script<LevelSelection1>().LevelButton), farming);
+
+    enter("Level Selection 1");
+    std::vector<bool> wheat(9, false);
+    wheat[1] = true;
+    EXPECT_EQ(openEntries(script<LevelSelection2>().LevelButton), wheat);
+}
+
+TEST_F(LevelSelectionTest, LockedButtonsDoNothing) {
+    enter("Level Selection 1");
+    auto& ls = script<LevelSelection2>();
+    EXPECT_FALSE(press(*ls.LevelButton[0]));
+    EXPECT_FALSE(ls.Loading->activeSelf());
+    EXPECT_EQ(LevelSelection2::LevelNo, 0);
+}
+
+// Both twins: the second of two quick picks wins, and the scene loads once, 3 s after
+// the first pick.
+TEST_F(LevelSelectionTest, TwoPicksWithinThreeSecondsLoadOnceWithTheSecond) {
+    struct Case {
+        const char* scene;
+        const char* gameplay;
+        int* levelNo;
+        int* otherLevelNo;
+    } cases[] = {
+        {"Level Selection", "Gameplay", &LevelSelection1::LevelNo, &LevelSelection2::LevelNo},
+        {"Level Selection 1", "Gameplay_Wheat", &LevelSelection2::LevelNo,
+         &LevelSelection1::LevelNo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        *c.otherLevelNo = 7;
+        prefs().setInt(fw::keys::level(4), 1);
+        prefs().setInt(fw::keys::levelWheat(4), 1);
+        enter(c.scene);
+        LoadWatch watch;
+        ASSERT_TRUE(press("Canvas/Levels/Grid/Level1"));  // level 0
+        waitSeconds(1.0);
+        ASSERT_TRUE(press("Canvas/Levels/Grid/Level6"));  // level 5
+        EXPECT_EQ(*c.levelNo, 5);
+        waitSeconds(1.9);
+        EXPECT_EQ(watch.loads, 0);
+        waitSeconds(0.2);  // 3 s after the first pick
+        EXPECT_EQ(watch.loads, 1);
+        EXPECT_TRUE(reached(c.gameplay)) << fw::engine().lastLoadError;
+        EXPECT_EQ(*c.levelNo, 5);
+        EXPECT_EQ(*c.otherLevelNo, 7);
+    }
+}
+
+TEST_F(LevelSelectionTest, BackWhileALevelLoadsLeavesForModeSelection) {
+    enter("Level Selection");
+    LoadWatch watch;
+    ASSERT_TRUE(press("Canvas/Levels/Grid/Level1"));
+    waitSeconds(1.5);
+    ASSERT_TRUE(press("Canvas/Levels/Back"));
+    frames(2);
+    EXPECT_EQ(sceneName(), "Mode Selection");
+    waitSeconds(3.0);
+    EXPECT_EQ(watch.loads, 1);  // the back load only
+    EXPECT_EQ(sceneName(), "Mode Selection");
+}
+
+TEST_F(LevelSelectionTest, WaitsRunAtFullSpeedEvenWhenEnteredPaused) {
+    fw::setTimeScale(0.0f);  // the level button of a paused level does not reset it
+    enter("Level Selection");
+    auto& ls = script<LevelSelection1>();
+    auto* anim = ls.anim->get<fw::Animator>();
+    EXPECT_TRUE(anim->enabled());
+    waitSeconds(1.9);
+    EXPECT_TRUE(anim->enabled());
+    waitSeconds(0.2);
+    EXPECT_FALSE(anim->enabled());
+
+    fw::setTimeScale(0.0f);
+    LoadWatch watch;
+    ls.SelectLevel(0);
+    EXPECT_EQ(fw::timeScale(), 1.0f);
+    pastWait(3.0);
+    EXPECT_EQ(watch.loads, 1);
+}
+
+TEST_F(LevelSelectionTest, CoinLabelShowsTheSavedBalance) {
+    prefs().setInt(fw::keys::TotalCash, 3000);
+    enter("Level Selection 1");
+    EXPECT_EQ(script<LevelSelection2>().totalCoins->text, "3000");
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The menu music player and the volume slider.
+#include "MenuTestSupport.hpp"
+#include "menus/Music.hpp"
+#include "menus/VolumeSaveController.hpp"
+#include "platform/core/Components.hpp"
+#include "state/SaveKeys.hpp"
+
+using namespace menutest;
+
+namespace {
+
+class MusicTest : public MenuTest {
+  protected:
+    Music& openMenu() {
+        enter("Mainmenu");
+        pastWait(3.0);
+        return script<Music>();
+    }
+    static std::vector<bool> playing(const Music& m) {
+        std::vector<bool> out;
+        for (auto* s : m.AllMusics) out.push_back(s->isPlaying());
+        return out;
+    }
+    static bool prevOn(const Music& m) { return interactable(*m.previousBtn); }
+    static bool nextOn(const Music& m) { return interactable(*m.forwardBtn); }
+};
+
+TEST_F(MusicTest, ShippedPlayersHaveTheSameThreeTracks) {
+    for (const char* scene : {"Mainmenu", "Mode Selection"}) {
+        SCOPED_TRACE(scene);
+        enter(scene);
+        auto& m = script<Music>();
+        ASSERT_EQ(m.AllMusics.size(), 3u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(m.AllMusics[i]->clip, "music" + std::to_string(i));
+        EXPECT_EQ(playing(m), (std::vector<bool>{true, false, false}));
+    }
+}
+
+TEST_F(MusicTest, ForwardStopsAtTheLastTrack) {
+    auto& m = openMenu();
+    ASSERT_FALSE(prevOn(m));
+    ASSERT_TRUE(press(*m.forwardBtn));
+    EXPECT_EQ(Music::_index, 1);
+    EXPECT_TRUE(prevOn(m));
+    EXPECT_TRUE(nextOn(m));
+    ASSERT_TRUE(press(*m.forwardBtn));
+    EXPECT_EQ(Music::_index, 2);
+    EXPECT_FALSE(nextOn(m));
+    EXPECT_EQ(playing(m), (std::vector<bool>{false, false, true}));
+
+    // Past the end: the last track starts again; no button changes.
+    const auto starts = m.AllMusics[2]->playCount;
+    m.Forward();
+    EXPECT_EQ(Music::_index, 2);
+    EXPECT_EQ(m.AllMusics[2]->playCount, starts + 1);
+    EXPECT_TRUE(prevOn(m));
+    EXPECT_FALSE(nextOn(m));
+}
+
+TEST_F(MusicTest, PreviousStopsAtTheFirstTrack) {
+    auto& m = openMenu();
+    const auto starts = m.AllMusics[0]->playCount;
+    m.Previous();
+    EXPECT_EQ(Music::_index, 0);
+    EXPECT_EQ(m.AllMusics[0]->playCount, starts + 1);
+    EXPECT_FALSE(prevOn(m));
+    EXPECT_TRUE(nextOn(m));
+
+    m.Forward();
+    ASSERT_TRUE(press(*m.previousBtn));
+    EXPECT_EQ(Music::_index, 0);
+    EXPECT_FALSE(prevOn(m));
+    EXPECT_TRUE(nextOn(m));
+    EXPECT_EQ(playing(m), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(MusicTest, PauseAndPlayKeepOneOfTheirButtonsUp) {
+    auto& m = openMenu();
+    ASSERT_TRUE(press(*m.pauseBtn));
+    EXPECT_FALSE(m.AllMusics[0]->isPlaying());
+    EXPECT_TRUE(m.AllMusics[0]->isPaused());
+    EXPECT_TRUE(m.playBtn->activeSelf());
+    EXPECT_FALSE(m.pauseBtn->activeSelf());
+
+    // Switching plays the new track and stops the paused one; the buttons stay.
+    m.Forward();
+    EXPECT_EQ(playing(m), (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(m.AllMusics[0]->isPaused());
+    EXPECT_TRUE(m.playBtn->activeSelf());
+    EXPECT_FALSE(m.pauseBtn->activeSelf());
+
+    ASSERT_TRUE(press(*m.playBtn));
+    EXPECT_TRUE(m.AllMusics[1]->isPlaying());
+    EXPECT_FALSE(m.playBtn->activeSelf());
+    EXPECT_TRUE(m.pauseBtn->activeSelf());
+}
+
+TEST_F(MusicTest, TheTrackCarriesOnToTheNextScreen) {
+    auto& m = openMenu();
+    m.Forward();
+    m.Forward();
+    enter("Mode Selection");
+    EXPECT_EQ(playing(script<Music>()), (std::vector<bool>{false, false, true}));
+}
+
+class VolumeTest : public SavedGameTest {
+  protected:
+    static VolumeSaveController& volume() { return script<VolumeSaveController>(); }
+};
+
+TEST_F(VolumeTest, AFreshInstallPlaysAtFullVolumeAndSavesNothing) {
+    fw::setMasterVolume(0.4f);
+    enter("Mainmenu");
+    EXPECT_FLOAT_EQ(volume().Volumeslider->value(), 1.0f);
+    EXPECT_FLOAT_EQ(fw::masterVolume(), 1.0f);
+    for (const auto& e : prefs().all()) EXPECT_NE(e.key, fw::keys::VolumeValue);
+}
+
+TEST_F(VolumeTest, MovingTheSliderSavesAndAppliesAtOnce) {
+    enter("Mainmenu");
+    pastWait(3.0);
+    volume().Volumeslider->setValue(0.25f);
+    EXPECT_FLOAT_EQ(prefs().getFloat(fw::keys::VolumeValue), 0.25f);
+    EXPECT_FLOAT_EQ(fw::masterVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(volume().Volumeslider->value(), 0.25f);
+}
+
+// The chosen volume, a muted one too, is what the next run starts with.
+TEST_F(VolumeTest, TheChosenVolumeSurvivesARestart) {
+    for (float chosen : {0.25f, 0.0f, 1.0f}) {
+        SCOPED_TRACE(chosen);
+        enter("Mainmenu");
+        pastWait(3.0);
+        volume().Volumeslider->setValue(chosen == 1.0f ? 0.5f : 1.0f);  // a move first
+        volume().Volumeslider->setValue(chosen);
+        restart();
+        fw::setMasterVolume(1.0f);
+        enter("Mainmenu");
+        EXPECT_FLOAT_EQ(prefs().getFloat(fw::keys::VolumeValue), chosen);
+        EXPECT_FLOAT_EQ(volume().Volumeslider->value(), chosen);
+        EXPECT_FLOAT_EQ(fw::masterVolume(), chosen);
+        restart();
+        EXPECT_FLOAT_EQ(prefs().getFloat(fw::keys::VolumeValue), chosen);
+    }
+}
+
+// A slider that a scene sets up at another value, with its change bound to the save,
+// must not save the start-up's 1.0 over the player's choice either.
+TEST_F(VolumeTest, AStartUpFromAnotherSliderValueKeepsTheSavedVolume) {
+    prefs().setFloat(fw::keys::VolumeValue, 0.3f);
+    enter("Mainmenu");
+    pastWait(3.0);
+    auto& v = volume();
+    v.Volumeslider->setValueSilently(0.7f);  // as a scene would set it up
+    v.start();
+    EXPECT_FLOAT_EQ(prefs().getFloat(fw::keys::VolumeValue), 0.3f);
+    EXPECT_FLOAT_EQ(v.Volumeslider->value(), 0.3f);
+    EXPECT_FLOAT_EQ(fw::masterVolume(), 0.3f);
+}
+
+}  // namespace

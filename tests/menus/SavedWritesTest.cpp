@@ -1,0 +1,97 @@
+// Saved writes of the menus: a purchase is one change of the store (the payment and the
+// ownership flag survive a restart together, or neither does), and a write that fails
+// leaves the game running.
+#include <sqlite3.h>
+
+#include "MenuTestSupport.hpp"
+#include "menus/VehicleSelection.hpp"
+#include "menus/VolumeSaveController.hpp"
+#include "state/SaveKeys.hpp"
+
+using namespace menutest;
+
+namespace {
+
+class SavedWrites : public SavedGameTest {
+  protected:
+    // Makes every later write of the key fail inside the database itself, as a full disk
+    // or an I/O error would, while the other keys still write.
+    void breakWritesOf(const std::string& key) {
+        prefs().close();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir.path() / "saves.db").c_str(), &db), SQLITE_OK);
+        const std::string sql = "CREATE TRIGGER fail_key BEFORE INSERT ON prefs WHEN NEW.key = '" +
+                                key +
+                                "' BEGIN SELECT RAISE(ABORT, 'simulated write failure'); END;";
+        char* error = nullptr;
+        int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+        prefs().open(dir.path());
+    }
+    VehicleSelection& showroomOnVehicle(int i) {
+        enter("Vehicale Selection");
+        pastWait(3.0);
+        auto& vs = script<VehicleSelection>();
+        for (int k = 0; k < i; ++k) vs.Right();
+        return vs;
+    }
+};
+
+TEST_F(SavedWrites, APurchaseSurvivesARestartWhole) {
+    prefs().setInt(fw::keys::TotalCash, 4000);
+    auto& vs = showroomOnVehicle(2);
+    const int cost = vs.VehiclePrice[2];
+    ASSERT_LE(cost, 4000);
+    vs.Buy();
+    restart();
+    EXPECT_EQ(prefs().getInt(fw::keys::TotalCash), 4000 - cost);
+    EXPECT_EQ(prefs().getInt(fw::keys::vehicle(2)), 1);
+    auto& again = showroomOnVehicle(2);
+    EXPECT_EQ(again.price->text, "Owned");
+}
+
+TEST_F(SavedWrites, AFailedFlagWriteTakesNoCoins) {
+    prefs().setInt(fw::keys::TotalCash, 4000);
+    breakWritesOf(fw::keys::vehicle(2));
+    auto& vs = showroomOnVehicle(2);
+    fw::process().log.clear();
+    ASSERT_TRUE(press(*vs.buyButton));
+
+    // Not shown as bought, and the coins are still there.
+    EXPECT_FALSE(vs.Panel[1]->activeSelf());
+    EXPECT_NE(vs.price->text, "Owned");
+    EXPECT_EQ(vs.totalCoins->text, "4000");
+    EXPECT_EQ(prefs().getInt(fw::keys::TotalCash), 4000);
+    ASSERT_FALSE(fw::process().log.empty());
+    EXPECT_NE(fw::process().log.back().find("purchase could not be saved"), std::string::npos);
+
+    restart();
+    EXPECT_EQ(prefs().getInt(fw::keys::TotalCash), 4000);
+    EXPECT_NE(prefs().getInt(fw::keys::vehicle(2)), 1);
+}
+
+TEST_F(SavedWrites, AVolumeThatCannotBeSavedStillPlaysForThisRun) {
+    enter("Mainmenu");
+    pastWait(3.0);
+    breakWritesOf(fw::keys::VolumeValue);
+    fw::process().log.clear();
+    script<VolumeSaveController>().Volumeslider->setValue(0.4f);
+    EXPECT_FLOAT_EQ(fw::masterVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(script<VolumeSaveController>().Volumeslider->value(), 0.4f);
+    ASSERT_EQ(fw::process().log.size(), 1u);
+    EXPECT_NE(fw::process().log[0].find("volume could not be saved"), std::string::npos);
+}
+
+TEST_F(SavedWrites, AShowroomThatCannotSaveTheFirstVehicleStillOpens) {
+    breakWritesOf(fw::keys::vehicle(0));
+    fw::process().log.clear();
+    enter("Vehicale Selection");
+    pastWait(3.0);
+    EXPECT_TRUE(script<VehicleSelection>().Vehical_Panel->activeSelf());
+    ASSERT_EQ(fw::process().log.size(), 1u);
+    EXPECT_NE(fw::process().log[0].find("could not be saved"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Loading a big scene file: 5,000 objects written out one by one (no generators), with
+// transforms, components, a material, template copies and path references; and the same
+// number of objects made by grid generators, the way repetitive content is written.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/Registry.hpp"
+#include "platform/scene/SceneLoader.hpp"
+#include "platform/scene/YamlTree.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kGroups = 100;
+constexpr int kPerGroup = 50;  // the group object and 49 children
+
+// Written once per process into a temporary folder, removed at exit.
+class BigSceneFile {
+  public:
+    explicit BigSceneFile(bool grids) {
+        std::string pattern = (fs::temp_directory_path() / "fw-bench-scene-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        dir_ = pattern;
+        path_ = dir_ / (grids ? "grids.yaml" : "big.yaml");
+        std::ostringstream out;
+        out << "# generated: " << kGroups * kPerGroup << " objects\n"
+            << "materials:\n  Grass: { color: [0.35, 0.6, 0.25, 1] }\n"
+            << "templates:\n  Post:\n    tag: Post\n"
+            << "    components: [{ type: Renderer, mesh: cylinder, color: [0.5, 0.4, 0.3] }]\n"
+            << "objects:\n";
+        for (int g = 0; g < kGroups && grids; ++g) {
+            out << "  - name: Group" << g << "\n"
+                << "    position: [" << g * 10 << ", 0, 0]\n"
+                << "    components: [{ type: ChaseCamera, target: /Group" << g << "/Post_0_0 }]\n"
+                << "    grid:\n      count: [7, 7]\n      spacing: [1.5, 1.5]\n"
+                << "      cell: { use: Post, rotation: [0, " << (g * 7) % 360 << ", 0] }\n";
+        }
+        for (int g = 0; g < kGroups && !grids; ++g) {
+            out << "  - name: Group" << g << "\n"
+                << "    position: [" << g * 10 << ", 0, 0]\n"
+                << "    components: [{ type: ChaseCamera, target: /Group" << g << "/Item1 }]\n"
+                << "    children:\n";
+            for (int i = 1; i < kPerGroup; ++i) {
+                out << "      - { name: Item" << i << ", ";
+                if (i % 5 == 0) {
+                    out << "use: Post, position: [" << i << ", 0, " << g << "] }\n";
+                } else {
+                    out << "position: [" << i << ", 0, " << g << "], rotation: [0, "
+                        << (i * 7) % 360
+                        << ", 0], components: [{ type: Renderer, mesh: box, material: Grass }] }\n";
+                }
+            }
+        }
+        text_ = out.str();
+        std::ofstream(path_, std::ios::binary) << text_;
+        fw::registerEverything();
+    }
+    ~BigSceneFile() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    const std::string& text() const { return text_; }
+
+  private:
+    fs::path dir_, path_;
+    std::string text_;
+};
+
+const BigSceneFile& bigScene() {
+    static const BigSceneFile file(false);
+    return file;
+}
+const BigSceneFile& gridScene() {
+    static const BigSceneFile file(true);
+    return file;
+}
+
+void loadScene(benchmark::State& state, const BigSceneFile& file) {
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        auto scene = fw::loadSceneFile(file.path());
+        objects = 0;
+        scene->forEachObject([&](fw::SceneObject&) { ++objects; });
+        benchmark::DoNotOptimize(scene.get());
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["bytes"] = static_cast<double>(file.text().size());
+}
+
+void BM_LoadSceneFile5000Objects(benchmark::State& state) {
+    loadScene(state, bigScene());
+}
+BENCHMARK(BM_LoadSceneFile5000Objects)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSceneFile5000ObjectsFromGrids(benchmark::State& state) {
+    loadScene(state, gridScene());
+}
+BENCHMARK(BM_LoadSceneFile5000ObjectsFromGrids)->Unit(benchmark::kMillisecond);
+
+// The YAML reading alone (yaml-cpp's scanner into the loader's tree), to tell it apart from
+// building the objects.
+void BM_SceneFileYamlOnly5000Objects(benchmark::State& state) {
+    const BigSceneFile& file = bigScene();
+    for (auto _ : state) {
+        auto tree = fw::yaml::parse(file.text());
+        benchmark::DoNotOptimize(tree.nodes.data());
+    }
+}
+BENCHMARK(BM_SceneFileYamlOnly5000Objects)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// A compact, read-only YAML document tree for the scene loader. It is filled from
+// yaml-cpp's event parser instead of yaml-cpp's own node tree: that tree costs more than
+// the scanning itself on a big scene file, and it cannot tell a repeated key or give the
+// line of a missing value. Every node carries its 1-based line.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fw::yaml {
+
+enum class NodeType : std::uint8_t { Null, Scalar, Sequence, Map };
+
+struct Node {
+    NodeType type = NodeType::Null;
+    // A plain scalar (no quotes, no tag) may be read as a number or a boolean; a quoted
+    // one is always a text.
+    bool plain = true;
+    int line = 0;             // 1-based; a missing map value gets the line of its key
+    std::uint32_t first = 0;  // into Tree::kids
+    std::uint32_t count = 0;  // sequence: items; map: keys and values, alternating
+    std::string text;         // scalar
+};
+
+// A problem in the YAML text itself (syntax, a repeated key, a second document).
+class YamlError : public std::runtime_error {
+  public:
+    YamlError(int l, std::string fld, const std::string& message)
+        : std::runtime_error(message), line(l), field(std::move(fld)) {}
+    int line;  // 1-based; 0 when unknown
+    std::string field;
+};
+
+class Tree {
+  public:
+    using Index = std::uint32_t;
+    bool empty = true;  // no document at all (an empty file, or only comments)
+    Index root = 0;
+
+    const Node& operator[](Index i) const { return nodes[i]; }
+    // Items of a sequence, pairs of a map.
+    std::size_t size(Index i) const {
+        const Node& n = nodes[i];
+        return n.type == NodeType::Map ? n.count / 2 : n.count;
+    }
+    Index item(Index seq, std::size_t i) const { return kids[nodes[seq].first + i]; }
+    Index key(Index map, std::size_t i) const { return kids[nodes[map].first + 2 * i]; }
+    Index value(Index map, std::size_t i) const { return kids[nodes[map].first + 2 * i + 1]; }
+
+    std::vector<Node> nodes;
+    std::vector<Index> kids;
+};
+
+// Parses a text that holds at most one YAML document. Throws YamlError.
+Tree parse(const std::string& text);
+
+}  // namespace fw::yaml

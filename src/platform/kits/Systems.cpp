@@ -1,7 +1,21 @@
 #include "platform/kits/Systems.hpp"
 
+#include "platform/core/Engine.hpp"
+#include "platform/kits/KitSystem.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+
 namespace fw {
 
-void installPlatformSystems() {}
+void installPlatformSystems() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    // The kits run inside the physics world's step (hooks) and once a frame after it.
+    PhysicsWorld& world = PhysicsWorld::instance();
+    KitSystem& kits = KitSystem::instance();
+    world.addHook(&kits);
+    engine().addSystem(&world);
+    engine().addSystem(&kits);
+}
 
 }  // namespace fw

@@ -1,6 +1,11 @@
 #include "platform/kits/VehicleKit.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Process.hpp"
+#include "platform/kits/KitSystem.hpp"
+#include "platform/physics/Shapes.hpp"
 
 namespace fw {
 
@@ -14,19 +19,222 @@ ControlScheme& scheme() {
     (void)registered;
     return s;
 }
+
+float clampUnit(float v) {
+    return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+}
+
+// Clockwise angle in degrees of a screen point around a centre, 0 straight up.
+float screenAngle(float x, float y, float cx, float cy) {
+    return std::atan2(x - cx, -(y - cy)) * 57.2957795f;
+}
+
+float wrapDegrees(float a) {
+    a = std::fmod(a + 180.0f, 360.0f);
+    if (a < 0.0f) a += 360.0f;
+    return a - 180.0f;
+}
+
+UiRect square(float cx, float cy, float r) {
+    return UiRect{cx - r, cy - r, 2.0f * r, 2.0f * r};
+}
 }  // namespace
 
-ControlScheme controlScheme() { return scheme(); }
-void setControlScheme(ControlScheme s) { scheme() = s; }
+ControlScheme controlScheme() {
+    return scheme();
+}
+void setControlScheme(ControlScheme s) {
+    scheme() = s;
+}
+
+// ---- driving controls ------------------------------------------------------------------
+
+ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double realDt) {
+    ControlOutput out;
+    widgets_.clear();
+    const bool held = in.pointerHeld && std::isfinite(in.pointerX) && std::isfinite(in.pointerY);
+    const float px = in.pointerX, py = in.pointerY;
+    auto button = [&](ControlWidgetKind kind, const UiRect& r) {
+        bool pressed = held && r.contains(px, py);
+        widgets_.push_back({kind, r, pressed});
+        return pressed;
+    };
+    auto pedals = [&](bool pointerFree) {
+        if (button(ControlWidgetKind::Brake, kBrake) && pointerFree) {
+            out.brake = 1.0f;
+            out.active = true;
+        }
+        if (button(ControlWidgetKind::Accelerate, kAccelerate) && pointerFree) {
+            out.throttle += 1.0f;
+            out.active = true;
+        }
+    };
+
+    if (sc != ControlScheme::SteeringWheel) {
+        wheelHeld_ = false;
+        wheelAngle_ = 0.0f;
+    }
+    if (sc != ControlScheme::Joystick) {
+        knobHeld_ = false;
+        knob_ = glm::vec2(0.0f);
+    }
+
+    switch (sc) {
+        case ControlScheme::TouchButtons:
+            if (button(ControlWidgetKind::Left, kLeft)) {
+                out.steer -= 1.0f;
+                out.active = true;
+            }
+            if (button(ControlWidgetKind::Right, kRight)) {
+                out.steer += 1.0f;
+                out.active = true;
+            }
+            pedals(true);
+            break;
+        case ControlScheme::Tilt:
+            if (in.hasTilt && std::isfinite(in.tilt) && std::fabs(in.tilt) > kTiltDeadZone) {
+                float t = std::clamp(in.tilt, -1.0f, 1.0f);
+                out.steer +=
+                    std::copysign((std::fabs(t) - kTiltDeadZone) / (1.0f - kTiltDeadZone), t);
+                out.active = true;
+            }
+            pedals(true);
+            break;
+        case ControlScheme::SteeringWheel: {
+            float dx = px - kWheelX, dy = py - kWheelY;
+            float dist2 = dx * dx + dy * dy;
+            if (!held) {
+                wheelHeld_ = false;
+            } else if (!wheelHeld_ && dist2 <= kWheelRadius * kWheelRadius) {
+                wheelHeld_ = true;
+                wheelPointerAngle_ = screenAngle(px, py, kWheelX, kWheelY);
+            } else if (wheelHeld_ && dist2 > 100.0f) {
+                // Turned by how far the pointer went round the centre since last frame.
+                float a = screenAngle(px, py, kWheelX, kWheelY);
+                wheelAngle_ = std::clamp(wheelAngle_ + wrapDegrees(a - wheelPointerAngle_),
+                                         -kWheelLock, kWheelLock);
+                wheelPointerAngle_ = a;
+            }
+            if (!wheelHeld_ && wheelAngle_ != 0.0f) {
+                float back = kWheelReturn * static_cast<float>(std::max(realDt, 0.0));
+                wheelAngle_ = std::fabs(wheelAngle_) <= back
+                                  ? 0.0f
+                                  : wheelAngle_ - std::copysign(back, wheelAngle_);
+            }
+            widgets_.push_back(
+                {ControlWidgetKind::Wheel, square(kWheelX, kWheelY, kWheelRadius), wheelHeld_});
+            if (wheelHeld_ || wheelAngle_ != 0.0f) {
+                out.steer += wheelAngle_ / kWheelLock;
+                out.active = true;
+            }
+            pedals(!wheelHeld_);
+            break;
+        }
+        case ControlScheme::Joystick: {
+            glm::vec2 d(px - kStickX, py - kStickY);
+            if (!held)
+                knobHeld_ = false;
+            else if (!knobHeld_ && glm::dot(d, d) <= kStickRadius * kStickRadius)
+                knobHeld_ = true;
+            if (knobHeld_) {
+                float len = glm::length(d);
+                knob_ = len > kStickRadius ? d * (kStickRadius / len) : d;
+            } else {
+                knob_ = glm::vec2(0.0f);
+            }
+            widgets_.push_back(
+                {ControlWidgetKind::Joystick, square(kStickX, kStickY, kStickRadius), knobHeld_});
+            if (knobHeld_) {
+                out.steer += knob_.x / kStickRadius;
+                out.throttle += -knob_.y / kStickRadius;  // up the screen drives forward
+                out.active = true;
+            }
+            break;
+        }
+    }
+
+    // The keyboard and a game controller work with every scheme.
+    if (in.keyThrottle != 0.0f || in.keySteer != 0.0f || in.keyBrake) {
+        out.throttle += clampUnit(in.keyThrottle);
+        out.steer += clampUnit(in.keySteer);
+        if (in.keyBrake) out.brake = 1.0f;
+        out.active = true;
+    }
+    if (std::fabs(clampUnit(in.padThrottle)) > kPadDeadZone) {
+        out.throttle += clampUnit(in.padThrottle);
+        out.active = true;
+    }
+    if (std::fabs(clampUnit(in.padSteer)) > kPadDeadZone) {
+        out.steer += clampUnit(in.padSteer);
+        out.active = true;
+    }
+    out.throttle = clampUnit(out.throttle);
+    out.steer = clampUnit(out.steer);
+    out.brake = std::clamp(out.brake, 0.0f, 1.0f);
+    return out;
+}
+
+void DrivingControls::onActivated() {
+    if (KitSystem::alive()) KitSystem::instance().join(this);
+}
+
+void DrivingControls::onDeactivated() {
+    widgets_.clear();
+    wheelHeld_ = knobHeld_ = false;
+    wheelAngle_ = 0.0f;
+    knob_ = glm::vec2(0.0f);
+    if (!KitSystem::alive()) return;
+    KitSystem& kit = KitSystem::instance();
+    // Hidden while the player held a control: the car must not keep going on its own.
+    if (wrote && lastCar && kit.hasCar(lastCar)) {
+        lastCar->throttle = lastCar->steer = lastCar->brake = 0.0f;
+    }
+    wrote = false;
+    lastCar = nullptr;
+    kit.leave(this);
+}
+
+// ---- components ------------------------------------------------------------------------
+
+void CarController::onActivated() {
+    if (KitSystem::alive()) KitSystem::instance().join(this);
+}
+void CarController::onDeactivated() {
+    speedKmh_ = 0.0f;
+    if (KitSystem::alive()) KitSystem::instance().leave(this);
+}
+
+void ChaseCamera::onActivated() {
+    following = nullptr;
+    if (KitSystem::alive()) KitSystem::instance().join(this);
+}
+void ChaseCamera::onDeactivated() {
+    following = nullptr;
+    if (KitSystem::alive()) KitSystem::instance().leave(this);
+}
 
 const ClassInfo& CarController::classInfo() {
     static const ClassInfo info = ClassBuilder<CarController>("CarController")
                                       .field("maxSpeed", &CarController::maxSpeed)
+                                      .nonNegative()
                                       .field("reverseSpeed", &CarController::reverseSpeed)
+                                      .nonNegative()
                                       .field("engineForce", &CarController::engineForce)
+                                      .nonNegative()
                                       .field("brakeForce", &CarController::brakeForce)
+                                      .nonNegative()
                                       .field("turningRadius", &CarController::turningRadius)
+                                      .nonNegative()
                                       .field("wheelBase", &CarController::wheelBase)
+                                      .nonNegative()
+                                      .field("grip", &CarController::grip)
+                                      .nonNegative()
+                                      .field("steerFadeSpeed", &CarController::steerFadeSpeed)
+                                      .nonNegative()
+                                      .field("rollingResistance", &CarController::rollingResistance)
+                                      .nonNegative()
+                                      .field("engineBraking", &CarController::engineBraking)
+                                      .nonNegative()
                                       .build();
     return info;
 }
@@ -36,6 +244,9 @@ const ClassInfo& ChaseCamera::classInfo() {
                                       .field("distance", &ChaseCamera::distance)
                                       .field("height", &ChaseCamera::height)
                                       .field("smoothing", &ChaseCamera::smoothing)
+                                      .nonNegative()
+                                      .field("lookHeight", &ChaseCamera::lookHeight)
+                                      .field("minHeight", &ChaseCamera::minHeight)
                                       .field("target", &ChaseCamera::target)
                                       .build();
     return info;

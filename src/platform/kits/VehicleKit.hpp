@@ -1,8 +1,15 @@
 #pragma once
 // The vehicle kit: the drivable car controller, the chase camera, the driving-controls
-// canvas and the process-wide choice of on-screen control scheme.
+// canvas and the process-wide choice of on-screen control scheme (docs/physics.md).
+//
+// Frames and units: one scene unit is one metre; a vehicle faces its local +z axis and
+// its right is its local +x axis; speeds are in km/h, forces in newtons.
+#include <vector>
+
 #include "platform/core/Component.hpp"
+#include "platform/core/Input.hpp"
 #include "platform/core/Reflect.hpp"
+#include "platform/ui/Widgets.hpp"
 
 namespace fw {
 
@@ -11,48 +18,161 @@ enum class ControlScheme { TouchButtons = 0, Tilt = 1, SteeringWheel = 2, Joysti
 ControlScheme controlScheme();
 void setControlScheme(ControlScheme s);
 
+// The car controller of a vehicle: it drives the rigid body on its own object.
+//
+// Inputs (each clamped on use):
+//   throttle  -1..1  forward drive; below 0 it brakes while the vehicle still rolls
+//                    forward, then drives in reverse
+//   steer     -1..1  +1 is full lock to the right (towards local +x)
+//   brake      0..1  service brake down to a standstill (values below 0 count as 0)
+// The driving controls write them from the player's input, the autopilot and scenario
+// "drive" steps write them directly; the controls leave them alone while the player
+// touches nothing (see DrivingControls).
+//
+// Handling: the drive force tapers off near the maximum speed, so the vehicle settles
+// at it; above it (the maximum was lowered) the vehicle eases down to it, never with a
+// jump. Sideways sliding dies out at the rate `grip`. The turning circle is
+// `turningRadius` at walking pace and widens with speed (twice as wide at
+// `steerFadeSpeed`). With the throttle released the vehicle rolls to a stop. A kinematic
+// rigid body is left alone: the vehicle neither moves nor reports a speed.
 class CarController : public Component {
     FW_COMPONENT(CarController)
-public:
+  public:
     // Handling, per vehicle template (one scene unit is one metre).
-    float maxSpeed = 40.0f;       // km/h
-    float reverseSpeed = 12.0f;   // km/h
-    float engineForce = 9000.0f;  // N
-    float brakeForce = 15000.0f;  // N
-    float turningRadius = 6.0f;   // m, at low speed
-    float wheelBase = 2.6f;       // m
+    float maxSpeed = 40.0f;          // km/h forward; written by the speed presets
+    float reverseSpeed = 12.0f;      // km/h
+    float engineForce = 9000.0f;     // N at full throttle
+    float brakeForce = 8000.0f;      // N at full brake
+    float turningRadius = 6.0f;      // m, full lock at walking pace
+    float wheelBase = 2.6f;          // m, where the window draws the axles
+    float grip = 20.0f;              // 1/s: how fast sideways sliding dies out
+    float steerFadeSpeed = 25.0f;    // km/h at which the turning circle is twice as wide
+    float rollingResistance = 0.4f;  // m/s² of slowing while rolling
+    float engineBraking = 1.2f;      // m/s² more with the throttle released
 
-    // Inputs, -1..1, set by the driving controls or the autopilot each frame.
+    // Inputs, set by the driving controls or the autopilot.
     float throttle = 0.0f;
     float steer = 0.0f;
     float brake = 0.0f;
 
-    // The current speed in km/h (forward positive), kept by the kit.
-    float speed() const { return speedOverride_ >= 0.0f ? speedOverride_ : speedKmh_; }
+    // The current speed in km/h along the vehicle's facing (reverse is negative), measured
+    // after each physics step.
+    float speed() const { return hasOverride_ ? speedOverride_ : speedKmh_; }
     void setMeasuredSpeed(float kmh) { speedKmh_ = kmh; }
-    // A scenario fixes the speed that the controller reports.
-    void overrideSpeed(float kmh) { speedOverride_ = kmh; }
+    // A scenario fixes the speed that the controller reports (the vehicle itself is not
+    // moved by it); clearSpeedOverride() goes back to the measured speed.
+    void overrideSpeed(float kmh) {
+        speedOverride_ = kmh;
+        hasOverride_ = true;
+    }
+    void clearSpeedOverride() { hasOverride_ = false; }
 
-private:
+    void onActivated() override;
+    void onDeactivated() override;
+
+  private:
     float speedKmh_ = 0.0f;
-    float speedOverride_ = -1.0f;
+    float speedOverride_ = 0.0f;
+    bool hasOverride_ = false;
 };
 
+// The chase camera on the driving camera object: it follows the player's vehicle (the
+// object tagged "Player"), or `target` when set, from behind. It stands `distance`
+// behind and `height` above the vehicle at once (a new distance or height shows in the
+// next frame); its heading swings after the vehicle's with the rate `smoothing`. It never
+// goes below `minHeight` above the ground plane (y = 0). A camera object looks along its
+// local +z axis with +y up.
 class ChaseCamera : public Component {
     FW_COMPONENT(ChaseCamera)
-public:
-    float distance = 8.0f;  // behind the target
-    float height = 3.0f;    // above the target
-    float smoothing = 6.0f; // how fast it catches up (1/s)
-    SceneObject* target = nullptr;  // the vehicle; the kit finds the player's vehicle if empty
+  public:
+    float distance = 8.0f;          // m behind the target
+    float height = 3.0f;            // m above the target
+    float smoothing = 6.0f;         // 1/s: how fast the heading catches up
+    float lookHeight = 1.0f;        // m above the target's origin that the camera looks at
+    float minHeight = 0.5f;         // m above the ground
+    SceneObject* target = nullptr;  // empty: the vehicle tagged "Player"
+
+    void onActivated() override;
+    void onDeactivated() override;
+
+    // Kit internals: the heading the camera follows, and whom.
+    float followYaw = 0.0f;
+    SceneObject* following = nullptr;
+    glm::vec3 lastTargetPos{0.0f};
 };
 
-// The driving-controls canvas: the on-screen controls of the chosen scheme. Hiding its
-// object hides the controls and stops their input.
+enum class ControlWidgetKind { Left, Right, Accelerate, Brake, Wheel, Joystick };
+
+// One on-screen control, in the 1280x720 reference screen (y grows downwards).
+struct ControlWidget {
+    ControlWidgetKind kind;
+    UiRect rect;
+    bool pressed = false;
+};
+
+// What one frame of input asks of the car.
+struct ControlOutput {
+    float throttle = 0.0f;
+    float steer = 0.0f;
+    float brake = 0.0f;
+    bool active = false;  // some control, key or pad input is in use this frame
+};
+
+// The driving-controls canvas: the on-screen controls of the chosen scheme, plus the
+// keyboard and a game controller, which always work as well. Hiding its object hides the
+// controls and stops their input.
+//
+// The rule for writing the car's inputs: in a frame in which some control, key or pad
+// input is active (an on-screen control held, the wheel off centre, a key down, a stick
+// or the device tilt past its dead zone), the controls write throttle, steer and brake.
+// In the first frame after that in which nothing is active (and when the canvas is
+// hidden) they write zeros once. Otherwise they write nothing, so the autopilot and
+// scenario "drive" steps, which write the inputs themselves, keep what they wrote.
+//
+// Schemes: 0 buttons (left, right, brake, accelerate); 1 tilt (the device tilt steers,
+// the arrow keys stand in without one; brake and accelerate buttons); 2 a steering wheel
+// turned by dragging round it (plus brake and accelerate); 3 a joystick (sideways
+// steers, up drives, down brakes and reverses).
 class DrivingControls : public Component {
     FW_COMPONENT(DrivingControls)
-public:
+  public:
     SceneObject* vehicle = nullptr;  // empty: the object tagged "Player" in the scene
+
+    // What the window draws: the widgets of the current scheme, none while hidden.
+    const std::vector<ControlWidget>& widgets() const { return widgets_; }
+    float wheelAngle() const { return wheelAngle_; }  // degrees, + turned right
+    glm::vec2 knobOffset() const { return knob_; }    // px from the stick's centre
+    bool shown() const { return live(); }
+
+    // One frame of input under a scheme (the kit calls it once a frame).
+    ControlOutput read(const Input& in, ControlScheme scheme, double realDt);
+
+    void onActivated() override;
+    void onDeactivated() override;
+
+    // Layout of the controls in the reference screen.
+    static constexpr UiRect kLeft{40.0f, 540.0f, 150.0f, 150.0f};
+    static constexpr UiRect kRight{210.0f, 540.0f, 150.0f, 150.0f};
+    static constexpr UiRect kBrake{900.0f, 560.0f, 150.0f, 130.0f};
+    static constexpr UiRect kAccelerate{1090.0f, 520.0f, 150.0f, 170.0f};
+    static constexpr float kWheelX = 200.0f, kWheelY = 560.0f, kWheelRadius = 140.0f;
+    static constexpr float kWheelLock = 180.0f;    // degrees of wheel for full lock
+    static constexpr float kWheelReturn = 540.0f;  // degrees per second back to centre
+    static constexpr float kStickX = 200.0f, kStickY = 570.0f, kStickRadius = 110.0f;
+    static constexpr float kTiltDeadZone = 0.05f;
+    static constexpr float kPadDeadZone = 0.1f;
+
+    // Kit internals: the car written to last, and whether it was written last frame.
+    CarController* lastCar = nullptr;
+    bool wrote = false;
+
+  private:
+    std::vector<ControlWidget> widgets_;
+    float wheelAngle_ = 0.0f;
+    bool wheelHeld_ = false;
+    float wheelPointerAngle_ = 0.0f;
+    glm::vec2 knob_{0.0f};
+    bool knobHeld_ = false;
 };
 
 void registerVehicleKit();

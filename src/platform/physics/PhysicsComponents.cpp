@@ -1,5 +1,6 @@
 #include "platform/core/Reflect.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
 
 namespace fw {
@@ -8,11 +9,26 @@ const ClassInfo& RigidBody::classInfo() {
     static const ClassInfo info = ClassBuilder<RigidBody>("RigidBody")
                                       .field("bodyType", &RigidBody::bodyType)
                                       .field("mass", &RigidBody::mass)
+                                      .nonNegative()
                                       .field("drag", &RigidBody::drag)
+                                      .nonNegative()
                                       .field("angularDrag", &RigidBody::angularDrag)
+                                      .nonNegative()
                                       .field("kinematic", &RigidBody::kinematicInFile)
                                       .build();
     return info;
+}
+
+// The world hears of every change of a component's part in the scene; it ignores those
+// of scenes other than the loaded one and reads the whole scene when one is installed.
+void RigidBody::onActivated() {
+    if (PhysicsWorld::alive()) PhysicsWorld::instance().bodyLive(*this);
+}
+void RigidBody::onDeactivated() {
+    if (PhysicsWorld::alive()) PhysicsWorld::instance().bodyGone(*this);
+}
+void RigidBody::onRemovedFromScene() {
+    if (PhysicsWorld::alive()) PhysicsWorld::instance().bodyGone(*this);
 }
 
 const ClassInfo& Collider::classInfo() {
@@ -20,10 +36,24 @@ const ClassInfo& Collider::classInfo() {
                                       .field("shape", &Collider::shape)
                                       .field("size", &Collider::size)
                                       .field("radius", &Collider::radius)
+                                      .nonNegative()
                                       .field("center", &Collider::center)
                                       .field("isTrigger", &Collider::isTrigger)
                                       .build();
     return info;
+}
+
+void Collider::onActivated() {
+    if (PhysicsWorld::alive()) PhysicsWorld::instance().colliderLive(*this);
+}
+void Collider::onDeactivated() {
+    if (PhysicsWorld::alive()) PhysicsWorld::instance().colliderGone(*this);
+}
+void Collider::onRemovedFromScene() {
+    if (PhysicsWorld::alive()) PhysicsWorld::instance().colliderGone(*this);
+}
+void Collider::refresh() {
+    if (PhysicsWorld::alive()) PhysicsWorld::instance().colliderChanged(*this);
 }
 
 void registerPhysicsComponents() {

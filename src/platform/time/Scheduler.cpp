@@ -85,6 +85,7 @@ void Scheduler::start(Behaviour& host, Sequence seq) {
     s.runningNow = false;
     s.cancelled = false;
     h.promise().slot = slot;
+    s.hostPos = static_cast<std::uint32_t>(host.sequenceSlots.size());
     host.sequenceSlots.push_back(slot);
     ++running_;
     resume(slot);
@@ -123,9 +124,10 @@ void Scheduler::finish(std::uint32_t slot) {
     --running_;
     if (host) {
         auto& v = host->sequenceSlots;
-        auto it = std::find(v.begin(), v.end(), slot);
-        if (it != v.end()) {
-            *it = v.back();
+        const std::uint32_t pos = slots_[slot].hostPos;
+        if (pos < v.size() && v[pos] == slot) {
+            v[pos] = v.back();
+            slots_[v[pos]].hostPos = pos;
             v.pop_back();
         }
     }

@@ -44,6 +44,7 @@ private:
     struct Slot {
         Sequence::Handle handle;
         Behaviour* host = nullptr;
+        std::uint32_t hostPos = 0;  // where the host lists this slot, for O(1) removal
         std::uint32_t generation = 0;
         bool active = false;
         bool runningNow = false;

@@ -10,6 +10,11 @@ namespace menus {
 // Opens entry i of the list when the saved flag key(i) holds exactly 1: its button
 // becomes pressable and its child 0, the lock mark, is hidden. Any other value leaves
 // the entry as the scene set it up; nothing is ever locked here.
+// What a level selection needs of its scene: every entry of the list carries a button
+// and a lock mark (child 0), and `anim` an animation controller. "" when all is there.
+std::string checkLevelScreen(const std::vector<fw::SceneObject*>& buttons,
+                             const fw::SceneObject* anim);
+
 void openCompletedLevels(const std::vector<fw::SceneObject*>& buttons, std::string (*key)(int));
 
 }  // namespace menus

@@ -24,6 +24,9 @@ const fw::ClassInfo& LevelSelection1::classInfo() {
                                           .op("Next_Scene", &LevelSelection1::Next_Scene)
                                           .op("Back", &LevelSelection1::Back)
                                           .staticField("LevelNo", &LevelSelection1::LevelNo)
+                                          .check([](const LevelSelection1& s) {
+                                              return menus::checkLevelScreen(s.LevelButton, s.anim);
+                                          })
                                           .build();
     return info;
 }

@@ -24,6 +24,9 @@ const fw::ClassInfo& LevelSelection2::classInfo() {
                                           .op("Next_Scene", &LevelSelection2::Next_Scene)
                                           .op("Back", &LevelSelection2::Back)
                                           .staticField("LevelNo", &LevelSelection2::LevelNo)
+                                          .check([](const LevelSelection2& s) {
+                                              return menus::checkLevelScreen(s.LevelButton, s.anim);
+                                          })
                                           .build();
     return info;
 }

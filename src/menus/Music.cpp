@@ -5,23 +5,29 @@
 int Music::_index = 0;
 
 const fw::ClassInfo& Music::classInfo() {
-    static const fw::ClassInfo info = fw::ClassBuilder<Music>("Music")
-                                          .field("AllMusics", &Music::AllMusics)
-                                          .minItems(1)
-                                          .field("previousBtn", &Music::previousBtn)
-                                          .required()
-                                          .field("forwardBtn", &Music::forwardBtn)
-                                          .required()
-                                          .field("playBtn", &Music::playBtn)
-                                          .required()
-                                          .field("pauseBtn", &Music::pauseBtn)
-                                          .required()
-                                          .op("Forward", &Music::Forward)
-                                          .op("Previous", &Music::Previous)
-                                          .op("PlayMusic", &Music::PlayMusic)
-                                          .op("PauseMusic", &Music::PauseMusic)
-                                          .staticField("_index", &Music::_index)
-                                          .build();
+    static const fw::ClassInfo info =
+        fw::ClassBuilder<Music>("Music")
+            .field("AllMusics", &Music::AllMusics)
+            .minItems(1)
+            .field("previousBtn", &Music::previousBtn)
+            .required()
+            .field("forwardBtn", &Music::forwardBtn)
+            .required()
+            .field("playBtn", &Music::playBtn)
+            .required()
+            .field("pauseBtn", &Music::pauseBtn)
+            .required()
+            .check([](const Music& m) -> std::string {
+                for (const fw::SceneObject* b : {m.previousBtn, m.forwardBtn})
+                    if (b && !b->get<fw::Button>()) return b->name + " has no Button";
+                return {};
+            })
+            .op("Forward", &Music::Forward)
+            .op("Previous", &Music::Previous)
+            .op("PlayMusic", &Music::PlayMusic)
+            .op("PauseMusic", &Music::PauseMusic)
+            .staticField("_index", &Music::_index)
+            .build();
     return info;
 }
 

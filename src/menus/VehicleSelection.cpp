@@ -12,38 +12,50 @@
 int VehicleSelection::_index = 0;
 
 const fw::ClassInfo& VehicleSelection::classInfo() {
-    static const fw::ClassInfo info = fw::ClassBuilder<VehicleSelection>("VehicleSelection")
-                                          .field("Vehicle", &VehicleSelection::Vehicle)
-                                          .minItems(1)
-                                          .field("Specification", &VehicleSelection::Specification)
-                                          .minItems(1)
-                                          .field("VehiclePrice", &VehicleSelection::VehiclePrice)
-                                          .minItems(1)
-                                          .nonNegative()
-                                          .field("Panel", &VehicleSelection::Panel)
-                                          .minItems(2)
-                                          .field("buyButton", &VehicleSelection::buyButton)
-                                          .required()
-                                          .field("selectButton", &VehicleSelection::selectButton)
-                                          .required()
-                                          .field("Loading", &VehicleSelection::Loading)
-                                          .required()
-                                          .field("Vehical_Panel", &VehicleSelection::Vehical_Panel)
-                                          .required()
-                                          .field("tractorr", &VehicleSelection::tractorr)
-                                          .required()
-                                          .field("totalCoins", &VehicleSelection::totalCoins)
-                                          .required()
-                                          .field("price", &VehicleSelection::price)
-                                          .required()
-                                          .op("Left", &VehicleSelection::Left)
-                                          .op("Right", &VehicleSelection::Right)
-                                          .op("SetVehicle", &VehicleSelection::SetVehicle)
-                                          .op("Buy", &VehicleSelection::Buy)
-                                          .op("SelectVehicle", &VehicleSelection::SelectVehicle)
-                                          .op("Back", &VehicleSelection::Back)
-                                          .staticField("_index", &VehicleSelection::_index)
-                                          .build();
+    static const fw::ClassInfo info =
+        fw::ClassBuilder<VehicleSelection>("VehicleSelection")
+            .check([](const VehicleSelection& s) -> std::string {
+                // Each shown vehicle has its panel and price.
+                const auto n = s.Vehicle.size();
+                if (s.Specification.size() < n)
+                    return "Specification needs an entry for each of the " + std::to_string(n) +
+                           " vehicles";
+                if (s.VehiclePrice.size() < n)
+                    return "VehiclePrice needs a price for each of the " + std::to_string(n) +
+                           " vehicles";
+                return {};
+            })
+            .field("Vehicle", &VehicleSelection::Vehicle)
+            .minItems(1)
+            .field("Specification", &VehicleSelection::Specification)
+            .minItems(1)
+            .field("VehiclePrice", &VehicleSelection::VehiclePrice)
+            .minItems(1)
+            .nonNegative()
+            .field("Panel", &VehicleSelection::Panel)
+            .minItems(2)
+            .field("buyButton", &VehicleSelection::buyButton)
+            .required()
+            .field("selectButton", &VehicleSelection::selectButton)
+            .required()
+            .field("Loading", &VehicleSelection::Loading)
+            .required()
+            .field("Vehical_Panel", &VehicleSelection::Vehical_Panel)
+            .required()
+            .field("tractorr", &VehicleSelection::tractorr)
+            .required()
+            .field("totalCoins", &VehicleSelection::totalCoins)
+            .required()
+            .field("price", &VehicleSelection::price)
+            .required()
+            .op("Left", &VehicleSelection::Left)
+            .op("Right", &VehicleSelection::Right)
+            .op("SetVehicle", &VehicleSelection::SetVehicle)
+            .op("Buy", &VehicleSelection::Buy)
+            .op("SelectVehicle", &VehicleSelection::SelectVehicle)
+            .op("Back", &VehicleSelection::Back)
+            .staticField("_index", &VehicleSelection::_index)
+            .build();
     return info;
 }
 

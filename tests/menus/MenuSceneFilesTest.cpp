@@ -1,6 +1,9 @@
 // The shipped menu scenes load and carry what their scripts need.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "app/Registry.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/scene/SceneLoader.hpp"
@@ -19,6 +22,45 @@ TEST(MenuSceneFiles, EveryMenuSceneLoads) {
             ADD_FAILURE() << e.what();
         }
     }
+    fw::resetProcess();
+}
+
+}  // namespace
+
+namespace {
+
+// A menu scene whose lists do not fit together is refused with the file and the rule,
+// instead of a script reading past a list's end later.
+TEST(MenuSceneFiles, ListsThatDoNotFitTogetherAreRefused) {
+    fw::registerEverything();
+    const auto dir = std::filesystem::temp_directory_path() / "fw-menu-checks";
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* file;
+        std::string from, to, expect;
+    } cases[] = {
+        {"showroom.yaml", "VehiclePrice: [0, 1500, 3000, 5000, 8000]", "VehiclePrice: [0, 1500]",
+         "VehiclePrice needs a price for each of the 5 vehicles"},
+    };
+    for (const auto& c : cases) {
+        std::ifstream in(std::filesystem::path(FW_ASSET_DIR) / "scenes" / c.file);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string s = text.str();
+        auto at = s.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        s.replace(at, c.from.size(), c.to);
+        const auto broken = dir / c.file;
+        std::ofstream(broken) << s;
+        try {
+            fw::loadSceneFile(broken);
+            ADD_FAILURE() << c.file << " loaded";
+        } catch (const fw::SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(broken.string()), std::string::npos) << e.what();
+        }
+    }
+    std::filesystem::remove_all(dir);
     fw::resetProcess();
 }
 

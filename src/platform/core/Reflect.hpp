@@ -55,7 +55,7 @@ enum class FieldKind {
     Vec3,
     Vec4,
     Vec3List,
-    BindingList,    // std::vector<Binding>: button and slider bindings
+    BindingList,  // std::vector<Binding>: button and slider bindings
 };
 
 const char* fieldKindName(FieldKind k);
@@ -92,7 +92,6 @@ struct FieldInfo {
     bool required = false;  // a reference that must not stay empty
 };
 
-
 struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
@@ -113,6 +112,9 @@ struct ClassInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<StaticInfo> statics;
+    // Rules across fields that the scene loader checks once references are resolved; each
+    // returns what is wrong, or an empty text.
+    std::vector<std::function<std::string(const fw::Component&)>> checks;
 
     const FieldInfo* field(const std::string& n) const;
     const OpInfo* op(const std::string& n) const;
@@ -130,31 +132,48 @@ struct IsVector<std::vector<T>> : std::true_type {
 template <class M>
 constexpr FieldKind kindOf() {
     using std::is_same_v;
-    if constexpr (is_same_v<M, SceneObject*>) return FieldKind::Object;
-    else if constexpr (is_same_v<M, ObjectTemplate>) return FieldKind::Template;
-    else if constexpr (is_same_v<M, Material*>) return FieldKind::Material;
-    else if constexpr (is_same_v<M, int>) return FieldKind::Int;
-    else if constexpr (is_same_v<M, float>) return FieldKind::Float;
-    else if constexpr (is_same_v<M, bool>) return FieldKind::Bool;
-    else if constexpr (is_same_v<M, std::string>) return FieldKind::String;
-    else if constexpr (is_same_v<M, glm::vec2>) return FieldKind::Vec2;
-    else if constexpr (is_same_v<M, glm::vec3>) return FieldKind::Vec3;
-    else if constexpr (is_same_v<M, glm::vec4>) return FieldKind::Vec4;
-    else if constexpr (is_same_v<M, std::vector<SceneObject*>>) return FieldKind::ObjectList;
-    else if constexpr (is_same_v<M, std::vector<ObjectTemplate>>) return FieldKind::TemplateList;
-    else if constexpr (is_same_v<M, std::vector<int>>) return FieldKind::IntList;
-    else if constexpr (is_same_v<M, std::vector<float>>) return FieldKind::FloatList;
-    else if constexpr (is_same_v<M, std::vector<std::string>>) return FieldKind::StringList;
-    else if constexpr (is_same_v<M, std::vector<glm::vec3>>) return FieldKind::Vec3List;
-    else if constexpr (is_same_v<M, std::vector<Binding>>) return FieldKind::BindingList;
+    if constexpr (is_same_v<M, SceneObject*>)
+        return FieldKind::Object;
+    else if constexpr (is_same_v<M, ObjectTemplate>)
+        return FieldKind::Template;
+    else if constexpr (is_same_v<M, Material*>)
+        return FieldKind::Material;
+    else if constexpr (is_same_v<M, int>)
+        return FieldKind::Int;
+    else if constexpr (is_same_v<M, float>)
+        return FieldKind::Float;
+    else if constexpr (is_same_v<M, bool>)
+        return FieldKind::Bool;
+    else if constexpr (is_same_v<M, std::string>)
+        return FieldKind::String;
+    else if constexpr (is_same_v<M, glm::vec2>)
+        return FieldKind::Vec2;
+    else if constexpr (is_same_v<M, glm::vec3>)
+        return FieldKind::Vec3;
+    else if constexpr (is_same_v<M, glm::vec4>)
+        return FieldKind::Vec4;
+    else if constexpr (is_same_v<M, std::vector<SceneObject*>>)
+        return FieldKind::ObjectList;
+    else if constexpr (is_same_v<M, std::vector<ObjectTemplate>>)
+        return FieldKind::TemplateList;
+    else if constexpr (is_same_v<M, std::vector<int>>)
+        return FieldKind::IntList;
+    else if constexpr (is_same_v<M, std::vector<float>>)
+        return FieldKind::FloatList;
+    else if constexpr (is_same_v<M, std::vector<std::string>>)
+        return FieldKind::StringList;
+    else if constexpr (is_same_v<M, std::vector<glm::vec3>>)
+        return FieldKind::Vec3List;
+    else if constexpr (is_same_v<M, std::vector<Binding>>)
+        return FieldKind::BindingList;
     else if constexpr (std::is_pointer_v<M> &&
                        std::is_base_of_v<fw::Component, std::remove_pointer_t<M>>)
         return FieldKind::Component;
     else if constexpr (IsVector<M>::value) {
         using E = typename IsVector<M>::Elem;
-        static_assert(std::is_pointer_v<E> &&
-                          std::is_base_of_v<fw::Component, std::remove_pointer_t<E>>,
-                      "unsupported list field type");
+        static_assert(
+            std::is_pointer_v<E> && std::is_base_of_v<fw::Component, std::remove_pointer_t<E>>,
+            "unsupported list field type");
         return FieldKind::ComponentList;
     } else {
         static_assert(sizeof(M) == 0, "unsupported field type");
@@ -177,10 +196,14 @@ struct ComponentOf<std::vector<C*>> {
 template <class A>
 constexpr ArgKind argKindOf() {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-    else static_assert(sizeof(A) == 0, "operations take an int, a float or a text");
+    if constexpr (std::is_same_v<D, int>)
+        return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return ArgKind::String;
+    else
+        static_assert(sizeof(A) == 0, "operations take an int, a float or a text");
 }
 
 template <class A>
@@ -199,7 +222,7 @@ std::decay_t<A> argValue(const OpArg& a) {
 
 template <class T>
 class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(std::string name) {
         info_.name = std::move(name);
         info_.make = [] { return std::make_unique<T>(); };
@@ -211,9 +234,7 @@ public:
         FieldInfo f;
         f.name = name;
         f.kind = detail::kindOf<M>();
-        f.address = [member](fw::Component& c) -> void* {
-            return &(static_cast<T&>(c).*member);
-        };
+        f.address = [member](fw::Component& c) -> void* { return &(static_cast<T&>(c).*member); };
         using C = typename detail::ComponentOf<M>::type;
         if constexpr (!std::is_void_v<C> && std::is_base_of_v<fw::Component, C>) {
             f.findComponent = [](const SceneObject& o) -> fw::Component* { return o.get<C>(); };
@@ -279,11 +300,15 @@ public:
         o.call = [fn](fw::Component& c, const OpArg& arg) -> std::optional<Sequence> {
             T& self = static_cast<T&>(c);
             if constexpr (std::is_same_v<R, Sequence>) {
-                if constexpr (sizeof...(A) == 0) return (self.*fn)();
-                else return (self.*fn)(detail::argValue<A>(arg)...);
+                if constexpr (sizeof...(A) == 0)
+                    return (self.*fn)();
+                else
+                    return (self.*fn)(detail::argValue<A>(arg)...);
             } else {
-                if constexpr (sizeof...(A) == 0) (self.*fn)();
-                else (self.*fn)(detail::argValue<A>(arg)...);
+                if constexpr (sizeof...(A) == 0)
+                    (self.*fn)();
+                else
+                    (self.*fn)(detail::argValue<A>(arg)...);
                 return std::nullopt;
             }
         };
@@ -295,28 +320,39 @@ public:
     ClassBuilder& staticField(const char* name, V* address) {
         StaticInfo s;
         s.name = name;
-        if constexpr (std::is_pointer_v<V>) s.kind = FieldKind::Component;
-        else s.kind = detail::kindOf<V>();
+        if constexpr (std::is_pointer_v<V>)
+            s.kind = FieldKind::Component;
+        else
+            s.kind = detail::kindOf<V>();
         s.address = address;
         info_.statics.push_back(std::move(s));
         return *this;
     }
 
+    // A rule across fields, checked by the scene loader: returns what is wrong, or "".
+    template <class F>
+    ClassBuilder& check(F rule) {
+        info_.checks.push_back([rule](const fw::Component& c) -> std::string {
+            return rule(static_cast<const T&>(c));
+        });
+        return *this;
+    }
+
     ClassInfo build() { return std::move(info_); }
 
-private:
+  private:
     ClassInfo info_;
 };
 
 // Class tables by the names that scene files use.
 class ClassRegistry {
-public:
+  public:
     static ClassRegistry& instance();
     void add(const ClassInfo& info);
     const ClassInfo* find(const std::string& name) const;
     std::vector<const ClassInfo*> all() const;
 
-private:
+  private:
     std::map<std::string, const ClassInfo*> byName_;
 };
 

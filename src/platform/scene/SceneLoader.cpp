@@ -347,6 +347,11 @@ class Loader {
         indexTree();
         for (auto& [name, def] : templates_) resolveAll(def.refs);
         resolveAll(sceneRefs_);
+        for (const PendingCheck& c : checks_)
+            for (const auto& rule : c.comp->info().checks) {
+                std::string wrong = rule(*c.comp);
+                if (!wrong.empty()) fail(*c.file, c.line, "", c.comp->info().name + ": " + wrong);
+            }
         return std::move(scene_);
     }
 
@@ -359,6 +364,12 @@ class Loader {
     std::map<std::string, MaterialDef, std::less<>> materialDefs_;
     std::vector<std::string_view> building_;  // templates being built, for the cycle message
     std::vector<PendingRef> sceneRefs_;
+    struct PendingCheck {
+        Component* comp;
+        const SourceFile* file;
+        int line;
+    };
+    std::vector<PendingCheck> checks_;
     std::unordered_map<ParentKey, SceneObject*, ParentKeyHash> children_;
 
     // ---- top level, includes, materials, templates
@@ -788,6 +799,7 @@ class Loader {
                      cls->name + " needs at least " + std::to_string(f.minItems) +
                          " items here, and the field is missing");
         }
+        if (!cls->checks.empty()) checks_.push_back({comp.get(), &src, typeLine});
         obj.addComponent(std::move(comp));
     }
 

@@ -1,0 +1,531 @@
+#include "platform/kits/KitSystem.hpp"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/kits/PathFollower.hpp"
+#include "platform/kits/TrafficKit.hpp"
+#include "platform/kits/VehicleKit.hpp"
+#include "platform/physics/RigidBody.hpp"
+#include "platform/physics/Shapes.hpp"
+
+namespace fw {
+
+namespace {
+
+bool g_kitAlive = false;
+const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
+
+float finiteOr(float v, float fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
+float unit(float v) {
+    return std::clamp(finiteOr(v, 0.0f), -1.0f, 1.0f);
+}
+
+// A rotation whose +z axis points along dir, with +y as near to up as it can be.
+glm::quat lookRotation(const glm::vec3& dir) {
+    float len = glm::length(dir);
+    if (!(len > 1e-6f)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    glm::vec3 f = dir / len;
+    glm::vec3 up = std::fabs(f.y) > 0.999f ? glm::vec3(0.0f, 0.0f, 1.0f) : kUp;
+    glm::vec3 x = glm::normalize(glm::cross(up, f));
+    glm::vec3 y = glm::cross(f, x);
+    return glm::normalize(glm::quat_cast(glm::mat3(x, y, f)));
+}
+
+RigidBody* bodyOn(const SceneObject& o) {
+    RigidBody* rb = o.get<RigidBody>();
+    return rb && rb->live() ? rb : nullptr;
+}
+
+// The footprint of what may stand in a car's way: its centre on the ground, its heading
+// and its half width and half length.
+struct Obstacle {
+    const void* who;
+    glm::vec2 pos;
+    glm::vec2 half;
+};
+
+glm::vec2 halfExtentsOf(const SceneObject& o, glm::vec2 fallback) {
+    if (RigidBody* rb = bodyOn(o)) return PhysicsWorld::instance().solidHalfExtents(*rb, fallback);
+    return fallback;
+}
+
+glm::vec2 groundPos(const glm::vec3& p) {
+    return glm::vec2(p.x, p.z);
+}
+
+// A closed loop of road points in the world, with the distance to each from point 0.
+struct Loop {
+    std::vector<glm::vec3> pts;
+    std::vector<float> cum;  // cum[i]: distance from point 0 to point i; cum[n] = total
+    float total = 0.0f;
+
+    void build(const TrafficCar& car) {
+        pts.clear();
+        cum.clear();
+        const SceneObject* parent = car.obj().parent();
+        glm::mat4 m = parent ? parent->worldMatrix() : glm::mat4(1.0f);
+        for (const glm::vec3& w : car.waypoints)
+            pts.push_back(parent ? glm::vec3(m * glm::vec4(w, 1.0f)) : w);
+        total = 0.0f;
+        cum.push_back(0.0f);
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            glm::vec3 d = pts[(i + 1) % pts.size()] - pts[i];
+            total += std::sqrt(d.x * d.x + d.z * d.z);
+            cum.push_back(total);
+        }
+    }
+    float wrap(float s) const {
+        s = std::fmod(s, total);
+        return s < 0.0f ? s + total : s;
+    }
+    glm::vec3 at(float s) const {
+        s = wrap(s);
+        std::size_t i =
+            static_cast<std::size_t>(std::upper_bound(cum.begin(), cum.end(), s) - cum.begin());
+        i = std::clamp<std::size_t>(i, 1, pts.size()) - 1;
+        float len = cum[i + 1] - cum[i];
+        float t = len > 1e-6f ? (s - cum[i]) / len : 0.0f;
+        return pts[i] + (pts[(i + 1) % pts.size()] - pts[i]) * t;
+    }
+    // The distance along the loop of the point nearest to p.
+    float project(const glm::vec3& p) const {
+        float best = 1e30f, along = 0.0f;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            glm::vec2 a = groundPos(pts[i]), b = groundPos(pts[(i + 1) % pts.size()]);
+            glm::vec2 ab = b - a, q = groundPos(p);
+            float l2 = glm::dot(ab, ab);
+            float t = l2 > 1e-12f ? std::clamp(glm::dot(q - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
+            glm::vec2 c = a + ab * t;
+            float d2 = glm::dot(q - c, q - c);
+            if (d2 < best) {
+                best = d2;
+                along = cum[i] + t * (cum[i + 1] - cum[i]);
+            }
+        }
+        return along;
+    }
+};
+
+}  // namespace
+
+KitSystem::KitSystem() {
+    g_kitAlive = true;
+}
+KitSystem::~KitSystem() {
+    g_kitAlive = false;
+}
+
+KitSystem& KitSystem::instance() {
+    static KitSystem k;
+    return k;
+}
+
+bool KitSystem::alive() {
+    return g_kitAlive;
+}
+
+template <class T>
+void KitSystem::joinList(std::vector<T*>& list, T* c) {
+    // Only the loaded scene's components; the whole scene is read when it is installed.
+    if (!scene_ || c->obj().scene() != scene_) return;
+    if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
+}
+
+void KitSystem::join(CarController* c) {
+    joinList(cars_, c);
+}
+void KitSystem::leave(CarController* c) {
+    std::erase(cars_, c);
+}
+void KitSystem::join(ChaseCamera* c) {
+    joinList(cameras_, c);
+}
+void KitSystem::leave(ChaseCamera* c) {
+    std::erase(cameras_, c);
+}
+void KitSystem::join(DrivingControls* c) {
+    joinList(controls_, c);
+}
+void KitSystem::leave(DrivingControls* c) {
+    std::erase(controls_, c);
+}
+void KitSystem::join(PathFollower* c) {
+    joinList(followers_, c);
+}
+void KitSystem::leave(PathFollower* c) {
+    std::erase(followers_, c);
+}
+void KitSystem::join(Pedestrian* c) {
+    joinList(walkers_, c);
+}
+void KitSystem::leave(Pedestrian* c) {
+    std::erase(walkers_, c);
+}
+void KitSystem::join(TrafficCar* c) {
+    joinList(traffic_, c);
+}
+void KitSystem::leave(TrafficCar* c) {
+    std::erase(traffic_, c);
+}
+
+void KitSystem::sceneLoaded(Scene& s) {
+    sceneUnloading(s);
+    scene_ = &s;
+    s.forEachObject([this](SceneObject& o) {
+        for (auto& c : o.components()) {
+            if (!c->live()) continue;
+            Component* p = c.get();
+            if (auto* x = dynamic_cast<CarController*>(p))
+                join(x);
+            else if (auto* x = dynamic_cast<ChaseCamera*>(p))
+                join(x);
+            else if (auto* x = dynamic_cast<DrivingControls*>(p))
+                join(x);
+            else if (auto* x = dynamic_cast<PathFollower*>(p))
+                join(x);
+            else if (auto* x = dynamic_cast<Pedestrian*>(p))
+                join(x);
+            else if (auto* x = dynamic_cast<TrafficCar*>(p))
+                join(x);
+        }
+    });
+}
+
+void KitSystem::sceneUnloading(Scene&) {
+    scene_ = nullptr;
+    cars_.clear();
+    cameras_.clear();
+    controls_.clear();
+    followers_.clear();
+    walkers_.clear();
+    traffic_.clear();
+}
+
+bool KitSystem::hasCar(const CarController* c) const {
+    return std::find(cars_.begin(), cars_.end(), c) != cars_.end();
+}
+
+SceneObject* KitSystem::playerVehicle() const {
+    for (CarController* c : cars_)
+        if (c->obj().tag == "Player" && !c->obj().destroyed()) return c->object();
+    if (!scene_) return nullptr;
+    SceneObject* found = nullptr;
+    scene_->forEachObject([&found](SceneObject& o) {
+        if (!found && o.tag == "Player" && o.activeInHierarchy()) found = &o;
+    });
+    return found;
+}
+
+// ---- inside the physics step -----------------------------------------------------------
+
+void KitSystem::beforePhysicsStep(double dt) {
+    driveCars(dt);
+    driveTraffic(dt);
+    moveWalkers(dt);
+    moveFollowers(dt);
+}
+
+void KitSystem::afterPhysicsStep(double dt) {
+    measureCars(dt);
+}
+
+void KitSystem::driveCars(double dt) {
+    PhysicsWorld& world = PhysicsWorld::instance();
+    const float h = static_cast<float>(dt);
+    for (CarController* car : cars_) {
+        RigidBody* rb = bodyOn(car->obj());
+        if (!rb || rb->isKinematic()) continue;
+        b2Body* body = world.bodyOf(*rb);
+        if (!body || body->GetType() != b2_dynamicBody) continue;
+
+        const float m = body->GetMass();
+        const b2Vec2 v = body->GetLinearVelocity();
+        const b2Vec2 fwd = body->GetWorldVector(b2Vec2(0.0f, 1.0f));
+        const b2Vec2 right = body->GetWorldVector(b2Vec2(1.0f, 0.0f));
+        const float vf = b2Dot(v, fwd);
+        const float vl = b2Dot(v, right);
+        const float t = unit(car->throttle);
+        const float s = unit(car->steer);
+        const float b = std::clamp(finiteOr(car->brake, 0.0f), 0.0f, 1.0f);
+        const float vmax = std::max(finiteOr(car->maxSpeed, 0.0f), 0.0f) / 3.6f;
+        const float vrev = std::max(finiteOr(car->reverseSpeed, 0.0f), 0.0f) / 3.6f;
+        const float accel = std::max(finiteOr(car->engineForce, 0.0f), 0.0f) / m;
+        const float stopping = std::max(finiteOr(car->brakeForce, 0.0f), 0.0f) / m;
+
+        // Drive: full force until close to the limit, then tapering to nothing at it, so
+        // the vehicle settles at its maximum speed instead of overshooting it.
+        float drive = 0.0f, resist = 0.0f;
+        if (t > 0.0f) {
+            if (vf < -0.3f)
+                resist += stopping * t;  // rolling back: the throttle brakes first
+            else
+                drive +=
+                    accel * t * std::clamp((vmax - vf) / std::max(0.5f, 0.12f * vmax), 0.0f, 1.0f);
+        } else if (t < 0.0f) {
+            if (vf > 0.3f)
+                resist += stopping * -t;
+            else
+                drive -=
+                    accel * -t * std::clamp((vrev + vf) / std::max(0.5f, 0.12f * vrev), 0.0f, 1.0f);
+        }
+        resist += stopping * b;
+        resist += std::max(finiteOr(car->rollingResistance, 0.0f), 0.0f);
+        if (t == 0.0f) resist += std::max(finiteOr(car->engineBraking, 0.0f), 0.0f);
+
+        float nv = vf + drive * h;
+        // One step of drive never carries past the limit (a light vehicle, a big step).
+        if (drive > 0.0f) nv = std::min(nv, std::max(vf, vmax));
+        if (drive < 0.0f) nv = std::max(nv, std::min(vf, -vrev));
+        // Resistance slows towards a standstill and never past it.
+        float dec = resist * h;
+        nv = std::fabs(nv) <= dec ? 0.0f : nv - std::copysign(dec, nv);
+        // Above the limit (the maximum was lowered, or a slope of collisions pushed it):
+        // ease down to it, harder the further above, never in a jump.
+        if (nv > vmax) nv = std::max(vmax, nv - std::min(3.0f, (nv - vmax) * 1.5f + 0.2f) * h);
+        if (nv < -vrev) nv = std::min(-vrev, nv + std::min(3.0f, (-vrev - nv) * 1.5f + 0.2f) * h);
+        // Tyres: sideways sliding dies out.
+        float nl = vl * std::exp(-std::max(finiteOr(car->grip, 0.0f), 0.0f) * h);
+        if (std::fabs(nl) < 1e-3f) nl = 0.0f;
+        b2Vec2 dv = (nv - vf) * fwd + (nl - vl) * right;
+        body->ApplyLinearImpulseToCenter(m * dv, true);
+
+        // Steering: the turning circle widens with speed; reversing turns the other way.
+        float fade = std::max(0.1f, finiteOr(car->steerFadeSpeed, 25.0f) / 3.6f);
+        float radius =
+            std::max(0.5f, finiteOr(car->turningRadius, 6.0f)) * (1.0f + std::fabs(nv) / fade);
+        float yawRate = s * nv / radius;
+        float w = body->GetAngularVelocity();
+        float target = -yawRate;  // Box2D turns the other way round
+        body->SetAngularVelocity(w + (target - w) * std::min(1.0f, 12.0f * h));
+    }
+}
+
+void KitSystem::measureCars(double) {
+    PhysicsWorld& world = PhysicsWorld::instance();
+    for (CarController* car : cars_) {
+        RigidBody* rb = bodyOn(car->obj());
+        b2Body* body = rb ? world.bodyOf(*rb) : nullptr;
+        if (!body) {
+            car->setMeasuredSpeed(0.0f);
+            continue;
+        }
+        b2Vec2 fwd = body->GetWorldVector(b2Vec2(0.0f, 1.0f));
+        car->setMeasuredSpeed(b2Dot(body->GetLinearVelocity(), fwd) * 3.6f);
+    }
+}
+
+void KitSystem::driveTraffic(double dt) {
+    if (traffic_.empty()) return;
+    const float h = static_cast<float>(dt);
+    PhysicsWorld& world = PhysicsWorld::instance();
+
+    // Everything that can stand in a car's way, as it stands before this step.
+    std::vector<Obstacle> obstacles;
+    obstacles.reserve(traffic_.size() + cars_.size() + walkers_.size());
+    for (TrafficCar* c : traffic_)
+        obstacles.push_back(
+            {c, groundPos(c->obj().worldPosition()), halfExtentsOf(c->obj(), {1.0f, 2.0f})});
+    for (CarController* c : cars_)
+        obstacles.push_back(
+            {c, groundPos(c->obj().worldPosition()), halfExtentsOf(c->obj(), {1.2f, 2.5f})});
+    for (Pedestrian* p : walkers_)
+        obstacles.push_back(
+            {p, groundPos(p->obj().worldPosition()), halfExtentsOf(p->obj(), {0.4f, 0.4f})});
+
+    Loop loop;
+    for (std::size_t k = 0; k < traffic_.size(); ++k) {
+        TrafficCar* car = traffic_[k];
+        SceneObject& o = car->obj();
+        if (car->waypoints.size() < 2) continue;
+        loop.build(*car);
+        if (!(loop.total > 0.1f)) continue;
+        const glm::vec3 pos = o.worldPosition();
+        if (!car->joined) {
+            car->along = loop.project(pos);
+            car->speedMs = std::max(finiteOr(car->speed, 0.0f), 0.0f) / 3.6f;
+            car->joined = true;
+        }
+        car->along = loop.wrap(finiteOr(car->along, 0.0f));
+        glm::vec3 here = loop.at(car->along);
+        glm::vec3 ahead = loop.at(car->along + 2.5f) - here;
+        glm::vec2 fwd = glm::length(glm::vec2(ahead.x, ahead.z)) > 1e-6f
+                            ? glm::normalize(glm::vec2(ahead.x, ahead.z))
+                            : glm::vec2(0.0f, 1.0f);
+        glm::vec2 side(fwd.y, -fwd.x);
+
+        // The nearest thing ahead in the lane.
+        const glm::vec2 me = obstacles[k].pos;
+        const float myHalfLength = obstacles[k].half.y;
+        const float halfLane = std::max(finiteOr(car->laneWidth, 3.0f), 0.1f) * 0.5f;
+        const float spacing = std::max(finiteOr(car->spacing, 0.0f), 0.0f);
+        const float look = spacing + 30.0f;
+        float gap = 1.0e9f;
+        for (const Obstacle& ob : obstacles) {
+            if (ob.who == car) continue;
+            glm::vec2 d = ob.pos - me;
+            float lz = glm::dot(d, fwd);
+            if (lz <= 0.0f || lz > look + myHalfLength) continue;
+            float lx = std::fabs(glm::dot(d, side));
+            if (lx >= halfLane + ob.half.x - 0.5f) continue;
+            gap = std::min(gap, lz - myHalfLength - std::max(ob.half.x, ob.half.y));
+        }
+        car->gap = gap;
+
+        // Speed: cruise, or whatever keeps the spacing to what is ahead (0.6 m/s of speed
+        // per metre of room beyond the spacing, so it eases to a stop at the spacing).
+        const float cruise = std::max(finiteOr(car->speed, 0.0f), 0.0f) / 3.6f;
+        float allowed = gap > 1.0e8f ? cruise : std::clamp((gap - spacing) * 0.6f, 0.0f, cruise);
+        if (allowed < 0.2f) allowed = 0.0f;  // come to rest rather than creep
+        float up = std::max(finiteOr(car->acceleration, 0.0f), 0.0f) * h;
+        float down = std::max(finiteOr(car->deceleration, 0.0f), 0.1f) * h;
+        if (gap < spacing * 0.5f) down *= 3.0f;  // about to touch: stop hard
+        car->speedMs = std::clamp(allowed, car->speedMs - down, car->speedMs + up);
+        car->speedMs = std::max(car->speedMs, 0.0f);
+
+        car->along = loop.wrap(car->along + car->speedMs * h);
+        glm::vec3 target = loop.at(car->along);
+        glm::vec3 toward = loop.at(car->along + 2.5f) - target;
+        float yaw = (toward.x * toward.x + toward.z * toward.z) > 1e-10f
+                        ? std::atan2(toward.x, toward.z)
+                        : phys::yawOf(o.worldRotation());
+        target.y = pos.y;
+        RigidBody* rb = bodyOn(o);
+        if (!(rb && world.driveKinematic(*rb, target, yaw, dt))) {
+            o.setWorldPosition(target);
+            glm::quat r = o.worldRotation();
+            o.setWorldRotation(glm::angleAxis(phys::wrapAngle(yaw - phys::yawOf(r)), kUp) * r);
+        }
+    }
+}
+
+void KitSystem::moveWalkers(double dt) {
+    const float h = static_cast<float>(dt);
+    for (Pedestrian* p : walkers_) {
+        SceneObject& o = p->obj();
+        if (p->waypoints.empty()) continue;
+        // Wait while a vehicle stands close in front.
+        glm::vec3 wp = o.worldPosition();
+        float yaw = phys::yawOf(o.worldRotation());
+        glm::vec2 facing(std::sin(yaw), std::cos(yaw));
+        bool wait = false;
+        float reach = std::max(finiteOr(p->stopDistance, 0.0f), 0.0f);
+        for (CarController* c : cars_) {
+            glm::vec2 d = groundPos(c->obj().worldPosition()) - groundPos(wp);
+            glm::vec2 half = halfExtentsOf(c->obj(), {1.2f, 2.5f});
+            float dist = glm::length(d) - std::max(half.x, half.y);
+            if (dist < reach && glm::dot(d, facing) > 0.0f) {
+                wait = true;
+                break;
+            }
+        }
+        p->waiting_ = wait;
+        if (wait) continue;
+        glm::vec3 pos = o.local().position;
+        glm::vec3 heading(0.0f);
+        float step = std::max(finiteOr(p->speed, 0.0f), 0.0f) * h;
+        if (!kits::walkPath(p->waypoints, p->mode == "pingpong", p->nextIndex, p->direction, pos,
+                            step, heading))
+            continue;
+        o.setLocalPosition(pos);
+        o.setLocalRotation(kits::turnTowards(o.local().rotation, heading, p->turnSpeed * h));
+    }
+}
+
+void KitSystem::moveFollowers(double dt) {
+    const float h = static_cast<float>(dt);
+    for (PathFollower* f : followers_) {
+        SceneObject& o = f->obj();
+        glm::vec3 pos = o.local().position;
+        glm::vec3 heading(0.0f);
+        float step = std::max(finiteOr(f->speed, 0.0f), 0.0f) * h;
+        if (!kits::walkPath(f->waypoints, f->mode == "pingpong", f->nextIndex, f->direction, pos,
+                            step, heading))
+            continue;
+        o.setLocalPosition(pos);
+        o.setLocalRotation(kits::turnTowards(o.local().rotation, heading, f->turnSpeed * h));
+    }
+}
+
+// ---- once a frame ----------------------------------------------------------------------
+
+void KitSystem::lateUpdate(double gameDt, double realDt) {
+    if (controls_.empty() && cameras_.empty()) return;
+    SceneObject* player = playerVehicle();  // once a frame: it may scan the scene
+    updateControls(realDt, player);
+    updateCameras(gameDt, player);
+}
+
+void KitSystem::updateControls(double realDt, SceneObject* player) {
+    const Input& in = engine().input;
+    const ControlScheme sc = controlScheme();
+    for (DrivingControls* dc : controls_) {
+        CarController* car = nullptr;
+        if (dc->vehicle) {
+            if (!dc->vehicle->destroyed()) car = dc->vehicle->get<CarController>();
+        } else if (player) {
+            car = player->get<CarController>();
+        }
+        if (car && !hasCar(car)) car = nullptr;  // not live
+        ControlOutput out = dc->read(in, sc, realDt);
+        if (car != dc->lastCar) {
+            if (dc->wrote && dc->lastCar && hasCar(dc->lastCar))
+                dc->lastCar->throttle = dc->lastCar->steer = dc->lastCar->brake = 0.0f;
+            dc->wrote = false;
+            dc->lastCar = car;
+        }
+        if (!car) continue;
+        if (out.active) {
+            car->throttle = out.throttle;
+            car->steer = out.steer;
+            car->brake = out.brake;
+            dc->wrote = true;
+        } else if (dc->wrote) {
+            car->throttle = car->steer = car->brake = 0.0f;
+            dc->wrote = false;
+        }
+    }
+}
+
+void KitSystem::updateCameras(double gameDt, SceneObject* player) {
+    for (ChaseCamera* cam : cameras_) {
+        SceneObject* t = cam->target ? cam->target : player;
+        if (!t || t->destroyed() || !t->activeInHierarchy()) {
+            cam->following = nullptr;
+            continue;
+        }
+        glm::vec3 tp = t->worldPosition();
+        float tyaw = phys::yawOf(t->worldRotation());
+        if (!std::isfinite(tp.x) || !std::isfinite(tp.y) || !std::isfinite(tp.z) ||
+            !std::isfinite(tyaw))
+            continue;
+        float smoothing = finiteOr(cam->smoothing, 0.0f);
+        // A new target, or one that jumped (placed at a marker), is taken up at once.
+        bool snap = cam->following != t || glm::length(tp - cam->lastTargetPos) > 25.0f ||
+                    smoothing <= 0.0f;
+        if (snap) {
+            cam->followYaw = tyaw;
+        } else {
+            float k = 1.0f - std::exp(-smoothing * static_cast<float>(std::max(gameDt, 0.0)));
+            cam->followYaw =
+                phys::wrapAngle(cam->followYaw + phys::wrapAngle(tyaw - cam->followYaw) * k);
+        }
+        cam->following = t;
+        cam->lastTargetPos = tp;
+
+        glm::vec3 back(std::sin(cam->followYaw), 0.0f, std::cos(cam->followYaw));
+        glm::vec3 pos = tp - back * std::max(finiteOr(cam->distance, 0.0f), 0.0f) +
+                        kUp * finiteOr(cam->height, 0.0f);
+        pos.y = std::max(pos.y, finiteOr(cam->minHeight, 0.0f));  // never through the ground
+        glm::vec3 look = tp + kUp * finiteOr(cam->lookHeight, 0.0f);
+        SceneObject& co = cam->obj();
+        co.setWorldPosition(pos);
+        co.setWorldRotation(lookRotation(look - pos));
+    }
+}
+
+}  // namespace fw

@@ -1,0 +1,73 @@
+#pragma once
+// The kits' frame system: it drives car controllers, traffic, passers-by and path
+// followers inside the physics step, and runs the driving controls and chase cameras
+// once a frame after the scripts' updates. The kit components join its lists while they
+// are live in the loaded scene.
+#include <vector>
+
+#include "platform/core/Engine.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+
+namespace fw {
+
+class CarController;
+class ChaseCamera;
+class DrivingControls;
+class PathFollower;
+class Pedestrian;
+class TrafficCar;
+
+class KitSystem : public System, public PhysicsStepHook {
+  public:
+    KitSystem();
+    ~KitSystem() override;
+    static KitSystem& instance();
+    static bool alive();
+
+    void sceneLoaded(Scene& s) override;
+    void sceneUnloading(Scene& s) override;
+    void lateUpdate(double gameDt, double realDt) override;
+    void beforePhysicsStep(double dt) override;
+    void afterPhysicsStep(double dt) override;
+
+    void join(CarController* c);
+    void leave(CarController* c);
+    void join(ChaseCamera* c);
+    void leave(ChaseCamera* c);
+    void join(DrivingControls* c);
+    void leave(DrivingControls* c);
+    void join(PathFollower* c);
+    void leave(PathFollower* c);
+    void join(Pedestrian* c);
+    void leave(Pedestrian* c);
+    void join(TrafficCar* c);
+    void leave(TrafficCar* c);
+
+    // The player's vehicle: the first live car controller whose object carries the tag
+    // "Player", else any live object with that tag.
+    SceneObject* playerVehicle() const;
+    bool hasCar(const CarController* c) const;
+
+    // The parts of a step and of a frame.
+    void driveCars(double dt);
+    void driveTraffic(double dt);
+    void updateControls(double realDt, SceneObject* player);
+    void updateCameras(double gameDt, SceneObject* player);
+
+  private:
+    template <class T>
+    void joinList(std::vector<T*>& list, T* c);
+    void measureCars(double dt);
+    void moveFollowers(double dt);
+    void moveWalkers(double dt);
+
+    Scene* scene_ = nullptr;
+    std::vector<CarController*> cars_;
+    std::vector<ChaseCamera*> cameras_;
+    std::vector<DrivingControls*> controls_;
+    std::vector<PathFollower*> followers_;
+    std::vector<Pedestrian*> walkers_;
+    std::vector<TrafficCar*> traffic_;
+};
+
+}  // namespace fw

@@ -1,0 +1,70 @@
+// The shipped vehicle templates in the shipped gameplay scenes: each one drives off its
+// start point under the car controller, and the chase camera follows it from behind.
+#include <gtest/gtest.h>
+
+#include "PhysicsTestSupport.hpp"
+#include "menus/LevelSelection1.hpp"
+#include "menus/LevelSelection2.hpp"
+#include "menus/VehicleSelection.hpp"
+#include "play/Gameplay1.hpp"
+#include "play/Gameplay2.hpp"
+
+namespace fw::test {
+namespace {
+
+class ShippedVehiclesTest : public GameFixture {
+  protected:
+    // Drives the spawned vehicle with the throttle down for three seconds.
+    void driveOff(SceneObject* vehicle, SceneObject* drvCamera) {
+        ASSERT_NE(vehicle, nullptr);
+        auto* car = vehicle->get<CarController>();
+        ASSERT_NE(car, nullptr);
+        glm::vec3 start = vehicle->worldPosition();
+        glm::vec3 ahead = vehicle->worldRotation() * glm::vec3(0, 0, 1);
+        for (int i = 0; i < 180; ++i) {
+            car->throttle = 1.0f;
+            car->steer = 0.0f;
+            step();
+        }
+        EXPECT_GT(car->speed(), 10.0f);
+        EXPECT_GT(glm::dot(vehicle->worldPosition() - start, ahead), 5.0f);
+        auto* chase = drvCamera->get<ChaseCamera>();
+        ASSERT_NE(chase, nullptr);
+        glm::vec3 fwd = vehicle->worldRotation() * glm::vec3(0, 0, 1);
+        glm::vec3 want = vehicle->worldPosition() -
+                         glm::normalize(glm::vec3(fwd.x, 0, fwd.z)) * chase->distance +
+                         glm::vec3(0, chase->height, 0);
+        EXPECT_NEAR(glm::distance(drvCamera->worldPosition(), want), 0.0f, 0.1f);
+    }
+};
+
+TEST_F(ShippedVehiclesTest, EveryFarmingVehicleDrivesOff) {
+    for (int index = 0;; ++index) {
+        LevelSelection1::LevelNo = 3;  // no cut-in: the player drives at once
+        VehicleSelection::_index = index;
+        loadScene("Gameplay");
+        Gameplay1* m = Gameplay1::Instance;
+        ASSERT_NE(m, nullptr);
+        if (index >= static_cast<int>(m->Players.size())) break;
+        SCOPED_TRACE(index);
+        waitSeconds(3.1);
+        driveOff(m->MyPlayer, m->DRV_Camera);
+    }
+}
+
+TEST_F(ShippedVehiclesTest, EveryWheatVehicleDrivesOff) {
+    for (int index = 0;; ++index) {
+        LevelSelection2::LevelNo = 0;
+        VehicleSelection::_index = index;
+        loadScene("Gameplay_Wheat");
+        Gameplay2* m = Gameplay2::Instance;
+        ASSERT_NE(m, nullptr);
+        if (index >= static_cast<int>(m->Players.size())) break;
+        SCOPED_TRACE(index);
+        waitSeconds(3.1);
+        driveOff(m->MyPlayer, m->DRV_Camera);
+    }
+}
+
+}  // namespace
+}  // namespace fw::test

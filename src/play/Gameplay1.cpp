@@ -21,6 +21,11 @@ using Flow = levelplay::Flow<Gameplay1>;
 
 Gameplay1* Gameplay1::Instance = nullptr;
 
+void Gameplay1::onRemovedFromScene() {
+    if (Instance == this) Instance = nullptr;
+    fw::Behaviour::onRemovedFromScene();
+}
+
 void Gameplay1::start() {
     Flow::startUp(*this);
 }

@@ -57,6 +57,8 @@ class Gameplay1 : public fw::Behaviour {
     fw::Material* Sky_Clouds = nullptr;
 
     void start() override;
+    // The manager of a scene that has gone is nobody's: Instance never dangles.
+    void onRemovedFromScene() override;
 
     // Builds the selected level; run 3 s after the scene starts, or earlier when called.
     void Levelss();

@@ -21,6 +21,11 @@ using Flow = levelplay::Flow<Gameplay2>;
 
 Gameplay2* Gameplay2::Instance = nullptr;
 
+void Gameplay2::onRemovedFromScene() {
+    if (Instance == this) Instance = nullptr;
+    fw::Behaviour::onRemovedFromScene();
+}
+
 void Gameplay2::start() {
     Flow::startUp(*this);
 }

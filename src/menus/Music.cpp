@@ -1,5 +1,9 @@
 #include "menus/Music.hpp"
 
+#include <string>
+
+#include "platform/core/Process.hpp"
+#include "platform/core/Scene.hpp"
 #include "platform/ui/Widgets.hpp"
 
 int Music::_index = 0;
@@ -37,9 +41,22 @@ void setInteractable(fw::SceneObject* o, bool on) {
 }
 }  // namespace
 
+// The track number is shared by every screen's player, so a screen whose list is shorter
+// than another's can be handed a number past its end: that number plays nothing here.
+fw::AudioSource* Music::current() {
+    if (_index >= 0 && _index < static_cast<int>(AllMusics.size())) return AllMusics[_index];
+    const fw::Scene* scene = object() ? object()->scene() : nullptr;
+    fw::debugLog("Music: track " + std::to_string(_index) + " is not in the " +
+                 std::to_string(AllMusics.size()) + " tracks of " +
+                 (object() ? object()->path() : std::string("this player")) + " in scene '" +
+                 (scene ? scene->name : std::string()) +
+                 "'; every screen's player needs the same tracks");
+    return nullptr;
+}
+
 // Only the track starts; the buttons keep the states the scene gave them.
 void Music::start() {
-    AllMusics[_index]->play();
+    if (fw::AudioSource* track = current()) track->play();
 }
 
 // No wrap-around: at the last track the current one starts again from its beginning.
@@ -63,13 +80,13 @@ void Music::Previous() {
 }
 
 void Music::PlayMusic() {
-    AllMusics[_index]->play();
+    if (fw::AudioSource* track = current()) track->play();
     playBtn->setActive(false);
     pauseBtn->setActive(true);
 }
 
 void Music::PauseMusic() {
-    AllMusics[_index]->pause();
+    if (fw::AudioSource* track = current()) track->pause();
     playBtn->setActive(true);
     pauseBtn->setActive(false);
 }
@@ -77,5 +94,5 @@ void Music::PauseMusic() {
 // Stops every track, a paused one too, then plays the current one.
 void Music::playOnly() {
     for (fw::AudioSource* track : AllMusics) track->stop();
-    AllMusics[_index]->play();
+    if (fw::AudioSource* track = current()) track->play();
 }

@@ -28,4 +28,5 @@ class Music : public fw::Behaviour {
 
   private:
     void playOnly();
+    fw::AudioSource* current();  // the track _index of this list; nullptr (logged) past its end
 };

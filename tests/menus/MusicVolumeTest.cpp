@@ -103,6 +103,30 @@ TEST_F(MusicTest, TheTrackCarriesOnToTheNextScreen) {
     EXPECT_EQ(playing(script<Music>()), (std::vector<bool>{false, false, true}));
 }
 
+// A screen whose track list is shorter than another's: the shared track number can point
+// past its end. It plays nothing for that number and says so, and the buttons lead back
+// into its list.
+TEST_F(MusicTest, ATrackNumberBeyondTheScreensListPlaysNothingAndIsLogged) {
+    Music::_index = 4;  // left by a screen with more tracks
+    fw::process().log.clear();
+    enter("Mainmenu");
+    auto& m = script<Music>();
+    EXPECT_EQ(playing(m), (std::vector<bool>{false, false, false}));
+    ASSERT_EQ(fw::process().log.size(), 1u);
+    EXPECT_NE(fw::process().log[0].find("track 4"), std::string::npos) << fw::process().log[0];
+    EXPECT_NE(fw::process().log[0].find("Mainmenu"), std::string::npos) << fw::process().log[0];
+
+    m.Forward();  // nothing further to go to
+    m.PlayMusic();
+    m.PauseMusic();
+    EXPECT_EQ(Music::_index, 4);
+    EXPECT_EQ(playing(m), (std::vector<bool>{false, false, false}));
+    m.Previous();
+    m.Previous();
+    EXPECT_EQ(Music::_index, 2);
+    EXPECT_EQ(playing(m), (std::vector<bool>{false, false, true}));
+}
+
 class VolumeTest : public SavedGameTest {
   protected:
     static VolumeSaveController& volume() { return script<VolumeSaveController>(); }

@@ -22,8 +22,8 @@ void Checkpoint::onTriggerEnter(fw::Collider& other) {
 
 fw::Sequence Checkpoint::reached(bool byPlayer) {
     if (!byPlayer) co_return;
-    str->setActive(true);
-    checkpoint->setActive(false);
+    if (str) str->setActive(true);
+    if (checkpoint) checkpoint->setActive(false);
     co_await fw::wait(2.0);
     fw::destroy(object());
 }

@@ -1,5 +1,7 @@
 #include "tasks/Materialchanger.hpp"
 
+#include <climits>
+
 #include "menus/LevelSelection1.hpp"
 #include "play/Gameplay1.hpp"
 #include "tasks/Tags.hpp"
@@ -32,10 +34,12 @@ void Materialchanger::onTriggerEnter(fw::Collider& other) {
     if (!m) return;  // a changer outside a running farming level
     show(patch.child(0));
     hide(patch.child(1));
-    ++materialcount;
-    m->progressbarfill->setFillAmount(static_cast<float>(materialcount) * 0.003f);
-    show(m->Farming_Object[1]);
-    show(m->Farming_Object[2]);
+    // A scene may start the count anywhere; at the top it stays there rather than wrap.
+    if (materialcount < INT_MAX) ++materialcount;
+    if (m->progressbarfill)
+        m->progressbarfill->setFillAmount(static_cast<float>(materialcount) * 0.003f);
+    show(item(m->Farming_Object, 1));
+    show(item(m->Farming_Object, 2));
     // "At least", not "equal": every patch after the threshold wins again.
     if ((level() == 0 || level() == 1 || level() == 3 || level() == 4) && materialcount >= 219)
         win();
@@ -57,8 +61,8 @@ fw::Sequence Materialchanger::closeblack() {
     if (!m) co_return;
     hide(m->black_panel);
     drivingCamera(m->drv_cam, false);
-    hide(m->Farming_Object[1]);
-    hide(m->Farming_Object[2]);
+    hide(item(m->Farming_Object, 1));
+    hide(item(m->Farming_Object, 2));
     show(cam);
     hide(m->Ui);
     hide(m->progressbar);

@@ -1,5 +1,7 @@
 #include "tasks/Materialchanger1.hpp"
 
+#include <climits>
+
 #include "menus/LevelSelection2.hpp"
 #include "play/Gameplay2.hpp"
 #include "tasks/Tags.hpp"
@@ -32,10 +34,12 @@ void Materialchanger1::onTriggerEnter(fw::Collider& other) {
     if (!m) return;  // a changer outside a running wheat level
     show(patch.child(0));
     hide(patch.child(1));
-    ++materialcount;
-    m->progressbarfill->setFillAmount(static_cast<float>(materialcount) * 0.003f);
-    show(m->Farming_Object[1]);
-    show(m->Farming_Object[2]);
+    // A scene may start the count anywhere; at the top it stays there rather than wrap.
+    if (materialcount < INT_MAX) ++materialcount;
+    if (m->progressbarfill)
+        m->progressbarfill->setFillAmount(static_cast<float>(materialcount) * 0.003f);
+    show(item(m->Farming_Object, 1));
+    show(item(m->Farming_Object, 2));
     // "At least", not "equal": every patch after the threshold wins again.
     if ((level() == 1 || level() == 2) && materialcount >= 219) win();
     if (level() == 0 && materialcount >= 210) win();
@@ -47,7 +51,7 @@ void Materialchanger1::win() {
     freeze(players);
     hide(m->allconttrol);
     show(m->black_panel);
-    if (level() == 5) hide(m->MyPlayer->child(0));
+    if (level() == 5) hide(childOf(m->MyPlayer, 0));
     startSequence(closeblack());
 }
 
@@ -59,15 +63,15 @@ fw::Sequence Materialchanger1::closeblack() {
     if (!m) co_return;
     hide(m->black_panel);
     drivingCamera(m->drv_cam, false);
-    hide(m->Farming_Object[0]);
-    hide(m->Farming_Object[1]);
-    hide(m->Farming_Object[2]);
-    show(m->Farming_Object[5]);
+    hide(item(m->Farming_Object, 0));
+    hide(item(m->Farming_Object, 1));
+    hide(item(m->Farming_Object, 2));
+    show(item(m->Farming_Object, 5));
     if (level() == 0 || level() == 1 || level() == 2) {
-        fw::SceneObject* root = m->Levels[level()];
-        hide(root->child(3));
-        hide(root->child(4));
-        show(root->child(5));
+        fw::SceneObject* root = item(m->Levels, level());
+        hide(childOf(root, 3));
+        hide(childOf(root, 4));
+        show(childOf(root, 5));
     }
     show(cam);
     hide(m->Ui);

@@ -40,30 +40,30 @@ void Player1::start() {
     if (!manager) return;  // a vehicle placed in a scene by hand, not spawned by a level
     fw::SceneObject* chase = manager->DRV_Camera;
     if (level() == 0) {
-        show(Assets[0]);
+        show(item(Assets, 0));
         setChaseDistance(chase, 12.0f);
     }
     if (level() == 1) {
-        show(Assets[0]);
+        show(item(Assets, 0));
         startSequence(Trolly());
     }
     if (level() == 3) {
-        show(Assets[3]);
+        show(item(Assets, 3));
         setChaseDistance(chase, 10.0f);
     }
     if (level() == 4) {
-        show(Assets[5]);
+        show(item(Assets, 5));
         setChaseDistance(chase, 12.0f);
     }
     if (level() == 5) {
-        show(Assets[6]);
+        show(item(Assets, 6));
         setChaseDistance(chase, 12.0f);
     }
     if (level() == 6) {
         // Assets[6] rides along at this level without its box collider.
-        show(Assets[6]);
-        if (fw::Collider* box = boxCollider(*Assets[6])) box->setEnabled(false);
-        show(Assets[7]);
+        show(item(Assets, 6));
+        if (fw::Collider* box = boxCollider(item(Assets, 6))) box->setEnabled(false);
+        show(item(Assets, 7));
         setChaseDistance(chase, 12.0f);
     }
     if (level() == 7) startSequence(Troll_L8());
@@ -75,28 +75,28 @@ void Player1::start() {
 // decide when they appear.
 fw::Sequence Player1::Trolly() {
     co_await fw::wait(14.0);
-    show(Assets[1]);
+    show(item(Assets, 1));
     setChaseDistance(manager->DRV_Camera, 12.0f);
 }
 
 fw::Sequence Player1::Troll_L8() {
     co_await fw::wait(8.5);
-    show(Assets[0]);
-    show(Assets[8]);
+    show(item(Assets, 0));
+    show(item(Assets, 8));
     setChaseDistance(manager->DRV_Camera, 12.0f);
 }
 
 fw::Sequence Player1::Troll_L9() {
     co_await fw::wait(10.5);
-    show(Assets[0]);
-    show(Assets[9]);
+    show(item(Assets, 0));
+    show(item(Assets, 9));
     setChaseDistance(manager->DRV_Camera, 12.0f);
 }
 
 fw::Sequence Player1::Troll_L10() {
     co_await fw::wait(10.5);
-    show(Assets[0]);
-    show(Assets[10]);
+    show(item(Assets, 0));
+    show(item(Assets, 10));
     setChaseDistance(manager->DRV_Camera, 12.0f);
 }
 
@@ -115,7 +115,7 @@ fw::Sequence Player1::onContact(fw::SceneObject* point) {
     if (point->tag == tags::Fail) m->fail();
 
     if (point->tag == tags::Coin) {
-        m->Sound->play();
+        if (m->Sound) m->Sound->play();
         co_await fw::wait(0.1);
         hide(point);
     }
@@ -125,12 +125,12 @@ fw::Sequence Player1::onContact(fw::SceneObject* point) {
             show(m->black_panel);
             setDrag(self, 10.0f);
             co_await fw::wait(1.0);
-            placeAt(m->MyPlayer, m->dmmy_Pos[0]);
+            placeAt(m->MyPlayer, item(m->dmmy_Pos, 0));
             co_await fw::wait(1.0);
             hide(m->black_panel);
             show(m->progressbar);
-            Anim[0]->setEnabled(true);
-            Anim[1]->setEnabled(true);
+            enable(item(Anim, 0), true);
+            enable(item(Anim, 1), true);
             setDrag(self, 0.0f);
             hide(point);
         }
@@ -138,12 +138,12 @@ fw::Sequence Player1::onContact(fw::SceneObject* point) {
             show(m->black_panel);
             setDrag(self, 10.0f);
             co_await fw::wait(1.0);
-            placeAt(m->MyPlayer, m->dmmy_Pos[2]);
+            placeAt(m->MyPlayer, item(m->dmmy_Pos, 2));
             co_await fw::wait(1.0);
             hide(m->black_panel);
             show(m->progressbar);
-            Anim[2]->setEnabled(true);
-            Anim[3]->setEnabled(true);
+            enable(item(Anim, 2), true);
+            enable(item(Anim, 3), true);
             setDrag(self, 0.0f);
             hide(point);
         }
@@ -151,9 +151,9 @@ fw::Sequence Player1::onContact(fw::SceneObject* point) {
             show(m->black_panel);
             setDrag(self, 10.0f);
             co_await fw::wait(1.0);
-            show(Assets[4]);
-            hide(Assets[5]);
-            placeAt(m->MyPlayer, m->dmmy_Pos[3]);
+            show(item(Assets, 4));
+            hide(item(Assets, 5));
+            placeAt(m->MyPlayer, item(m->dmmy_Pos, 3));
             co_await fw::wait(1.0);
             hide(m->black_panel);
             show(m->progressbar);
@@ -164,7 +164,7 @@ fw::Sequence Player1::onContact(fw::SceneObject* point) {
             show(m->black_panel);
             setDrag(self, 10.0f);
             co_await fw::wait(1.0);
-            placeAt(m->MyPlayer, m->dmmy_Pos[4]);
+            placeAt(m->MyPlayer, item(m->dmmy_Pos, 4));
             co_await fw::wait(1.0);
             hide(m->black_panel);
             show(m->progressbar);
@@ -175,7 +175,7 @@ fw::Sequence Player1::onContact(fw::SceneObject* point) {
 
     if (point->tag == tags::Gate) {
         if (level() == 2 || level() == 3) {
-            for (int i = 0; i < 4; ++i) m->Anim[i]->setEnabled(true);
+            for (int i = 0; i < 4; ++i) enable(item(m->Anim, i), true);
         }
     }
 
@@ -186,10 +186,10 @@ fw::Sequence Player1::onContact(fw::SceneObject* point) {
             setDrag(self, 10.0f);
             hide(m->Ui);
             drivingCamera(m->drv_cam, false);
-            show(m->Levels[level()]->child(2));
+            show(childOf(item(m->Levels, level()), 2));
             co_await fw::wait(19.3);
             hide(m->black_panel);
-            show(m->Levels[level()]->child(2));
+            show(childOf(item(m->Levels, level()), 2));
             drivingCamera(m->drv_cam, true);
             startSequence(m->complete());
         }
@@ -209,10 +209,10 @@ fw::Sequence Player1::onContact(fw::SceneObject* point) {
             setDrag(self, 10.0f);
             show(m->black_panel);
             co_await fw::wait(1.0);
-            show(Assets[2]);
-            placeAt(m->MyPlayer, m->dmmy_Pos[1]);
-            hide(m->Levels[level()]->child(1));
-            show(m->Levels[level()]->child(2));
+            show(item(Assets, 2));
+            placeAt(m->MyPlayer, item(m->dmmy_Pos, 1));
+            hide(childOf(item(m->Levels, level()), 1));
+            show(childOf(item(m->Levels, level()), 2));
             co_await fw::wait(1.0);
             hide(m->black_panel);
             setDrag(self, 0.0f);
@@ -224,12 +224,12 @@ fw::Sequence Player1::onContact(fw::SceneObject* point) {
 void Player1::onTriggerStay(fw::Collider& other) {
     if (obj().tag != tags::Player) return;
     const bool plough = other.obj().tag == tags::Plough;
-    if (level() == 2 && plough && moving(obj())) Anim[1]->setEnabled(true);
-    if (level() == 3 && plough && moving(obj())) Anim[3]->setEnabled(true);
-    if (level() == 4 && plough && moving(obj())) Anim[4]->setEnabled(true);
+    if (level() == 2 && plough && moving(obj())) enable(item(Anim, 1), true);
+    if (level() == 3 && plough && moving(obj())) enable(item(Anim, 3), true);
+    if (level() == 4 && plough && moving(obj())) enable(item(Anim, 4), true);
     if (level() == 5 && plough && moving(obj())) {
-        Anim[5]->setEnabled(true);
-        Anim[6]->setEnabled(true);
+        enable(item(Anim, 5), true);
+        enable(item(Anim, 6), true);
     }
 }
 
@@ -237,5 +237,5 @@ void Player1::onTriggerStay(fw::Collider& other) {
 // its next stay event starts it again.
 void Player1::onTriggerExit(fw::Collider& other) {
     if (obj().tag != tags::Player || other.obj().tag != tags::Plough) return;
-    for (int i : {1, 3, 4, 5, 6}) Anim[i]->setEnabled(false);
+    for (int i : {1, 3, 4, 5, 6}) enable(item(Anim, i), false);
 }

@@ -45,15 +45,15 @@ void Player2::start() {
     if (!manager) return;  // a vehicle placed in a scene by hand, not spawned by a level
     fw::SceneObject* chase = manager->DRV_Camera;
     if (level() == 0) {
-        show(Assets[0]);
+        show(item(Assets, 0));
         setChaseDistance(chase, 10.0f);
     }
     if (level() == 1) {
-        show(Assets[1]);
+        show(item(Assets, 1));
         setChaseDistance(chase, 10.0f);
     }
     if (level() == 2) {
-        show(Assets[2]);
+        show(item(Assets, 2));
         setChaseDistance(chase, 12.0f);
     }
     if (level() == 3) startSequence(Troll_L4());
@@ -63,13 +63,13 @@ void Player2::start() {
         setChaseDistance(chase, 12.0f);
     }
     if (level() == 7) {
-        show(Assets[5]);
+        show(item(Assets, 5));
         setChaseDistance(chase, 12.0f);
     }
     if (level() == 8) startSequence(Trolly_L9());
     if (level() == 9) {
-        show(Assets[5]);
-        show(Assets[7]);
+        show(item(Assets, 5));
+        show(item(Assets, 7));
         setChaseDistance(chase, 12.0f);
     }
 }
@@ -78,16 +78,16 @@ void Player2::start() {
 // decide when they appear.
 fw::Sequence Player2::Troll_L4() {
     co_await fw::wait(10.5);
-    show(Assets[5]);
-    show(Assets[4]);
+    show(item(Assets, 5));
+    show(item(Assets, 4));
     setChaseDistance(manager->DRV_Camera, 12.0f);
 }
 
 fw::Sequence Player2::Trolly_L9() {
-    show(Assets[5]);
+    show(item(Assets, 5));
     setChaseDistance(manager->DRV_Camera, 12.0f);
     co_await fw::wait(10.5);
-    show(Assets[6]);
+    show(item(Assets, 6));
 }
 
 void Player2::onTriggerEnter(fw::Collider& other) {
@@ -105,7 +105,7 @@ fw::Sequence Player2::onContact(fw::SceneObject* point) {
     if (point->tag == tags::Fail) m->fail();
 
     if (point->tag == tags::Coin_Wheat) {
-        m->Sound->play();
+        if (m->Sound) m->Sound->play();
         co_await fw::wait(0.1);
         hide(point);
     }
@@ -115,12 +115,12 @@ fw::Sequence Player2::onContact(fw::SceneObject* point) {
             show(m->black_panel);
             setDrag(self, 10.0f);
             co_await fw::wait(1.0);
-            placeAt(m->MyPlayer, m->dmmy_Pos[0]);
+            placeAt(m->MyPlayer, item(m->dmmy_Pos, 0));
             co_await fw::wait(1.0);
             hide(m->black_panel);
             show(m->progressbar);
-            Anim[0]->setEnabled(true);
-            Anim[1]->setEnabled(true);
+            enable(item(Anim, 0), true);
+            enable(item(Anim, 1), true);
             setDrag(self, 0.0f);
             hide(point);
         }
@@ -128,13 +128,13 @@ fw::Sequence Player2::onContact(fw::SceneObject* point) {
             show(m->black_panel);
             setDrag(self, 10.0f);
             co_await fw::wait(1.0);
-            show(farmingObjects(m)[0]);
-            placeAt(m->MyPlayer, m->dmmy_Pos[1]);
+            show(item(farmingObjects(m), 0));
+            placeAt(m->MyPlayer, item(m->dmmy_Pos, 1));
             co_await fw::wait(1.0);
             hide(m->black_panel);
             show(m->progressbar);
-            Anim[2]->setEnabled(true);
-            Anim[3]->setEnabled(true);
+            enable(item(Anim, 2), true);
+            enable(item(Anim, 3), true);
             setDrag(self, 0.0f);
             hide(point);
         }
@@ -143,21 +143,21 @@ fw::Sequence Player2::onContact(fw::SceneObject* point) {
             show(m->black_panel);
             setDrag(self, 10.0f);
             co_await fw::wait(0.1);
-            hide(Assets[2]);
+            hide(item(Assets, 2));
             setChaseDistance(m->DRV_Camera, 11.0f);
             setChaseHeight(m->DRV_Camera, 1.2f);
-            show(farmingObjects(m)[0]);
-            placeAt(m->MyPlayer, m->dmmy_Pos[2]);
+            show(item(farmingObjects(m), 0));
+            placeAt(m->MyPlayer, item(m->dmmy_Pos, 2));
             co_await fw::wait(0.1);
-            show(Assets[2]);
+            show(item(Assets, 2));
             co_await fw::wait(2.0);
             hide(m->black_panel);
             show(m->progressbar);
-            Anim[4]->setEnabled(true);
+            enable(item(Anim, 4), true);
             setDrag(self, 0.0f);
             hide(point);
             co_await fw::wait(3.0);
-            show(Assets[3]);
+            show(item(Assets, 3));
         }
         if (level() == 5) {
             // The vehicle starts working where it stands.
@@ -167,16 +167,16 @@ fw::Sequence Player2::onContact(fw::SceneObject* point) {
             setDrag(self, 0.0f);
             hide(m->black_panel);
             show(m->progressbar);
-            Anim[0]->setEnabled(true);
-            show(Assets[0]);
+            enable(item(Anim, 0), true);
+            show(item(Assets, 0));
             hide(point);
         }
     }
 
     if (point->tag == tags::Gate) {
         if (level() == 0 || level() == 1 || level() == 2) {
-            m->Anim[0]->setEnabled(true);
-            m->Anim[1]->setEnabled(true);
+            enable(item(m->Anim, 0), true);
+            enable(item(m->Anim, 1), true);
         }
     }
 
@@ -198,18 +198,18 @@ fw::Sequence Player2::onContact(fw::SceneObject* point) {
             hide(m->Ui);
             setDrag(self, 10.0f);
             co_await fw::wait(0.1);
-            hide(Assets[5]);
-            hide(Assets[4]);
-            placeAt(m->MyPlayer, m->dmmy_Pos[3]);
+            hide(item(Assets, 5));
+            hide(item(Assets, 4));
+            placeAt(m->MyPlayer, item(m->dmmy_Pos, 3));
             co_await fw::wait(2.0);
             hide(m->black_panel);
             drivingCamera(m->drv_cam, false);
-            show(m->Levels[level()]->child(1));
-            setAnimator(m->Levels[level()]->child(2), true);
+            show(childOf(item(m->Levels, level()), 1));
+            setAnimator(childOf(item(m->Levels, level()), 2), true);
             co_await fw::wait(31.0);
             drivingCamera(m->drv_cam, true);
-            hide(m->Levels[level()]->child(1));
-            hide(m->Levels[level()]->child(2));
+            hide(childOf(item(m->Levels, level()), 1));
+            hide(childOf(item(m->Levels, level()), 2));
             startSequence(m->complete());
         }
     }
@@ -219,11 +219,11 @@ fw::Sequence Player2::onContact(fw::SceneObject* point) {
 void Player2::onTriggerStay(fw::Collider& other) {
     if (obj().tag != tags::Player) return;
     const bool plough = other.obj().tag == tags::Plough_Wheat;
-    if (level() == 0 && plough && moving(obj())) Anim[1]->setEnabled(true);
-    if (level() == 1 && plough && moving(obj())) Anim[3]->setEnabled(true);
+    if (level() == 0 && plough && moving(obj())) enable(item(Anim, 1), true);
+    if (level() == 1 && plough && moving(obj())) enable(item(Anim, 3), true);
     if (level() == 5 && plough && moving(obj())) {
-        Anim[0]->setEnabled(true);
-        show(Assets[0]);
+        enable(item(Anim, 0), true);
+        show(item(Assets, 0));
     }
 }
 
@@ -232,11 +232,11 @@ void Player2::onTriggerStay(fw::Collider& other) {
 void Player2::onTriggerExit(fw::Collider& other) {
     const bool plough = other.obj().tag == tags::Plough_Wheat;
     if (level() == 5 && plough) {
-        Anim[0]->setEnabled(false);
-        hide(Assets[0]);
+        enable(item(Anim, 0), false);
+        hide(item(Assets, 0));
     }
     if (obj().tag == tags::Player && plough) {
-        Anim[1]->setEnabled(false);
-        Anim[3]->setEnabled(false);
+        enable(item(Anim, 1), false);
+        enable(item(Anim, 3), false);
     }
 }

@@ -158,3 +158,21 @@ TEST_F(Bystanders, CheckpointGivesWayAndIsDestroyedOnceTwoSecondsAfterTheFirstCo
 }
 
 }  // namespace
+
+namespace {
+
+// A checkpoint whose scene left both objects out still removes itself on time.
+TEST_F(Bystanders, CheckpointWithoutItsObjectsStillGoesAfterTwoSeconds) {
+    auto o = std::make_unique<fw::SceneObject>("Checkpoint");
+    o->setWorldPosition({0.0f, 0.0f, 900.0f});
+    o->add<fw::Collider>().isTrigger = true;
+    o->add<Checkpoint>();
+    fw::SceneObject& point = scene->addRoot(std::move(o));
+    send(fw::TriggerPhase::Enter, point, *player);
+    frames(framesFor(2.0) - 1);
+    EXPECT_FALSE(point.destroyed());
+    frames(1);
+    EXPECT_TRUE(point.destroyed());
+}
+
+}  // namespace

@@ -131,8 +131,8 @@ class TaskFixture : public CodeSceneFixture {
     }
 
     // Builds the level scene for a level number and runs its first frame (the task
-    // script's set-up runs there).
-    void build(int level) {
+    // script's set-up runs there); `beforeFirstFrame` may change the scene before that.
+    void build(int level, const std::function<void()>& beforeFirstFrame = {}) {
         Mode::levelNo() = level;
         auto s = std::make_unique<fw::Scene>();
         s->name = "tasks";
@@ -225,6 +225,7 @@ class TaskFixture : public CodeSceneFixture {
         scene = s.get();
         fw::engine().setScene(std::move(s));
         Manager::Instance = m;
+        if (beforeFirstFrame) beforeFirstFrame();
         frames(1);
     }
 

@@ -1,13 +1,29 @@
 #!/usr/bin/env bash
-# Starts the game: the window when one can open, otherwise the headless game.
-set -euo pipefail
+# Starts the game: the window when one can open, otherwise the first level played
+# headless by the autopilot.
+set -uo pipefail
 build=${1:-build/release}
-if [ -x "$build/fieldwork-window" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "$build/fieldwork-window"
+
+headless() {
+  if "$build/fieldwork" --help 2>/dev/null | grep -q -- '--autoplay'; then
+    exec "$build/fieldwork" --headless --autoplay farming:1
+  fi
+  exec "$build/fieldwork" --headless
+}
+
+if [ ! -x "$build/fieldwork-window" ]; then
+  echo "The window is not built: playing the first level headless with the autopilot instead."
+  headless
 fi
-if [ -x "$build/fieldwork-window" ]; then
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: playing the first level headless with the autopilot instead."
-  exec "$build/fieldwork" --headless --autoplay farming:1
+  headless
 fi
-echo "The window is not built yet: running the headless game."
-exec "$build/fieldwork" --headless
+"$build/fieldwork-window"
+rc=$?
+# 3: the display could not be opened after all.
+if [ "$rc" -eq 3 ]; then
+  echo "The display could not be opened: playing the first level headless with the autopilot instead."
+  headless
+fi
+exit "$rc"

@@ -1,0 +1,43 @@
+#pragma once
+// Keyboard, game controller and pointer into fw::Input, before each frame.
+//   keys: arrows or W/S (throttle), arrows or A/D (steer), space (brake)
+//   controller: left stick x (steer), right trigger minus left trigger, or the left
+//   stick's y when no trigger is held (throttle), button A or B (brake)
+//   pointer: the first mouse button or a touch; positions in the 1280x720 reference
+//   screen; "Mouse X" = horizontal motion of the frame in reference pixels x 0.1
+#include <SDL.h>
+
+#include <vector>
+
+namespace fw {
+struct Input;
+}
+
+namespace fw::drivers {
+
+class InputMapper {
+  public:
+    static constexpr float kMouseXPerPixel = 0.1f;
+    static constexpr float kStickDeadZone = 0.15f;
+
+    InputMapper();
+    ~InputMapper();
+    InputMapper(const InputMapper&) = delete;
+    InputMapper& operator=(const InputMapper&) = delete;
+
+    // Controllers coming and going.
+    void handle(const SDL_Event& e);
+    // Pointer events: window pixels and the window size.
+    void pointerDown(Input& in, float x, float y, int w, int h);
+    void pointerUp(Input& in, float x, float y, int w, int h);
+    void pointerMoved(Input& in, float x, float y, float dx, int w, int h);
+    // Held keys and sticks, once a frame before the engine runs it.
+    void poll(Input& in);
+    // Everything released (the window lost focus).
+    void releaseAll(Input& in);
+
+  private:
+    std::vector<SDL_GameController*> pads_;
+};
+
+}  // namespace fw::drivers

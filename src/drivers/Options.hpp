@@ -1,0 +1,57 @@
+#pragma once
+// The window's options: a small settings file in the data folder (settings.ini, next to
+// the saves) and the command line, whose values win over the file's.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fw::drivers {
+
+struct WindowOptions {
+    // Kept in the settings file as well as on the command line.
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool adverts = true;
+
+    // Command line only.
+    std::filesystem::path dataDir;  // empty: the default data folder
+    int memoryMB = -1;              // < 0: the machine's
+    std::filesystem::path screenshot;
+    double after = 0.0;  // seconds of game frames before the screenshot or the frame statistics
+    std::filesystem::path scenario;
+    int frameStats = 0;      // > 0: measure this many frames, print, quit
+    double frameDt = 0.0;    // > 0: every frame advances the game by this, whatever the clock says
+    std::string startScene;  // empty: the start-up scene
+    bool help = false;
+};
+
+// A wrong command-line value; the message names the option and the value.
+class OptionError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the command line. Throws OptionError.
+struct CommandLine {
+    WindowOptions options;
+    // The settings the command line gave, as key/value pairs, re-applied after the file.
+    std::vector<std::pair<std::string, std::string>> settings;
+};
+CommandLine parseCommandLine(int argc, const char* const* argv);
+std::string helpText();
+
+// Applies one setting (a settings-file key without dashes). Returns an error text, empty
+// when the value was taken.
+std::string applySetting(WindowOptions& o, const std::string& key, const std::string& value);
+
+// Reads the settings file into the options. A missing file is no problem; a line that
+// cannot be used gives a warning "FILE:LINE: ..." and leaves that setting as it was.
+std::vector<std::string> readSettingsFile(const std::filesystem::path& file, WindowOptions& o);
+// Writes a settings file with the given values and a comment per key. Returns false when
+// it cannot be written (a read-only data folder is not an error for the game).
+bool writeSettingsFile(const std::filesystem::path& file, const WindowOptions& o);
+
+}  // namespace fw::drivers

@@ -1,0 +1,99 @@
+#pragma once
+// Draws the loaded scene: the view of the live camera with the highest depth, the sky
+// gradient of the scene's sky material, every live renderer's mesh with flat shading, one
+// sun and fog that is full at the camera's far clip distance, and (quality 1 and 2) blob
+// shadows under vehicles, trees and buildings. It reads the scene and writes nothing.
+#include <glm/glm.hpp>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "drivers/Gl.hpp"
+#include "drivers/Meshes.hpp"
+
+namespace fw {
+class Scene;
+class SceneObject;
+class Renderer;
+class Camera;
+class Animator;
+}  // namespace fw
+
+namespace fw::drivers {
+
+struct ViewInfo {
+    glm::mat4 view{1.0f}, proj{1.0f};
+    glm::vec3 eye{0.0f};
+    float farClip = 1000.0f;
+    const Camera* camera = nullptr;  // null: the fallback view
+};
+
+class SceneRenderer {
+  public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws into the bound framebuffer of the given size. gameDt moves the animators'
+    // drawn motion (it stops while the game is paused).
+    void draw(Scene* scene, int width, int height, int quality, double gameDt);
+    const ViewInfo& lastView() const { return view_; }
+    int lastDrawCalls() const { return drawCalls_; }
+    int lastInstances() const { return instances_; }
+    // Mesh names that renderers asked for and that do not exist (each once).
+    const std::set<std::string>& unknownMeshes() const { return unknown_; }
+
+    // The drawn offset of an animator's motion after t seconds (also used by tests).
+    static glm::mat4 motionMatrix(const Animator& a, float t);
+
+  private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0;
+        GLsizei count = 0;
+        glm::vec3 center{0.0f};
+        float radius = 0.0f;
+        float bottom = 0.0f;        // lowest y of the mesh
+        glm::vec2 footprint{1.0f};  // x and z extents
+        bool model = false, blob = false;
+    };
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+        glm::vec4 tex;     // mode, scale x, scale y, 1 = a model shows its own colours
+        glm::vec4 offset;  // texture offset x, y
+    };
+    struct Item {
+        const Renderer* r;
+        glm::mat4 world;
+        const GpuMesh* mesh;
+    };
+    GpuMesh* mesh(const std::string& name);
+    void walk(const SceneObject& o, const glm::mat4& parent, double gameDt);
+    void drawBatch(const GpuMesh& m, const std::vector<Instance>& inst);
+
+    GLuint program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0, instanceVbo_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    std::vector<std::unique_ptr<GpuMesh>> owned_;
+    std::unordered_map<std::string, GpuMesh*> lookup_;
+    std::set<std::string> unknown_;
+    std::vector<Item> items_;
+    std::vector<std::pair<const Camera*, glm::mat4>> cameras_;
+    struct Motion {
+        float t = 0.0f;
+        unsigned seen = 0;
+    };
+    std::unordered_map<const Animator*, Motion> motion_;
+    unsigned generation_ = 0;
+    std::map<const GpuMesh*, std::vector<Instance>> batches_;
+    std::vector<std::pair<float, std::pair<const GpuMesh*, Instance>>> transparent_;
+    std::vector<Instance> blobs_;
+    ViewInfo view_;
+    int drawCalls_ = 0, instances_ = 0;
+};
+
+}  // namespace fw::drivers

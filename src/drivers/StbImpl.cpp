@@ -1,0 +1,5 @@
+// The one place where the stb libraries' implementations are compiled.
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>

@@ -1,0 +1,618 @@
+#include "drivers/UiRenderer.hpp"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fw::drivers {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aHalf;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aParams;
+layout(location = 5) in vec2 aUv;
+uniform vec2 uScreen;
+out vec2 vLocal;
+flat out vec2 vHalf;
+out vec4 vColor;
+flat out vec4 vParams;
+out vec2 vUv;
+void main() {
+    vLocal = aLocal;
+    vHalf = aHalf;
+    vColor = aColor;
+    vParams = aParams;
+    vUv = aUv;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// One program per kind of shape (MODE), so that a software rasteriser, which runs every
+// side of a branch, only pays for the shape at hand. Runs of quads of one kind are drawn
+// together, in order.
+const char* kFragmentBody = R"(
+in vec2 vLocal;
+flat in vec2 vHalf;
+in vec4 vColor;
+flat in vec4 vParams;
+in vec2 vUv;
+uniform sampler2D uAtlas;
+out vec4 oColor;
+float roundBox(vec2 p, vec2 h, float r) {
+    vec2 q = abs(p) - h + vec2(r);
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+const float PI = 3.14159265;
+void main() {
+    float r = vParams.y;
+    float a = 1.0;
+#if MODE == 0
+    a = clamp(0.5 - roundBox(vLocal, vHalf, r), 0.0, 1.0);
+#elif MODE == 1
+    float d = roundBox(vLocal, vHalf, r);
+    float t = vParams.z;
+    a = clamp(0.5 - (abs(d + t * 0.5) - t * 0.5), 0.0, 1.0);
+#elif MODE == 2
+    float d = texture(uAtlas, vUv).r;
+    float w = max(fwidth(d) * 0.7, 0.004);
+    a = smoothstep(0.5 - w, 0.5 + w, d);
+#elif MODE == 3 || MODE == 5
+    // Clockwise from the top (screen y grows downwards).
+    float ang = atan(vLocal.x, -vLocal.y);
+    float turns = fract(ang / (2.0 * PI) - vParams.w + 1.0);
+    float arcWidth = max(fwidth(turns), 1e-4);
+    float frac = vParams.z;
+    float mask = frac >= 1.0 ? 1.0 : clamp((frac - turns) / arcWidth + 0.5, 0.0, 1.0);
+#if MODE == 3
+    a = clamp(0.5 - roundBox(vLocal, vHalf, r), 0.0, 1.0) * mask;
+#else
+    float d = abs(length(vLocal) - (vHalf.x - r * 0.5)) - r * 0.5;
+    a = clamp(0.5 - d, 0.0, 1.0) * mask;
+#endif
+#elif MODE == 4
+    // Pointing along +x: corners (-h.x, -h.y), (-h.x, h.y), (h.x, 0).
+    vec2 p = vLocal;
+    vec2 n1 = normalize(vec2(vHalf.y, 2.0 * vHalf.x));
+    vec2 n2 = vec2(n1.x, -n1.y);
+    float c = dot(n1, vec2(vHalf.x, 0.0));
+    float d = max(-vHalf.x - p.x, max(dot(p, n1) - c, dot(p, n2) - c));
+    a = clamp(0.5 - d, 0.0, 1.0);
+#elif MODE == 6
+    // Filled, with a white rim of p1 pixels at opacity p2.
+    float d = roundBox(vLocal, vHalf, r);
+    float fill = clamp(0.5 - d, 0.0, 1.0);
+    float rim = clamp(0.5 - (abs(d + vParams.z * 0.5) - vParams.z * 0.5), 0.0, 1.0) * vParams.w;
+    vec3 c = mix(vColor.rgb, vec3(1.0), rim / max(vColor.a + rim * (1.0 - vColor.a), 1e-4));
+    oColor = vec4(c, max(vColor.a * fill, rim));
+    return;
+#elif MODE == 7
+    // A raised face: its darker edge below (p1 pixels deep) and, when p2 > 0, a light
+    // band over its upper part.
+    float depth = vParams.z;
+    vec2 fh = vec2(vHalf.x, vHalf.y - depth * 0.5);
+    float dFace = roundBox(vLocal - vec2(0.0, -depth * 0.5), fh, r);
+    float dEdge = roundBox(vLocal - vec2(0.0, depth * 0.5), fh, r);
+    float face = clamp(0.5 - dFace, 0.0, 1.0);
+    float edge = clamp(0.5 - dEdge, 0.0, 1.0);
+    vec3 c = mix(vColor.rgb * 0.45, vColor.rgb, face);
+    vec2 hh = vec2(fh.x - 3.0, fh.y * 0.42);
+    float dBand = roundBox(vLocal - vec2(0.0, -depth * 0.5 - fh.y + 3.0 + hh.y), hh, r * 0.8);
+    c = mix(c, vec3(1.0), 0.10 * vParams.w * clamp(0.5 - dBand, 0.0, 1.0));
+    oColor = vec4(c, vColor.a * max(face, edge));
+    return;
+#endif
+    oColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+std::vector<std::uint32_t> glyphSet() {
+    std::vector<std::uint32_t> cps;
+    for (std::uint32_t c = 32; c < 127; ++c) cps.push_back(c);
+    for (std::uint32_t c = 160; c < 256; ++c) cps.push_back(c);
+    for (std::uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u,
+                            0x20ACu, 0x2190u, 0x2192u, 0x2605u, 0x266Au, 0x2713u, 0x2717u, 0xFFFDu})
+        cps.push_back(c);
+    return cps;
+}
+
+}  // namespace
+
+struct Font::Impl {
+    stbtt_fontinfo info;
+    float scale = 1.0f;
+};
+
+std::vector<std::uint32_t> decodeUtf8(const std::string& s) {
+    std::vector<std::uint32_t> out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int n = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            out.push_back(c);
+            ++i;
+            continue;
+        } else if ((c >> 5) == 6) {
+            n = 1, cp = c & 0x1Fu;
+        } else if ((c >> 4) == 14) {
+            n = 2, cp = c & 0x0Fu;
+        } else if ((c >> 3) == 30) {
+            n = 3, cp = c & 0x07u;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        bool ok = i + static_cast<std::size_t>(n) < s.size();
+        for (int k = 1; ok && k <= n; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            ok = (cc & 0xC0) == 0x80;
+            cp = (cp << 6) | (cc & 0x3Fu);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(n) + 1;
+    }
+    return out;
+}
+
+Font::Font(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the font " + file);
+    data_.assign(std::istreambuf_iterator<char>(in), {});
+    impl_ = new Impl;
+    if (!stbtt_InitFont(&impl_->info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0)))
+        throw std::runtime_error("the font " + file + " cannot be used");
+    impl_->scale = stbtt_ScaleForPixelHeight(&impl_->info, kBasePx);
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(&impl_->info, &asc, &desc, &gap);
+    ascent_ = asc * impl_->scale;
+    descent_ = desc * impl_->scale;
+    gap_ = gap * impl_->scale;
+
+    // Signed-distance glyphs packed in rows into one atlas.
+    const int W = 1024, H = 1024, pad = 5;
+    std::vector<unsigned char> atlas(static_cast<std::size_t>(W * H), 0);
+    int x = 1, y = 1, rowH = 0;
+    for (std::uint32_t cp : glyphSet()) {
+        Glyph g;
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(cp), &adv, &lsb);
+        g.advance = adv * impl_->scale;
+        int w = 0, h = 0, xo = 0, yo = 0;
+        unsigned char* sdf = stbtt_GetCodepointSDF(&impl_->info, impl_->scale, static_cast<int>(cp),
+                                                   pad, 128, 128.0f / pad, &w, &h, &xo, &yo);
+        if (sdf && w > 0 && h > 0) {
+            if (x + w + 1 > W) x = 1, y += rowH + 1, rowH = 0;
+            if (y + h + 1 <= H) {
+                for (int r = 0; r < h; ++r)
+                    std::copy(sdf + r * w, sdf + r * w + w, atlas.begin() + (y + r) * W + x);
+                g.x0 = static_cast<float>(xo);
+                g.y0 = static_cast<float>(yo);
+                g.x1 = static_cast<float>(xo + w);
+                g.y1 = static_cast<float>(yo + h);
+                g.u0 = static_cast<float>(x) / W;
+                g.v0 = static_cast<float>(y) / H;
+                g.u1 = static_cast<float>(x + w) / W;
+                g.v1 = static_cast<float>(y + h) / H;
+                g.drawn = true;
+                x += w + 1;
+                rowH = std::max(rowH, h);
+            }
+        }
+        if (sdf) stbtt_FreeSDF(sdf, nullptr);
+        glyphs_[cp] = g;
+    }
+    glGenTextures(1, &tex_);
+    glBindTexture(GL_TEXTURE_2D, tex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, W, H, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+Font::~Font() {
+    if (tex_) glDeleteTextures(1, &tex_);
+    delete impl_;
+}
+
+const Font::Glyph& Font::glyph(std::uint32_t cp) const {
+    auto it = glyphs_.find(cp);
+    if (it != glyphs_.end()) return it->second;
+    return glyphs_.at(0xFFFD);
+}
+
+float Font::kern(std::uint32_t a, std::uint32_t b) const {
+    return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b)) *
+           impl_->scale;
+}
+
+UiRenderer::UiRenderer() : font_("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf") {
+    for (int m = 0; m < kModes; ++m) {
+        std::string src =
+            "#version 330 core\n#define MODE " + std::to_string(m) + "\n" + kFragmentBody;
+        programs_[m] = buildProgram("interface", kVertex, src.c_str());
+    }
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(V);
+    const int sizes[6] = {2, 2, 2, 4, 4, 2};
+    std::uintptr_t off = 0;
+    for (GLuint i = 0; i < 6; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(off));
+        off += static_cast<std::uintptr_t>(sizes[i]) * sizeof(float);
+    }
+    glBindVertexArray(0);
+}
+
+UiRenderer::~UiRenderer() {
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+    for (GLuint p : programs_) glDeleteProgram(p);
+}
+
+void UiRenderer::begin(int width, int height) {
+    width_ = width;
+    height_ = height;
+    verts_.clear();
+}
+
+void UiRenderer::end() {
+    flush();
+}
+
+void UiRenderer::flush() {
+    if (verts_.empty()) return;
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, font_.texture());
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(),
+                 GL_STREAM_DRAW);
+    const std::size_t n = verts_.size();
+    std::size_t start = 0;
+    while (start < n) {
+        const int mode = static_cast<int>(verts_[start].mode + 0.5f);
+        std::size_t end = start + 6;
+        while (end < n && static_cast<int>(verts_[end].mode + 0.5f) == mode) end += 6;
+        GLuint p = programs_[std::clamp(mode, 0, kModes - 1)];
+        glUseProgram(p);
+        glUniform2f(glGetUniformLocation(p, "uScreen"), static_cast<float>(width_),
+                    static_cast<float>(height_));
+        glUniform1i(glGetUniformLocation(p, "uAtlas"), 0);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(end - start));
+        start = end;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    verts_.clear();
+}
+
+void UiRenderer::quad(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 color, float mode,
+                      float radius, float p1, float p2, glm::vec4 uv) {
+    if (color.a <= 0.0f || half.x <= 0.0f || half.y <= 0.0f) return;
+    // One pixel of margin for the soft edge.
+    glm::vec2 e = half + glm::vec2(mode == 2 ? 0.0f : 1.0f);
+    float cs = std::cos(angle), sn = std::sin(angle);
+    auto put = [&](float sx, float sy) {
+        glm::vec2 l{sx * e.x, sy * e.y};
+        glm::vec2 p = c + glm::vec2(l.x * cs - l.y * sn, l.x * sn + l.y * cs);
+        float u = uv.x + (sx * 0.5f + 0.5f) * (uv.z - uv.x);
+        float v = uv.y + (sy * 0.5f + 0.5f) * (uv.w - uv.y);
+        verts_.push_back({p.x, p.y, l.x, l.y, half.x, half.y, color.r, color.g, color.b, color.a,
+                          mode, radius, p1, p2, u, v});
+    };
+    put(-1, -1);
+    put(1, -1);
+    put(1, 1);
+    put(-1, -1);
+    put(1, 1);
+    put(-1, 1);
+}
+
+void UiRenderer::rect(const UiRect& r, glm::vec4 color, float radius) {
+    glm::vec2 h{r.w * 0.5f, r.h * 0.5f};
+    quad({r.x + h.x, r.y + h.y}, h, 0.0f, color, 0.0f, std::min({radius, h.x, h.y}), 0, 0);
+}
+
+void UiRenderer::outline(const UiRect& r, glm::vec4 color, float radius, float thickness) {
+    glm::vec2 h{r.w * 0.5f, r.h * 0.5f};
+    quad({r.x + h.x, r.y + h.y}, h, 0.0f, color, 1.0f, std::min({radius, h.x, h.y}), thickness, 0);
+}
+
+void UiRenderer::rimmed(const UiRect& r, glm::vec4 color, float radius, float thickness,
+                        float rimAlpha) {
+    glm::vec2 h{r.w * 0.5f, r.h * 0.5f};
+    quad({r.x + h.x, r.y + h.y}, h, 0.0f, color, 6.0f, std::min({radius, h.x, h.y}), thickness,
+         rimAlpha);
+}
+
+void UiRenderer::raised(const UiRect& face, glm::vec4 color, float radius, float depth, bool band) {
+    // The quad covers the face and its edge below.
+    glm::vec2 h{face.w * 0.5f, (face.h + depth) * 0.5f};
+    quad({face.x + h.x, face.y + h.y}, h, 0.0f, color, 7.0f,
+         std::min({radius, face.w * 0.5f, face.h * 0.5f}), depth, band ? 1.0f : 0.0f);
+}
+
+void UiRenderer::circle(glm::vec2 c, float radius, glm::vec4 color) {
+    quad(c, glm::vec2(radius), 0.0f, color, 0.0f, radius, 0, 0);
+}
+
+void UiRenderer::ring(glm::vec2 c, float radius, float thickness, glm::vec4 color, float fraction,
+                      float startTurns) {
+    quad(c, glm::vec2(radius), 0.0f, color, 5.0f, thickness, fraction, startTurns);
+}
+
+void UiRenderer::pie(const UiRect& r, float fraction, glm::vec4 color, float radius) {
+    if (fraction <= 0.0f) return;
+    glm::vec2 h{r.w * 0.5f, r.h * 0.5f};
+    quad({r.x + h.x, r.y + h.y}, h, 0.0f, color, 3.0f, std::min({radius, h.x, h.y}), fraction,
+         0.0f);
+}
+
+void UiRenderer::triangle(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 color) {
+    quad(c, half, angle, color, 4.0f, 0, 0, 0);
+}
+
+void UiRenderer::line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 color) {
+    glm::vec2 d = b - a;
+    float len = glm::length(d);
+    if (len <= 0.0f) return;
+    float half = thickness * 0.5f;
+    quad((a + b) * 0.5f, {len * 0.5f + half, half}, std::atan2(d.y, d.x), color, 0.0f, half, 0, 0);
+}
+
+float UiRenderer::textWidth(const std::string& s, float px) const {
+    float k = px / Font::kBasePx;
+    float w = 0.0f, best = 0.0f;
+    std::uint32_t prev = 0;
+    for (std::uint32_t cp : decodeUtf8(s)) {
+        if (cp == '\n') {
+            best = std::max(best, w);
+            w = 0.0f;
+            prev = 0;
+            continue;
+        }
+        if (prev) w += font_.kern(prev, cp) * k;
+        w += font_.glyph(cp).advance * k;
+        prev = cp;
+    }
+    return std::max(best, w);
+}
+
+void UiRenderer::text(const std::string& s, const UiRect& r, float px, glm::vec4 color,
+                      const std::string& align) {
+    if (s.empty() || r.w <= 0.0f || r.h <= 0.0f || color.a <= 0.0f) return;
+    // Break into lines at newlines and, where a line is too wide, at spaces; shrink the
+    // size until the block fits the rectangle.
+    std::vector<std::string> lines;
+    float size = std::max(px, 1.0f);
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        lines.clear();
+        std::size_t start = 0;
+        bool wordTooWide = false;
+        while (start <= s.size()) {
+            std::size_t nl = s.find('\n', start);
+            std::string para =
+                s.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            std::string cur;
+            std::size_t p = 0;
+            while (p <= para.size()) {
+                std::size_t sp = para.find(' ', p);
+                std::string word =
+                    para.substr(p, sp == std::string::npos ? std::string::npos : sp - p);
+                std::string trial = cur.empty() ? word : cur + " " + word;
+                if (!cur.empty() && textWidth(trial, size) > r.w) {
+                    lines.push_back(cur);
+                    cur = word;
+                } else {
+                    cur = trial;
+                }
+                if (textWidth(word, size) > r.w) wordTooWide = true;
+                if (sp == std::string::npos) break;
+                p = sp + 1;
+            }
+            lines.push_back(cur);
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
+        float lh = font_.lineHeight() * size / Font::kBasePx;
+        bool fits = !wordTooWide && lh * static_cast<float>(lines.size()) <= r.h * 1.08f;
+        if (fits || size <= 7.0f) break;
+        size = std::max(7.0f, size * 0.88f);
+    }
+    const float k = size / Font::kBasePx;
+    const float lh = font_.lineHeight() * k;
+    const float block = lh * static_cast<float>(lines.size());
+    float baseline = r.y + (r.h - block) * 0.5f + font_.ascent() * k;
+    for (const std::string& ln : lines) {
+        float w = textWidth(ln, size);
+        float x = align == "left" ? r.x : align == "right" ? r.x + r.w - w : r.x + (r.w - w) * 0.5f;
+        x = std::round(x);
+        std::uint32_t prev = 0;
+        for (std::uint32_t cp : decodeUtf8(ln)) {
+            if (prev) x += font_.kern(prev, cp) * k;
+            const Font::Glyph& g = font_.glyph(cp);
+            if (g.drawn) {
+                glm::vec2 c{x + (g.x0 + g.x1) * 0.5f * k,
+                            std::round(baseline) + (g.y0 + g.y1) * 0.5f * k};
+                glm::vec2 h{(g.x1 - g.x0) * 0.5f * k, (g.y1 - g.y0) * 0.5f * k};
+                quad(c, h, 0.0f, color, 2.0f, 0, 0, 0, {g.u0, g.v0, g.u1, g.v1});
+            }
+            x += g.advance * k;
+            prev = cp;
+        }
+        baseline += lh;
+    }
+}
+
+const std::vector<std::string>& UiRenderer::iconNames() {
+    static const std::vector<std::string> n = {
+        "lock",  "unlock",  "coin",  "arrow-left", "arrow-right", "arrow-up", "arrow-down",
+        "play",  "pause",   "home",  "restart",    "next",        "close",    "check",
+        "star",  "music",   "sound", "mute",       "settings",    "steering", "pedal",
+        "brake", "tractor", "wheat", "cart",       "info"};
+    return n;
+}
+
+bool UiRenderer::icon(const std::string& name, const UiRect& box, glm::vec4 col) {
+    // Fit a square into the rectangle.
+    float s = std::min(box.w, box.h);
+    if (s <= 0.0f) return true;
+    glm::vec2 c{box.x + box.w * 0.5f, box.y + box.h * 0.5f};
+    auto P = [&](float x, float y) { return c + glm::vec2(x, y) * s; };  // -0.5..0.5 of the square
+    auto R = [&](float x0, float y0, float x1, float y1, float rad, glm::vec4 cc) {
+        rect({c.x + x0 * s, c.y + y0 * s, (x1 - x0) * s, (y1 - y0) * s}, cc, rad * s);
+    };
+    const glm::vec4 dark{col.r * 0.35f, col.g * 0.35f, col.b * 0.35f, col.a};
+    const glm::vec4 light{std::min(1.0f, col.r * 0.6f + 0.4f), std::min(1.0f, col.g * 0.6f + 0.4f),
+                          std::min(1.0f, col.b * 0.6f + 0.4f), col.a};
+    const float t = std::max(1.5f, s * 0.09f);  // stroke
+    if (name == "lock" || name == "unlock") {
+        bool open = name == "unlock";
+        ring(P(open ? 0.14f : 0.0f, -0.12f), s * 0.22f, s * 0.09f, col, 0.5f, 0.75f);
+        line(P(open ? -0.04f : -0.18f, -0.12f), P(open ? -0.04f : -0.18f, 0.0f), s * 0.09f, col);
+        line(P(0.18f + (open ? 0.14f : 0.0f), -0.12f), P(0.18f + (open ? 0.14f : 0.0f), -0.02f),
+             s * 0.09f, col);
+        R(-0.3f, -0.02f, 0.3f, 0.42f, 0.06f, col);
+        circle(P(0, 0.16f), s * 0.065f, dark);
+        R(-0.025f, 0.16f, 0.025f, 0.3f, 0.02f, dark);
+    } else if (name == "coin") {
+        circle(c, s * 0.46f, col);
+        ring(c, s * 0.37f, s * 0.05f, dark);
+        circle(c, s * 0.3f, light);
+        R(-0.06f, -0.18f, 0.06f, 0.18f, 0.04f, col);
+    } else if (name == "arrow-left" || name == "arrow-right" || name == "arrow-up" ||
+               name == "arrow-down") {
+        float a = name == "arrow-right"  ? 0.0f
+                  : name == "arrow-down" ? kPi / 2
+                  : name == "arrow-left" ? kPi
+                                         : -kPi / 2;
+        glm::vec2 d{std::cos(a), std::sin(a)};
+        triangle(c + d * (s * 0.14f), {s * 0.22f, s * 0.36f}, a, col);
+        line(c - d * (s * 0.36f), c + d * (s * 0.05f), s * 0.2f, col);
+    } else if (name == "play") {
+        triangle(c + glm::vec2(s * 0.05f, 0), {s * 0.36f, s * 0.4f}, 0.0f, col);
+    } else if (name == "pause") {
+        R(-0.3f, -0.38f, -0.08f, 0.38f, 0.05f, col);
+        R(0.08f, -0.38f, 0.3f, 0.38f, 0.05f, col);
+    } else if (name == "home") {
+        triangle(P(0, -0.2f), {s * 0.2f, s * 0.46f}, -kPi / 2, col);
+        R(-0.3f, -0.08f, 0.3f, 0.4f, 0.03f, col);
+        R(-0.08f, 0.12f, 0.08f, 0.4f, 0.02f, dark);
+    } else if (name == "restart") {
+        ring(c, s * 0.38f, t * 1.3f, col, 0.8f, 0.1f);
+        triangle(P(-0.08f, -0.31f), {s * 0.14f, s * 0.17f}, 0.0f, col);
+    } else if (name == "next") {
+        triangle(P(-0.14f, 0), {s * 0.2f, s * 0.36f}, 0.0f, col);
+        triangle(P(0.14f, 0), {s * 0.2f, s * 0.36f}, 0.0f, col);
+        R(0.34f, -0.36f, 0.42f, 0.36f, 0.02f, col);
+    } else if (name == "close") {
+        line(P(-0.3f, -0.3f), P(0.3f, 0.3f), t * 1.4f, col);
+        line(P(-0.3f, 0.3f), P(0.3f, -0.3f), t * 1.4f, col);
+    } else if (name == "check") {
+        line(P(-0.34f, 0.02f), P(-0.1f, 0.28f), t * 1.5f, col);
+        line(P(-0.1f, 0.28f), P(0.36f, -0.28f), t * 1.5f, col);
+    } else if (name == "star") {
+        for (int i = 0; i < 5; ++i) {
+            float a = -kPi / 2 + static_cast<float>(i) * 2 * kPi / 5;
+            glm::vec2 d{std::cos(a), std::sin(a)};
+            triangle(c + d * (s * 0.27f), {s * 0.2f, s * 0.15f}, a, col);
+        }
+        circle(c, s * 0.19f, col);
+    } else if (name == "music") {
+        circle(P(-0.14f, 0.26f), s * 0.14f, col);
+        circle(P(0.26f, 0.16f), s * 0.14f, col);
+        line(P(-0.02f, 0.26f), P(-0.02f, -0.34f), t, col);
+        line(P(0.38f, 0.16f), P(0.38f, -0.42f), t, col);
+        line(P(-0.02f, -0.3f), P(0.38f, -0.4f), t * 1.6f, col);
+    } else if (name == "sound" || name == "mute") {
+        R(-0.4f, -0.12f, -0.2f, 0.12f, 0.02f, col);
+        triangle(P(-0.12f, 0), {s * 0.18f, s * 0.34f}, kPi, col);
+        if (name == "sound") {
+            ring(P(0.02f, 0), s * 0.2f, t, col, 0.3f, 0.1f);
+            ring(P(0.02f, 0), s * 0.36f, t, col, 0.3f, 0.1f);
+        } else {
+            line(P(0.1f, -0.14f), P(0.38f, 0.14f), t, col);
+            line(P(0.1f, 0.14f), P(0.38f, -0.14f), t, col);
+        }
+    } else if (name == "settings") {
+        for (int i = 0; i < 8; ++i) {
+            float a = static_cast<float>(i) * kPi / 4;
+            glm::vec2 d{std::cos(a), std::sin(a)};
+            line(c + d * (s * 0.26f), c + d * (s * 0.42f), s * 0.14f, col);
+        }
+        ring(c, s * 0.3f, s * 0.14f, col);
+    } else if (name == "steering") {
+        ring(c, s * 0.46f, s * 0.1f, col);
+        circle(c, s * 0.11f, col);
+        line(P(-0.4f, 0.0f), P(0.4f, 0.0f), s * 0.08f, col);
+        line(c, P(0, 0.4f), s * 0.08f, col);
+    } else if (name == "pedal") {
+        R(-0.28f, -0.44f, 0.28f, 0.44f, 0.08f, col);
+        for (float y : {-0.24f, -0.08f, 0.08f, 0.24f})
+            R(-0.18f, y - 0.03f, 0.18f, y + 0.03f, 0.02f, dark);
+    } else if (name == "brake") {
+        R(-0.4f, -0.3f, 0.4f, 0.3f, 0.08f, col);
+        for (float x : {-0.2f, 0.0f, 0.2f}) R(x - 0.04f, -0.18f, x + 0.04f, 0.18f, 0.02f, dark);
+    } else if (name == "tractor") {
+        R(-0.36f, -0.06f, 0.34f, 0.14f, 0.03f, col);
+        R(-0.3f, -0.38f, 0.0f, -0.02f, 0.03f, col);
+        R(-0.25f, -0.32f, -0.05f, -0.1f, 0.02f, light);
+        R(0.06f, -0.14f, 0.3f, 0.0f, 0.02f, col);
+        circle(P(-0.18f, 0.2f), s * 0.2f, dark);
+        circle(P(-0.18f, 0.2f), s * 0.09f, light);
+        circle(P(0.26f, 0.28f), s * 0.12f, dark);
+        circle(P(0.26f, 0.28f), s * 0.05f, light);
+    } else if (name == "wheat") {
+        line(P(0.02f, 0.46f), P(-0.04f, -0.3f), t * 0.8f, col);
+        for (int i = 0; i < 4; ++i) {
+            float y = 0.12f - 0.13f * static_cast<float>(i);
+            line(P(-0.02f, y), P(-0.17f, y - 0.1f), s * 0.1f, col);
+            line(P(-0.02f, y), P(0.13f, y - 0.1f), s * 0.1f, col);
+        }
+        circle(P(-0.05f, -0.4f), s * 0.06f, col);
+    } else if (name == "cart") {
+        R(-0.34f, -0.2f, 0.3f, 0.14f, 0.04f, col);
+        line(P(-0.46f, -0.32f), P(-0.34f, -0.2f), t, col);
+        circle(P(-0.2f, 0.3f), s * 0.08f, col);
+        circle(P(0.18f, 0.3f), s * 0.08f, col);
+    } else if (name == "info") {
+        ring(c, s * 0.45f, t, col);
+        circle(P(0, -0.2f), s * 0.06f, col);
+        R(-0.05f, -0.06f, 0.05f, 0.26f, 0.02f, col);
+    } else {
+        unknownIcons_.insert(name);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace fw::drivers

@@ -1,0 +1,105 @@
+#pragma once
+// Batched 2-D drawing for the interface: rounded rectangles, outlines, circles, rings and
+// arcs, triangles, lines, radial fills, text in DejaVu Sans (a signed-distance atlas made
+// with stb_truetype, sharp at any size) and a set of drawn icons. Pixel coordinates, y
+// grows downwards.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "drivers/Gl.hpp"
+#include "platform/ui/Widgets.hpp"
+
+namespace fw::drivers {
+
+class Font {
+  public:
+    struct Glyph {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // quad from the pen, at the base size
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        float advance = 0;
+        bool drawn = false;  // false for spaces
+    };
+    // Reads the font file; throws std::runtime_error naming it.
+    explicit Font(const std::string& file);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    const Glyph& glyph(std::uint32_t cp) const;
+    float kern(std::uint32_t a, std::uint32_t b) const;
+    float ascent() const { return ascent_; }
+    float descent() const { return descent_; }
+    float lineHeight() const { return ascent_ - descent_ + gap_; }
+    static constexpr float kBasePx = 40.0f;
+    GLuint texture() const { return tex_; }
+
+  private:
+    std::vector<unsigned char> data_;
+    struct Impl;
+    Impl* impl_ = nullptr;
+    std::unordered_map<std::uint32_t, Glyph> glyphs_;
+    float ascent_ = 0, descent_ = 0, gap_ = 0;
+    GLuint tex_ = 0;
+};
+
+// Decodes UTF-8; a broken sequence gives U+FFFD for each bad byte.
+std::vector<std::uint32_t> decodeUtf8(const std::string& s);
+
+class UiRenderer {
+  public:
+    UiRenderer();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    void begin(int width, int height);
+    void end();
+
+    void rect(const UiRect& r, glm::vec4 color, float radius = 0.0f);
+    void outline(const UiRect& r, glm::vec4 color, float radius, float thickness);
+    // Filled with a white rim of the given thickness and opacity, in one pass.
+    void rimmed(const UiRect& r, glm::vec4 color, float radius, float thickness, float rimAlpha);
+    // A raised face with its darker edge 'depth' pixels below it, and optionally a light
+    // band over its top, in one pass.
+    void raised(const UiRect& face, glm::vec4 color, float radius, float depth, bool band);
+    void circle(glm::vec2 c, float radius, glm::vec4 color);
+    void ring(glm::vec2 c, float radius, float thickness, glm::vec4 color, float fraction = 1.0f,
+              float startTurns = 0.0f);
+    // A rectangle (or, with radius >= half its size, a circle) filled clockwise from the
+    // top by the fraction.
+    void pie(const UiRect& r, float fraction, glm::vec4 color, float radius);
+    // An isosceles triangle in a box of the given half size, pointing along the angle
+    // (radians, 0 = right, clockwise on screen).
+    void triangle(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 color);
+    void line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 color);
+
+    // Text in the rectangle: wrapped at spaces, shrunk until it fits, centred vertically.
+    void text(const std::string& s, const UiRect& r, float px, glm::vec4 color,
+              const std::string& align = "center");
+    float textWidth(const std::string& s, float px) const;
+    // A drawn symbol, fitted into the rectangle. Returns false for an unknown name.
+    bool icon(const std::string& name, const UiRect& r, glm::vec4 color);
+    static const std::vector<std::string>& iconNames();
+    const std::set<std::string>& unknownIcons() const { return unknownIcons_; }
+
+  private:
+    struct V {
+        float x, y, lx, ly, hx, hy, r, g, b, a, mode, radius, p1, p2, u, v;
+    };
+    void quad(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 color, float mode, float radius,
+              float p1, float p2, glm::vec4 uv = {0, 0, 0, 0});
+    void flush();
+    std::vector<V> verts_;
+    static constexpr int kModes = 8;
+    GLuint programs_[kModes] = {};
+    GLuint vao_ = 0, vbo_ = 0;
+    int width_ = 0, height_ = 0;
+    Font font_;
+    std::set<std::string> unknownIcons_;
+};
+
+}  // namespace fw::drivers

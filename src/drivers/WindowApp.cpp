@@ -1,0 +1,413 @@
+#include "drivers/WindowApp.hpp"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/Boot.hpp"
+#include "app/ScenarioRunner.hpp"
+#include "drivers/AudioDevice.hpp"
+#include "drivers/Gl.hpp"
+#include "drivers/InputMapper.hpp"
+#include "drivers/SceneRenderer.hpp"
+#include "drivers/UiRenderer.hpp"
+#include "drivers/UiView.hpp"
+#include "platform/audio/SceneAudio.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Process.hpp"
+#include "platform/kits/AdService.hpp"
+#include "platform/kits/VehicleKit.hpp"
+#include "platform/store/SavedPrefs.hpp"
+
+namespace fw::drivers {
+
+struct WindowApp::SceneAudioHolder {
+    explicit SceneAudioHolder(audio::Mixer& m) : sync(m) {}
+    audio::SceneAudio sync;
+};
+
+namespace {
+double seconds(Uint64 ticks) {
+    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+const CarController* findPlayerCar(const SceneObject& o) {
+    if (!o.activeSelf()) return nullptr;
+    if (o.tag == "Player")
+        if (auto* c = o.get<CarController>()) return c;
+    for (auto& ch : o.children())
+        if (auto* c = findPlayerCar(*ch)) return c;
+    return nullptr;
+}
+}  // namespace
+
+WindowApp::WindowApp(WindowOptions options) : opt_(std::move(options)) {}
+
+WindowApp::~WindowApp() {
+    engine().drawHook = nullptr;
+    // The engine's scene goes before the GL objects and the mixer it may still be heard in.
+    engine().unloadScene();
+    sceneAudio_.reset();
+    audio_.reset();
+    ui_.reset();
+    uiRenderer_.reset();
+    scene_.reset();
+    if (fbo_) {
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteRenderbuffers(1, &colorRb_);
+        glDeleteRenderbuffers(1, &depthRb_);
+    }
+    input_.reset();
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlUp_) SDL_Quit();
+}
+
+void WindowApp::open() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+        throw NoWindowError(std::string("cannot open a window: ") + SDL_GetError());
+    sdlUp_ = true;
+    // Without a display SDL falls back to a driver that shows nothing; only take that when
+    // it was asked for (tests, captures on a server).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string drv = driver ? driver : "";
+    if ((drv == "offscreen" || drv == "dummy" || drv == "evdev") && !(asked && *asked))
+        throw NoWindowError("no display to open a window on (SDL found only its \"" + drv +
+                            "\" driver)");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    fullscreen_ = opt_.fullscreen;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Fieldwork", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               opt_.width, opt_.height, flags);
+    if (!window_) throw NoWindowError(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_)
+        throw NoWindowError(std::string("cannot get an OpenGL 3.3 core context: ") +
+                            SDL_GetError());
+    if (epoxy_gl_version() < 33)
+        throw NoWindowError("OpenGL 3.3 is needed; the driver offers " +
+                            std::to_string(epoxy_gl_version() / 10) + "." +
+                            std::to_string(epoxy_gl_version() % 10));
+    // A display that refuses the interval keeps running without it.
+    if (SDL_GL_SetSwapInterval(opt_.vsync ? 1 : 0) != 0 && opt_.vsync)
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(0);
+
+    // Multisampling on a software rasteriser costs more than the rest of the frame.
+    if (const GLubyte* r = glGetString(GL_RENDERER)) {
+        std::string name = reinterpret_cast<const char*>(r);
+        softwareRenderer_ = name.find("llvmpipe") != std::string::npos ||
+                            name.find("softpipe") != std::string::npos ||
+                            name.find("SwiftShader") != std::string::npos;
+    }
+    scene_ = std::make_unique<SceneRenderer>();
+    uiRenderer_ = std::make_unique<UiRenderer>();
+    ui_ = std::make_unique<UiView>(*uiRenderer_);
+    input_ = std::make_unique<InputMapper>();
+    audio_ = std::make_unique<AudioDevice>();
+    sceneAudio_ = std::make_unique<SceneAudioHolder>(audio_->mixer());
+
+    BootOptions boot;
+    boot.dataDir = opt_.dataDir;
+    boot.memoryMB = opt_.memoryMB >= 0 ? opt_.memoryMB : SDL_GetSystemRAM();
+    for (const std::string& w : bootGame(boot)) std::cerr << "fieldwork: " << w << "\n";
+    process().reallyOpenLinks = true;
+    AdService::instance().setEnabled(opt_.adverts);
+
+    if (!opt_.scenario.empty()) {
+        // The scenario decides where the game starts (its `start` or `scene` steps).
+    } else if (!opt_.startScene.empty()) {
+        if (engine().sceneIndexOf(opt_.startScene) < 0)
+            throw std::runtime_error("no scene is called \"" + opt_.startScene + "\"");
+        engine().loadNow(opt_.startScene);
+    } else {
+        startGame();
+    }
+    engine().drawHook = [this] { draw(); };
+    lastTick_ = SDL_GetPerformanceCounter();
+}
+
+void WindowApp::drawableSize(int& w, int& h) const {
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+}
+
+float WindowApp::toDrawableX(float x) const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    return ww > 0 ? x * static_cast<float>(dw) / static_cast<float>(ww) : x;
+}
+
+float WindowApp::toDrawableY(float y) const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    return wh > 0 ? y * static_cast<float>(dh) / static_cast<float>(wh) : y;
+}
+
+void WindowApp::toggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void WindowApp::handleEvent(const SDL_Event& e) {
+    Input& in = engine().input;
+    Scene* s = engine().scene();
+    int w = 0, h = 0;
+    drawableSize(w, h);
+    input_->handle(e);
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_->releaseAll(in);
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F11 ||
+                (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+                toggleFullscreen();
+            else if (e.key.keysym.sym == SDLK_ESCAPE && AdService::instance().interstitialShowing())
+                AdService::instance().closeInterstitial();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            {
+                float x = toDrawableX(static_cast<float>(e.button.x)),
+                      y = toDrawableY(static_cast<float>(e.button.y));
+                input_->pointerDown(in, x, y, w, h);
+                ui_->pointerDown(s, x, y, w, h);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            {
+                float x = toDrawableX(static_cast<float>(e.button.x)),
+                      y = toDrawableY(static_cast<float>(e.button.y));
+                input_->pointerUp(in, x, y, w, h);
+                ui_->pointerUp(s, x, y, w, h);
+            }
+            break;
+        case SDL_MOUSEMOTION: {
+            float x = toDrawableX(static_cast<float>(e.motion.x)),
+                  y = toDrawableY(static_cast<float>(e.motion.y));
+            input_->pointerMoved(in, x, y, toDrawableX(static_cast<float>(e.motion.xrel)), w, h);
+            ui_->pointerMoved(s, x, y, w, h);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void WindowApp::ensureTarget(int w, int h, int samples) {
+    if (samples == fboSamples_ && w == fboW_ && h == fboH_) return;
+    if (fbo_) {
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteRenderbuffers(1, &colorRb_);
+        glDeleteRenderbuffers(1, &depthRb_);
+        fbo_ = colorRb_ = depthRb_ = 0;
+    }
+    fboW_ = w;
+    fboH_ = h;
+    fboSamples_ = samples;
+    if (samples <= 0) return;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::min(samples, static_cast<int>(maxSamples));
+    if (samples <= 1) return;
+    glGenFramebuffers(1, &fbo_);
+    glGenRenderbuffers(1, &colorRb_);
+    glGenRenderbuffers(1, &depthRb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // No multisampling on this driver: draw straight to the window.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteRenderbuffers(1, &colorRb_);
+        glDeleteRenderbuffers(1, &depthRb_);
+        fbo_ = colorRb_ = depthRb_ = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void WindowApp::draw() {
+    Uint64 t0 = SDL_GetPerformanceCounter();
+    int w = 0, h = 0;
+    drawableSize(w, h);
+    if (w <= 0 || h <= 0) return;
+    const int quality = qualityLevel();
+    ensureTarget(w, h, quality >= 2 && !softwareRenderer_ ? 4 : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    Scene* s = engine().scene();
+    scene_->draw(s, w, h, quality, engine().clock.gameDelta);
+    if (fbo_) {
+        // Only the 3D view is multisampled; the interface smooths its own edges.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    ui_->draw(s, w, h, engine().clock.realTime);
+    if (captureRequested_) {
+        captureRequested_ = false;
+        captured_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, captured_.data());
+        capturedW_ = w;
+        capturedH_ = h;
+    }
+    // Names the scenes use that this build cannot draw, each told once.
+    std::size_t unknown = scene_->unknownMeshes().size() + uiRenderer_->unknownIcons().size();
+    if (unknown != reportedUnknown_) {
+        for (auto& m : scene_->unknownMeshes())
+            std::cerr << "fieldwork: no mesh is called \"" << m << "\" (drawn as a box)\n";
+        for (auto& i : uiRenderer_->unknownIcons())
+            std::cerr << "fieldwork: no icon is called \"" << i << "\"\n";
+        reportedUnknown_ = unknown;
+    }
+    drawSeconds_ += seconds(SDL_GetPerformanceCounter() - t0);
+}
+
+bool WindowApp::saveScreenshot(const std::filesystem::path& file) {
+    if (captured_.empty()) return false;
+    // GL rows run bottom-up; PNG rows top-down. The window has no use for alpha.
+    const int w = capturedW_, h = capturedH_;
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                rgb[(static_cast<std::size_t>(y) * w + x) * 3 + c] =
+                    captured_[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4 + c];
+    return stbi_write_png(file.string().c_str(), w, h, 3, rgb.data(), w * 3) != 0;
+}
+
+void WindowApp::syncAudio() {
+    audio::FrameAudio fa;
+    const CarController* car = nullptr;
+    if (Scene* s = engine().scene())
+        for (auto& r : s->roots())
+            if ((car = findPlayerCar(*r))) break;
+    if (car) {
+        float top = std::max(car->maxSpeed, 1.0f);
+        fa.enginePitch = 0.7f + std::clamp(std::fabs(car->speed()) / top, 0.0f, 1.3f);
+        fa.implicitEngineVolume = timeScale() > 0.0f ? 0.3f : 0.0f;
+    }
+    sceneAudio_->sync.sync(engine().scene(), fa);
+}
+
+bool WindowApp::step() {
+    Uint64 start = SDL_GetPerformanceCounter();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+    if (quit_ || process().quitRequested) return false;
+    input_->poll(engine().input);
+    if (process().screenNeverSleeps && !screensaverOff_) {
+        SDL_DisableScreenSaver();
+        screensaverOff_ = true;
+    }
+    double dt =
+        opt_.frameDt > 0.0 ? opt_.frameDt : std::clamp(seconds(start - lastTick_), 0.0, 0.1);
+    lastTick_ = start;
+    drawSeconds_ = 0.0;
+    Uint64 f0 = SDL_GetPerformanceCounter();
+    engine().frame(dt);
+    double frameSeconds = seconds(SDL_GetPerformanceCounter() - f0);
+    ranSeconds_ += dt;
+    syncAudio();
+    SDL_GL_SwapWindow(window_);
+    // Measured frames wait for the renderer to finish, so that the times are its real
+    // cost and not only the time to hand it the work.
+    if (opt_.frameStats > 0) glFinish();
+    last_.total = seconds(SDL_GetPerformanceCounter() - start);
+    last_.game = std::max(0.0, frameSeconds - drawSeconds_);
+    return !(quit_ || process().quitRequested);
+}
+
+namespace {
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    double idx = p * static_cast<double>(v.size() - 1);
+    std::size_t lo = static_cast<std::size_t>(std::floor(idx)), hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (idx - static_cast<double>(lo));
+}
+}  // namespace
+
+int WindowApp::run() {
+    int status = 0;
+    if (!opt_.scenario.empty()) {
+        // The scenario steps run the engine's frames themselves; drawing waits for them.
+        engine().drawHook = nullptr;
+        ScenarioOptions so;
+        so.boot = false;
+        so.memoryMB = systemMemoryMB();
+        int rc = runScenario(opt_.scenario, std::cout, so);
+        engine().drawHook = [this] { draw(); };
+        if (rc == 2) return 2;
+        if (!engine().scene()) startGame();
+        if (rc == 1) status = 1;
+        lastTick_ = SDL_GetPerformanceCounter();
+    }
+    const double startAt = ranSeconds_;
+    const bool capturing = !opt_.screenshot.empty();
+    const bool measuring = opt_.frameStats > 0;
+    std::vector<double> totals, games;
+    bool captureArmed = false;
+    while (true) {
+        bool due = ranSeconds_ - startAt >= opt_.after - 1e-9;
+        if (capturing && due && !captureArmed) {
+            captureNextFrame();
+            captureArmed = true;
+        }
+        if (!step()) return status;
+        if (capturing && captureArmed) {
+            if (!saveScreenshot(opt_.screenshot)) {
+                std::cerr << "fieldwork-window: cannot write the screenshot "
+                          << opt_.screenshot.string() << "\n";
+                return 1;
+            }
+            std::cout << "screenshot written to " << opt_.screenshot.string() << " after "
+                      << (ranSeconds_ - startAt) << " s\n";
+            if (!measuring) return status;
+        }
+        if (measuring && due) {
+            totals.push_back(last_.total);
+            games.push_back(last_.game);
+            if (static_cast<int>(totals.size()) >= opt_.frameStats) {
+                auto ms = [](double s) { return s * 1000.0; };
+                std::printf("frames measured: %zu (scene \"%s\")\n", totals.size(),
+                            engine().scene() ? engine().scene()->name.c_str() : "");
+                std::printf("frame time        median %.3f ms  p95 %.3f ms  p99 %.3f ms\n",
+                            ms(percentile(totals, 0.5)), ms(percentile(totals, 0.95)),
+                            ms(percentile(totals, 0.99)));
+                std::printf("game and physics  median %.3f ms  p95 %.3f ms  p99 %.3f ms\n",
+                            ms(percentile(games, 0.5)), ms(percentile(games, 0.95)),
+                            ms(percentile(games, 0.99)));
+                std::fflush(stdout);
+                return status;
+            }
+        }
+    }
+}
+
+}  // namespace fw::drivers

@@ -1,0 +1,100 @@
+#pragma once
+// The windowed game: an SDL2 window with an OpenGL 3.3 core context, the engine's frame
+// loop with real frame times, input, drawing, sound, screenshots and frame timing.
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "drivers/Options.hpp"
+
+namespace fw::drivers {
+
+class SceneRenderer;
+class UiRenderer;
+class UiView;
+class InputMapper;
+class AudioDevice;
+
+// No window can be opened here (no display, no OpenGL 3.3): the game cannot run windowed.
+class NoWindowError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct FrameTimes {
+    double total = 0.0;  // one whole frame of the loop, seconds
+    double game = 0.0;   // the engine's frame without drawing: scripts, physics, kits
+};
+
+class WindowApp {
+  public:
+    explicit WindowApp(WindowOptions options);
+    ~WindowApp();
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
+
+    // Opens the window, the context and the sound, boots the game and loads its first
+    // scene. Throws NoWindowError when there is no display to open a window on, and
+    // std::runtime_error with a message for the player when the game cannot start.
+    void open();
+    // One frame: events, input, the engine's frame with drawing, sound, presenting.
+    // Returns false once the game should end.
+    bool step();
+    // Runs until the player quits, a screenshot is written or the frames are measured.
+    // Returns the exit status.
+    int run();
+
+    SDL_Window* window() const { return window_; }
+    // The drawable size in pixels (what layouts use).
+    void drawableSize(int& w, int& h) const;
+    UiView& ui() { return *ui_; }
+    const FrameTimes& lastFrame() const { return last_; }
+    // Writes the last drawn frame as a PNG; false when it cannot be written.
+    bool saveScreenshot(const std::filesystem::path& file);
+    // The next frame reads back its picture for saveScreenshot.
+    void captureNextFrame() { captureRequested_ = true; }
+    double gameSecondsRun() const { return ranSeconds_; }
+
+  private:
+    void handleEvent(const SDL_Event& e);
+    void draw();
+    void syncAudio();
+    void ensureTarget(int w, int h, int samples);
+    void toggleFullscreen();
+    float toDrawableX(float x) const;
+    float toDrawableY(float y) const;
+
+    WindowOptions opt_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UiRenderer> uiRenderer_;
+    std::unique_ptr<UiView> ui_;
+    std::unique_ptr<InputMapper> input_;
+    std::unique_ptr<AudioDevice> audio_;
+    struct SceneAudioHolder;
+    std::unique_ptr<SceneAudioHolder> sceneAudio_;
+    bool sdlUp_ = false;
+    bool softwareRenderer_ = false;
+    bool quit_ = false;
+    bool fullscreen_ = false;
+    bool screensaverOff_ = false;
+    Uint64 lastTick_ = 0;
+    double ranSeconds_ = 0.0;
+    double drawSeconds_ = 0.0;
+    double frameDt_ = 0.0;
+    FrameTimes last_;
+    // The off-screen target with multisampling (quality 2).
+    unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    int fboW_ = 0, fboH_ = 0, fboSamples_ = -1;
+    bool captureRequested_ = false;
+    std::vector<unsigned char> captured_;
+    int capturedW_ = 0, capturedH_ = 0;
+    std::size_t reportedUnknown_ = 0;
+};
+
+}  // namespace fw::drivers

@@ -1,0 +1,75 @@
+// The meshes renderers can name: each is built, closed the right way round, and the
+// named models stand on the ground facing +z as the vehicle kit drives them.
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+
+#include "drivers/Meshes.hpp"
+#include "drivers/SceneRenderer.hpp"
+#include "platform/core/Components.hpp"
+
+namespace fw::drivers {
+namespace {
+
+TEST(Meshes, EveryNameBuildsTrianglesFacingTheirNormals) {
+    for (const std::string& name : meshNames()) {
+        MeshData m = buildMesh(name);
+        ASSERT_FALSE(m.vertices.empty()) << name;
+        ASSERT_EQ(m.vertices.size() % 3, 0u) << name;
+        for (std::size_t i = 0; i < m.vertices.size(); i += 3) {
+            const auto& a = m.vertices[i];
+            glm::vec3 n = glm::cross(m.vertices[i + 1].pos - a.pos, m.vertices[i + 2].pos - a.pos);
+            ASSERT_GT(glm::dot(n, a.normal), 0.0f) << name << " triangle " << i / 3;
+            ASSERT_NEAR(glm::length(a.normal), 1.0f, 1e-4f) << name;
+        }
+    }
+    EXPECT_TRUE(buildMesh("no such mesh").vertices.empty());
+}
+
+TEST(Meshes, PrimitivesFitTheUnitBoxAndModelsStandOnTheGround) {
+    for (const char* p : {"box", "cylinder", "sphere", "cone"}) {
+        MeshData m = buildMesh(p);
+        EXPECT_NEAR(m.boundsMax.y - m.boundsMin.y, 1.0f, 1e-4f) << p;
+        EXPECT_NEAR(m.boundsMin.y, -0.5f, 1e-4f) << p;
+        EXPECT_LE(m.boundsMax.x, 0.5001f) << p;
+    }
+    MeshData plane = buildMesh("plane");
+    EXPECT_NEAR(plane.boundsMax.x - plane.boundsMin.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(plane.boundsMax.y, 0.0f, 1e-6f);
+    for (const char* model :
+         {"tractor", "harvester", "car", "truck", "trolley", "tree", "barn", "house"}) {
+        MeshData m = buildMesh(model);
+        EXPECT_TRUE(m.model);
+        EXPECT_NEAR(m.boundsMin.y, 0.0f, 0.02f) << model;
+    }
+    // The tractor's bonnet (and small wheels) are at the front: +z.
+    MeshData t = buildMesh("tractor");
+    EXPECT_GT(t.boundsMax.z, -t.boundsMin.z);
+}
+
+TEST(Motion, DrawnOffsetsFollowTheAnimatorSettings) {
+    Animator a;
+    a.motion = "spin";
+    a.axis = {0, 1, 0};
+    a.speed = 90.0f;
+    glm::vec4 p = SceneRenderer::motionMatrix(a, 1.0f) * glm::vec4(0, 0, 1, 1);
+    EXPECT_NEAR(p.x, 1.0f, 1e-5f);  // a quarter turn: +z to +x
+    EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+    a.motion = "slide";
+    a.axis = {1, 0, 0};
+    a.speed = 2.0f;
+    a.amount = 6.0f;
+    EXPECT_NEAR((SceneRenderer::motionMatrix(a, 3.0f) * glm::vec4(0, 0, 0, 1)).x, 6.0f, 1e-4f);
+    EXPECT_NEAR((SceneRenderer::motionMatrix(a, 6.0f) * glm::vec4(0, 0, 0, 1)).x, 0.0f, 1e-4f);
+    a.motion = "swing";
+    a.axis = {0, 1, 0};
+    a.speed = 45.0f;
+    a.amount = 1.0f;
+    glm::vec4 g = SceneRenderer::motionMatrix(a, 2.0f) * glm::vec4(0, 0, 1, 1);
+    EXPECT_NEAR(g.x, 1.0f, 1e-4f);  // fully open: a quarter turn after 2 s
+    a.motion = "";
+    EXPECT_EQ(SceneRenderer::motionMatrix(a, 5.0f), glm::mat4(1.0f));
+}
+
+}  // namespace
+}  // namespace fw::drivers

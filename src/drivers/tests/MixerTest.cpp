@@ -1,0 +1,196 @@
+// The audio layer without a device: the mixer that the device thread pulls from and the
+// main thread's snapshot of the scene's audio sources.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+#include "platform/audio/Mixer.hpp"
+#include "platform/audio/SceneAudio.hpp"
+#include "platform/core/Components.hpp"
+#include "platform/core/Process.hpp"
+#include "platform/core/Scene.hpp"
+
+namespace fw::audio {
+namespace {
+
+// A clip of constant value: what comes out is volume x master x that value.
+ClipBank constantBank(float value = 0.5f, int samples = 1000, int rate = 1000) {
+    ClipBank b;
+    b.add(Clip{"flat", rate, std::vector<float>(static_cast<std::size_t>(samples), value)});
+    return b;
+}
+
+SourceState source(std::uintptr_t key, float volume = 1.0f, bool loop = false) {
+    SourceState s;
+    s.key = key;
+    s.clip = "flat";
+    s.volume = volume;
+    s.loop = loop;
+    s.playing = true;
+    s.playCount = 1;
+    return s;
+}
+
+std::vector<float> mix(Mixer& m, int frames) {
+    std::vector<float> out(static_cast<std::size_t>(2 * frames));
+    m.mix(out.data(), frames);
+    return out;
+}
+
+TEST(Mixer, VolumesAndMasterVolumeScaleTheSound) {
+    Mixer m(1000, constantBank());
+    m.submit({source(1, 0.5f)}, 0.8f, false);
+    mix(m, 100);  // the gain ramps over the first buffer
+    auto out = mix(m, 100);
+    EXPECT_NEAR(out[0], 0.5f * 0.5f * 0.8f, 1e-5f);
+    EXPECT_NEAR(out[199], 0.5f * 0.5f * 0.8f, 1e-5f);
+    m.submit({source(1, 0.5f), source(2, 1.0f)}, 1.0f, false);
+    mix(m, 100);
+    out = mix(m, 100);
+    EXPECT_NEAR(out[10], 0.5f * 0.5f + 0.5f, 1e-5f);
+}
+
+TEST(Mixer, OneShotEndsAtItsLengthAndALoopWrapsRound) {
+    Mixer m(1000, constantBank(0.5f, 300));
+    m.submit({source(1, 1.0f, false), source(2, 1.0f, true)}, 1.0f, false);
+    mix(m, 500);
+    auto pos = m.positions();
+    std::sort(pos.begin(), pos.end());
+    ASSERT_EQ(pos.size(), 2u);
+    EXPECT_NEAR(pos[0].second, 0.3, 1e-9);        // the one-shot stops at its end
+    EXPECT_NEAR(pos[1].second, 0.5 - 0.3, 1e-9);  // the loop went round once
+    EXPECT_EQ(m.activeVoices(), 1);
+}
+
+TEST(Mixer, MasterPauseHoldsEveryVoiceAndPlayStartsAgainFromTheTop) {
+    Mixer m(1000, constantBank());
+    m.submit({source(1)}, 1.0f, false);
+    mix(m, 200);
+    m.submit({source(1)}, 1.0f, true);
+    auto out = mix(m, 200);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.0f; }));
+    EXPECT_NEAR(m.positions().at(0).second, 0.2, 1e-9);
+    // play() again (a new play count): from the start.
+    SourceState again = source(1);
+    again.playCount = 2;
+    m.submit({again}, 1.0f, false);
+    EXPECT_NEAR(m.positions().at(0).second, 0.0, 1e-9);
+    // A paused source keeps its place and is silent; a stopped one is dropped.
+    SourceState paused = again;
+    paused.paused = true;
+    m.submit({paused}, 1.0f, false);
+    mix(m, 100);
+    EXPECT_NEAR(m.positions().at(0).second, 0.0, 1e-9);
+    SourceState stopped = again;
+    stopped.playing = false;
+    m.submit({stopped}, 1.0f, false);
+    EXPECT_TRUE(m.positions().empty());
+}
+
+TEST(Mixer, PitchChangesTheRateOfPlay) {
+    Mixer m(1000, constantBank(0.5f, 5000));
+    SourceState fast = source(1, 1.0f, true);
+    fast.pitch = 2.0f;
+    m.submit({fast}, 1.0f, false);
+    mix(m, 250);
+    EXPECT_NEAR(m.positions().at(0).second, 0.5, 1e-6);
+}
+
+TEST(Mixer, LoudVoicesAreKeptInsideFullScale) {
+    Mixer m(1000, constantBank(1.0f));
+    std::vector<SourceState> many;
+    for (std::uintptr_t k = 1; k <= 6; ++k) many.push_back(source(k));
+    m.submit(many, 1.0f, false);
+    mix(m, 100);
+    auto out = mix(m, 100);
+    for (float v : out) EXPECT_LE(std::fabs(v), 1.0f);
+}
+
+TEST(Clips, TheGameClipsAreMadeAndLoopCleanly) {
+    ClipBank bank = makeStandardClips();
+    for (const char* name : {"music0", "music1", "music2", "coin", "engine"}) {
+        const Clip* c = bank.find(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_GT(c->seconds(), 0.2) << name;
+        float peak = 0.0f;
+        double energy = 0.0;
+        for (float v : c->samples) {
+            peak = std::max(peak, std::fabs(v));
+            energy += static_cast<double>(v) * v;
+        }
+        EXPECT_LE(peak, 1.0f) << name;
+        EXPECT_GT(energy / static_cast<double>(c->samples.size()), 1e-4) << name << " is silent";
+    }
+    // The music tracks are different tunes, long enough not to tire at once.
+    for (const char* name : {"music0", "music1", "music2"})
+        EXPECT_GT(bank.find(name)->seconds(), 20.0);
+    EXPECT_NE(bank.find("music0")->samples.size(), bank.find("music1")->samples.size());
+    // The engine hum and the tunes wrap round without a jump at the seam.
+    for (const char* name : {"engine", "music0", "music1", "music2"}) {
+        const auto& s = bank.find(name)->samples;
+        EXPECT_LT(std::fabs(s.back() - s.front()), 0.2f) << name;
+    }
+}
+
+TEST(SceneAudio, PlayingSourcesAreHeardAndTheirPositionAdvances) {
+    resetProcess();
+    auto scene = std::make_unique<Scene>();
+    auto obj = std::make_unique<SceneObject>("Music");
+    auto& a = obj->add<AudioSource>();
+    a.clip = "flat";
+    a.loop = true;
+    auto hidden = std::make_unique<SceneObject>("Hidden");
+    auto& b = hidden->add<AudioSource>();
+    b.clip = "flat";
+    hidden->setActive(false);
+    scene->addRoot(std::move(obj));
+    scene->addRoot(std::move(hidden));
+    scene->activate();
+    a.play();
+    b.play();
+    Mixer m(1000, constantBank(0.5f, 1000));
+    SceneAudio sync(m);
+    sync.sync(scene.get(), {});
+    EXPECT_EQ(m.activeVoices(), 1);  // the inactive object is not heard
+    mix(m, 250);
+    sync.sync(scene.get(), {});
+    EXPECT_NEAR(a.position, 0.25, 1e-6);
+    // The master volume and pause come from the process.
+    setMasterPause(true);
+    sync.sync(scene.get(), {});
+    mix(m, 250);
+    sync.sync(scene.get(), {});
+    EXPECT_NEAR(a.position, 0.25, 1e-6);
+    setMasterPause(false);
+    a.stop();
+    sync.sync(scene.get(), {});
+    EXPECT_EQ(m.activeVoices(), 0);
+    // A clip name nobody made is noted, not played.
+    a.clip = "nothing";
+    a.play();
+    sync.sync(scene.get(), {});
+    EXPECT_EQ(sync.unknownClips().count("nothing"), 1u);
+    scene->unload();
+    resetProcess();
+}
+
+TEST(SceneAudio, EngineHumFollowsThePitchAndStandsInWhenTheSceneHasNone) {
+    ClipBank bank;
+    bank.add(Clip{"engine", 1000, std::vector<float>(1000, 0.5f)});
+    Mixer m(1000, std::move(bank));
+    SceneAudio sync(m);
+    FrameAudio fa;
+    fa.enginePitch = 1.5f;
+    fa.implicitEngineVolume = 0.3f;
+    sync.sync(nullptr, fa);
+    EXPECT_EQ(m.activeVoices(), 1);
+    mix(m, 100);
+    EXPECT_NEAR(m.positions().at(0).second, 0.15, 1e-6);
+    fa.implicitEngineVolume = 0.0f;
+    sync.sync(nullptr, fa);
+    EXPECT_EQ(m.activeVoices(), 0);
+}
+
+}  // namespace
+}  // namespace fw::audio

@@ -1,0 +1,72 @@
+#pragma once
+// The mixer that an audio device pulls from. The game's audio sources live on the main
+// thread; once a frame the main thread hands the mixer a snapshot of them (submit) and
+// reads back how far each has played (positions). The device's thread only ever calls
+// mix(), which touches nothing but the mixer's own state, under its lock.
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/Clip.hpp"
+
+namespace fw::audio {
+
+// One audio source as the main thread saw it this frame.
+struct SourceState {
+    std::uintptr_t key = 0;  // identifies the source between frames; never dereferenced
+    std::string clip;
+    float volume = 1.0f;
+    float pitch = 1.0f;  // playback rate, 1 = as made
+    bool loop = false;
+    bool playing = false;  // started and not stopped (a paused source is playing too)
+    bool paused = false;
+    std::uint64_t playCount = 0;  // a change means play() started it again from the top
+    double position = 0.0;        // seconds; where a voice new to the mixer starts
+};
+
+class Mixer {
+  public:
+    explicit Mixer(int outputRate, ClipBank clips);
+
+    int outputRate() const { return outputRate_; }
+    const ClipBank& clips() const { return clips_; }
+
+    // Main thread: the sources to be heard from now on. A source missing from the list
+    // falls silent and is forgotten.
+    void submit(const std::vector<SourceState>& sources, float masterVolume, bool masterPause);
+    // Main thread: seconds played of each voice the mixer holds (a finished one-shot
+    // reports its clip's length).
+    std::vector<std::pair<std::uintptr_t, double>> positions() const;
+
+    // Device thread: fills interleaved stereo frames.
+    void mix(float* stereo, int frames);
+
+    // How many voices are sounding now (tests, diagnostics).
+    int activeVoices() const;
+
+  private:
+    struct Voice {
+        const Clip* clip = nullptr;
+        double pos = 0.0;  // in clip samples
+        float volume = 1.0f;
+        float gain = 0.0f;  // what was applied at the end of the last mix, ramps to volume
+        float pitch = 1.0f;
+        bool loop = false;
+        bool paused = false;
+        bool finished = false;
+        std::uint64_t playCount = 0;
+        std::string clipName;
+        bool seen = false;
+    };
+    int outputRate_;
+    ClipBank clips_;
+    mutable std::mutex mutex_;
+    std::unordered_map<std::uintptr_t, Voice> voices_;
+    float master_ = 1.0f;
+    float masterGain_ = 1.0f;
+    bool paused_ = false;
+};
+
+}  // namespace fw::audio

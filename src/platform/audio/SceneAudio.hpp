@@ -1,0 +1,39 @@
+#pragma once
+// The main thread's half of the audio layer: once a frame it reads the live audio
+// sources of the loaded scene, hands the mixer a snapshot of them and writes back how far
+// each has played (AudioSource::position).
+#include <set>
+#include <string>
+
+#include "platform/audio/Mixer.hpp"
+
+namespace fw {
+class Scene;
+}
+
+namespace fw::audio {
+
+struct FrameAudio {
+    // Playback rate of every source playing the "engine" clip; the window sets it from
+    // the player's car speed.
+    float enginePitch = 1.0f;
+    // A player car is driving but no source of the scene plays "engine": the layer adds
+    // an engine hum of its own at this volume (0: none).
+    float implicitEngineVolume = 0.0f;
+};
+
+class SceneAudio {
+  public:
+    explicit SceneAudio(Mixer& mixer) : mixer_(mixer) {}
+    void sync(Scene* scene, const FrameAudio& frame);
+    // Clip names that sources asked for and the bank does not have (each once).
+    const std::set<std::string>& unknownClips() const { return unknown_; }
+    static constexpr std::uintptr_t kImplicitEngineKey = 1;
+
+  private:
+    Mixer& mixer_;
+    std::set<std::string> unknown_;
+    std::vector<SourceState> states_;
+};
+
+}  // namespace fw::audio

@@ -202,20 +202,20 @@ std::optional<Step> parseLine(std::string_view text, int lineNo) {
     step.op = form->op;
     step.isExpect = std::string_view(form->words).starts_with("expect");
 
-    std::string spec = form->args;
-    std::size_t optionalFrom = spec.find('?');
+    std::string argKinds = form->args;
+    std::size_t optionalFrom = argKinds.find('?');
     if (optionalFrom != std::string::npos)
-        spec.erase(optionalFrom, 1);
+        argKinds.erase(optionalFrom, 1);
     else
-        optionalFrom = spec.size();
+        optionalFrom = argKinds.size();
 
     std::size_t i = used;
-    for (std::size_t k = 0; k < spec.size(); ++k, ++i) {
+    for (std::size_t k = 0; k < argKinds.size(); ++k, ++i) {
         if (i >= toks.size()) {
             if (k >= optionalFrom) break;
             throw SyntaxError(std::string(form->words) + " needs more: " + usageOf(*form));
         }
-        step.args.push_back(parseArg(spec[k], toks[i], *form));
+        step.args.push_back(parseArg(argKinds[k], toks[i], *form));
     }
     if (form->op == Op::Let && i < toks.size()) {
         const Token& opTok = toks[i];

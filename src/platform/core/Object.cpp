@@ -12,6 +12,8 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::bump() {
     ++transformVersion_;
+    worldMatrixStale_ = true;
+    worldRotationStale_ = true;
     for (auto& c : children_) c->bump();
 }
 
@@ -29,9 +31,13 @@ void SceneObject::setLocalScale(const glm::vec3& s) {
 }
 
 glm::mat4 SceneObject::worldMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), local_.position) * glm::mat4_cast(local_.rotation) *
-                  glm::scale(glm::mat4(1.0f), local_.scale);
-    return parent_ ? parent_->worldMatrix() * m : m;
+    if (worldMatrixStale_) {
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), local_.position) *
+                      glm::mat4_cast(local_.rotation) * glm::scale(glm::mat4(1.0f), local_.scale);
+        worldMatrixCache_ = parent_ ? parent_->worldMatrix() * m : m;
+        worldMatrixStale_ = false;
+    }
+    return worldMatrixCache_;
 }
 
 glm::vec3 SceneObject::worldPosition() const {
@@ -40,7 +46,11 @@ glm::vec3 SceneObject::worldPosition() const {
 }
 
 glm::quat SceneObject::worldRotation() const {
-    return parent_ ? parent_->worldRotation() * local_.rotation : local_.rotation;
+    if (worldRotationStale_) {
+        worldRotationCache_ = parent_ ? parent_->worldRotation() * local_.rotation : local_.rotation;
+        worldRotationStale_ = false;
+    }
+    return worldRotationCache_;
 }
 
 void SceneObject::setWorldPosition(const glm::vec3& p) {
@@ -84,6 +94,7 @@ void SceneObject::propagateActive(bool parentActive, bool notify) {
 SceneObject& SceneObject::addChild(std::unique_ptr<SceneObject> child) {
     SceneObject& c = *child;
     c.parent_ = this;
+    c.bump();  // its world transform now hangs off this object
     children_.push_back(std::move(child));
     if (scene_) c.attachToScene(scene_);
     c.propagateActive(activeInHierarchy_, true);
@@ -96,6 +107,7 @@ std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* child) {
             auto out = std::move(*it);
             children_.erase(it);
             out->parent_ = nullptr;
+            out->bump();
             return out;
         }
     }

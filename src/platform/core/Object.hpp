@@ -92,7 +92,10 @@ public:
 
     // Engine internals.
     void attachToScene(Scene* s);
-    void setParentInternal(SceneObject* p) { parent_ = p; }
+    void setParentInternal(SceneObject* p) {
+        parent_ = p;
+        bump();
+    }
     std::unique_ptr<SceneObject> detachChild(SceneObject* child);
     void markDestroyed() { destroyed_ = true; }
     void setMadeFrom(const SceneObject* t) { madeFrom_ = t; }
@@ -103,6 +106,12 @@ public:
 private:
     Transform local_;
     std::uint64_t transformVersion_ = 0;
+    // World transforms are asked for far more often than objects move: keep them until
+    // this object or a parent moves (bump marks the subtree).
+    mutable glm::mat4 worldMatrixCache_{1.0f};
+    mutable glm::quat worldRotationCache_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool worldMatrixStale_ = true;
+    mutable bool worldRotationStale_ = true;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;

@@ -111,10 +111,24 @@ void readSource(SourceFile& src, const SourceFile* includer, int includeLine) {
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) cannot("reading it failed");
-    try {
-        src.tree = yaml::parse(text.str());
-    } catch (const yaml::YamlError& e) {
-        throw SceneError(src.name, e.line, e.field, e.what());
+    // A restart or the next level reads the same files again: keep each file's parsed tree
+    // and reuse it while the text is unchanged (the YAML parser is most of a load's cost).
+    struct Parsed {
+        std::string text;
+        yaml::Tree tree;
+    };
+    static std::map<std::string, Parsed> parsed;
+    std::string content = std::move(text).str();
+    auto cached = parsed.find(src.path.string());
+    if (cached != parsed.end() && cached->second.text == content) {
+        src.tree = cached->second.tree;
+    } else {
+        try {
+            src.tree = yaml::parse(content);
+        } catch (const yaml::YamlError& e) {
+            throw SceneError(src.name, e.line, e.field, e.what());
+        }
+        parsed[src.path.string()] = Parsed{std::move(content), src.tree};
     }
     if (src.tree.empty) fail(src, 0, "", "the file is empty");
 }

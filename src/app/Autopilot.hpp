@@ -1,8 +1,12 @@
 #pragma once
 // The autopilot: plays levels headless through the car controller's inputs only, the
-// way a player would, to prove that every level can be won (or, with fail, lost).
+// way a player would, to prove that every level can be won (or, with fail, lost). It
+// follows the level's route from the scene file (AutopilotRoute on the level root) with
+// pure-pursuit steering and speed control, stands still while the game holds the vehicle
+// (cut-ins, task starts, finish views) and presses the instruction panel's button.
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -11,24 +15,35 @@ struct AutoplayResult {
     std::string mode;  // farming or wheat
     int level = 0;     // as the player sees it, from 1
     bool won = false;
+    bool failed = false;  // ended in the fail panel
     double gameSeconds = 0.0;
     long long frames = 0;
     int coins = 0;
     bool levelFlag = false;  // the completion flag of the level is saved
-    std::string note;        // why it ended when it did not end in the panel it aimed for
+    std::string note;        // why it ended when it ended in neither panel
+    // Wall-clock seconds of the whole play and of loading its scene (for benchmarks; they
+    // are the only values that differ between two runs).
+    double wallSeconds = 0.0;
+    double loadWallSeconds = 0.0;
 };
 
 struct AutoplayOptions {
-    bool fail = false;          // drive into the level's first failure zone instead
-    double timeLimit = 900.0;   // game seconds before the attempt is given up
+    bool fail = false;         // drive into the level's first failure zone instead
+    double timeLimit = 900.0;  // game seconds before the attempt is given up
+    // A line every traceEvery game seconds: time, position, speed, leg (route design).
+    std::ostream* trace = nullptr;
+    double traceEvery = 1.0;
 };
 
 // Parses "farming:3", "wheat:10" or "all" into (mode, level) pairs; throws
 // std::invalid_argument naming the value.
 std::vector<std::pair<std::string, int>> parseAutoplayTarget(const std::string& text);
 
-// Plays one level in the booted game, from a fresh store, with the showroom's first
-// vehicle.
+// Plays one level (mode "farming" or "wheat", level 1 to 10) of the booted game as a new
+// player would: the process state back to its start, a fresh saved store in memory (the
+// player's own store is never touched), the device tier of the booted memory size, the
+// showroom's first vehicle. Throws std::invalid_argument for a mode or level that is none,
+// std::runtime_error when the level's route cannot be driven (the message names it).
 AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOptions& options);
 
 // One line: mode, level, outcome, game seconds, coins after.

@@ -1,0 +1,138 @@
+// The autopilot plays every level of both modes the way a new player would and wins it;
+// driven into a failure zone, a level ends in its fail panel; two runs are alike to the
+// frame.
+#include <sstream>
+#include <stdexcept>
+
+#include "app/Autopilot.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/store/SavedPrefs.hpp"
+#include "state/SaveKeys.hpp"
+#include "support/GameFixture.hpp"
+
+namespace {
+
+struct Target {
+    const char* mode;
+    int level;  // from 1
+};
+
+std::string targetName(const ::testing::TestParamInfo<Target>& info) {
+    return std::string(info.param.mode) + "_" + std::to_string(info.param.level);
+}
+
+// Every saved completion flag of both modes that reads 1.
+std::vector<std::string> flagsSet() {
+    std::vector<std::string> out;
+    auto& prefs = fw::SavedPrefs::instance();
+    for (int n = 0; n < 10; ++n) {
+        if (prefs.getInt(fw::keys::level(n)) == 1) out.push_back(fw::keys::level(n));
+        if (prefs.getInt(fw::keys::levelWheat(n)) == 1) out.push_back(fw::keys::levelWheat(n));
+    }
+    return out;
+}
+
+std::string flagOf(const Target& t) {
+    return std::string(t.mode) == "farming" ? fw::keys::level(t.level - 1)
+                                            : fw::keys::levelWheat(t.level - 1);
+}
+
+class EveryLevel : public fw::test::GameFixture, public ::testing::WithParamInterface<Target> {};
+
+TEST_P(EveryLevel, IsWonWithTheRewardAndItsOwnFlag) {
+    const Target t = GetParam();
+    fw::AutoplayOptions options;
+    options.timeLimit = 600.0;  // a route that loses its way fails well before the default
+    fw::AutoplayResult r = fw::autoplay(t.mode, t.level, options);
+    EXPECT_TRUE(r.won) << r.note;
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.coins, 1000) << "one win from a fresh store pays 1000 coins, once";
+    EXPECT_TRUE(r.levelFlag);
+    EXPECT_EQ(flagsSet(), std::vector<std::string>{flagOf(t)});
+    EXPECT_EQ(fw::timeScale(), 1.0f) << "the complete panel leaves time running";
+    EXPECT_GT(r.frames, 0);
+    EXPECT_NEAR(r.gameSeconds, r.frames / 60.0, 0.05);
+}
+
+const Target kLevels[] = {
+    {"farming", 1}, {"farming", 2}, {"farming", 3}, {"farming", 4}, {"farming", 5},
+    {"farming", 6}, {"farming", 7}, {"farming", 8}, {"farming", 9}, {"farming", 10},
+    {"wheat", 1},   {"wheat", 2},   {"wheat", 3},   {"wheat", 4},   {"wheat", 5},
+    {"wheat", 6},   {"wheat", 7},   {"wheat", 8},   {"wheat", 9},   {"wheat", 10},
+};
+INSTANTIATE_TEST_SUITE_P(Autoplay, EveryLevel, ::testing::ValuesIn(kLevels), targetName);
+
+class Autoplay : public fw::test::GameFixture {};
+
+TEST_F(Autoplay, DrivenIntoAFailureZoneTheLevelEndsInItsFailPanel) {
+    // farming level 3 has its pond by the field gate, wheat level 4 the quarry's edge
+    for (Target t : {Target{"farming", 3}, Target{"wheat", 4}}) {
+        SCOPED_TRACE(std::string(t.mode) + " " + std::to_string(t.level));
+        fw::AutoplayOptions options;
+        options.fail = true;
+        options.timeLimit = 120.0;
+        fw::AutoplayResult r = fw::autoplay(t.mode, t.level, options);
+        EXPECT_TRUE(r.failed) << r.note;
+        EXPECT_FALSE(r.won);
+        EXPECT_EQ(fw::timeScale(), 0.0f) << "the fail panel stops time";
+        EXPECT_EQ(r.coins, 0);
+        EXPECT_FALSE(r.levelFlag);
+        EXPECT_TRUE(flagsSet().empty());
+    }
+}
+
+TEST_F(Autoplay, TwoRunsOfALevelAreAlikeToTheFrame) {
+    // farming level 3: the way in, two task points, two fields and the traffic of its ring
+    fw::AutoplayResult a = fw::autoplay("farming", 3, {});
+    fw::AutoplayResult b = fw::autoplay("farming", 3, {});
+    ASSERT_TRUE(a.won) << a.note;
+    EXPECT_EQ(a.won, b.won);
+    EXPECT_EQ(a.frames, b.frames);
+    EXPECT_EQ(a.gameSeconds, b.gameSeconds);
+    EXPECT_EQ(a.coins, b.coins) << "each run starts from a fresh store";
+}
+
+TEST_F(Autoplay, EachPlayStartsFromAFreshGame) {
+    fw::SavedPrefs::instance().setInt(fw::keys::TotalCash, 4000);
+    fw::SavedPrefs::instance().setInt(fw::keys::level(6), 1);
+    fw::AutoplayResult r = fw::autoplay("farming", 7, {});
+    EXPECT_TRUE(r.won) << r.note;
+    EXPECT_EQ(r.coins, 1000);
+    EXPECT_EQ(flagsSet(), std::vector<std::string>{fw::keys::level(6)});
+}
+
+TEST_F(Autoplay, ATraceFollowsTheDrive) {
+    std::ostringstream trace;
+    fw::AutoplayOptions options;
+    options.trace = &trace;
+    options.traceEvery = 5.0;
+    fw::AutoplayResult r = fw::autoplay("wheat", 10, options);
+    ASSERT_TRUE(r.won) << r.note;
+    const std::string text = trace.str();
+    EXPECT_NE(text.find("leg Way"), std::string::npos) << text;
+    EXPECT_NE(text.find("(held)"), std::string::npos) << "the finish view holds the vehicle";
+}
+
+TEST_F(Autoplay, TargetsAndTheirErrors) {
+    using Targets = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(fw::parseAutoplayTarget("farming:3"), (Targets{{"farming", 3}}));
+    EXPECT_EQ(fw::parseAutoplayTarget("wheat:10"), (Targets{{"wheat", 10}}));
+    Targets all = fw::parseAutoplayTarget("all");
+    ASSERT_EQ(all.size(), 20u);
+    EXPECT_EQ(all.front(), (std::pair<std::string, int>{"farming", 1}));
+    EXPECT_EQ(all.back(), (std::pair<std::string, int>{"wheat", 10}));
+    for (const char* bad : {"farming", "farming:", "farming:0", "farming:11", "farming:3x", "wheat:-1",
+                            "corn:2", ":4", "", "All"}) {
+        SCOPED_TRACE(bad);
+        try {
+            fw::parseAutoplayTarget(bad);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("--autoplay"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(fw::autoplay("corn", 1, {}), std::invalid_argument);
+    EXPECT_THROW(fw::autoplay("wheat", 11, {}), std::invalid_argument);
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+"""The level builder: a level root with its fixed children, its course, fields, failure
+zones, bystanders and scenery, and the autopilot's route through it. Everything is placed
+in the level's own frame (its root sits at the centre of the level's area), and the
+builder checks that the vehicle's way keeps clear of everything solid and of the failure
+zones it is not meant to touch."""
+
+import math
+
+import geom
+from emit import O, Quoted
+from parts import (PATCH_X, PATCH_Z, R, RING, anim, box_collider, circle, part, v3)
+
+LANE_LEAD = 8.0        # straight driving before the first and after the last row of a lane
+LANE_TURN = 7.5        # radius of the headland turns
+LANE_SPEED = 24.0      # km/h on the lanes
+TURN_SPEED = 11.0      # km/h in the headland turns
+CLEAR = 3.5            # metres between the vehicle's way and anything solid (beyond the
+                       # vehicle's own half width and the trolley's swing)
+FAIL_CLEAR = 4.0       # metres between the way and a failure zone it should not enter
+
+
+class Level:
+    def __init__(self, mode, n, origin, title):
+        self.mode = mode
+        self.n = n
+        self.origin = origin
+        self.title = title
+        self.farming = mode == "farming"
+        self.slots = {}
+        self.extra = []
+        self.scenery = []       # for the scenery template's group of this area
+        self.solids = []        # (kind, data, what): for the clearance checks
+        self.fails = []         # (kind, data, what)
+        self.ways = []          # polylines the vehicle drives, in the level's frame
+        self.legs = []          # route legs
+        self.fail_legs = []
+        self.markers = {}       # dmmy_Pos index -> (point, yaw)
+        self.start = None
+        self.names = set()
+        self.course = []        # points of the course that are not slots of their own
+
+    # ---- tags of the mode
+    def tag(self, farming_tag):
+        if self.farming:
+            return farming_tag
+        return {"Coin": "Coin_Wheat", "Destroyeee": "Destroyeee_Wheat", "Plough": "Plough_Wheat",
+                "Harvest": "Harvest_Wheat"}.get(farming_tag, farming_tag)
+
+    def path(self):
+        return f"/Levels/Level{self.n}"
+
+    # ---- points of the course
+    def coin(self, p, name):
+        return O(name, use="Coin", tag=None if self.farming else "Coin_Wheat", pos=v3(p))
+
+    def coins(self, pts, start=18.0, every=13.0, end=10.0, prefix="Coin", avoid=()):
+        out = []
+        total = geom.length(pts)
+        s = start
+        k = 0
+        while s < total - end:
+            p, _ = geom.at(pts, s)
+            if all(geom.dist(p, a) > 4.0 for a in avoid):
+                out.append(self.coin(p, f"{prefix}{k}"))
+                k += 1
+            s += every
+        return out
+
+    def checkpoint(self, pts, s, name):
+        p, yaw = geom.at(pts, s)
+        return O(name, use="Checkpoint", pos=v3(p), rot=[0, round(yaw, 1), 0]), p
+
+    def point(self, template, p, yaw, name, tag=None):
+        return O(name, use=template, tag=tag, pos=v3(p), rot=[0, round(yaw, 1), 0])
+
+    def task_start(self, p, yaw, name="TaskStart"):
+        return self.point("TaskStart", p, yaw, name, None if self.farming else "Destroyeee_Wheat")
+
+    def finish(self, p, yaw, name="Finish"):
+        return self.point("Finish", p, yaw, name)
+
+    # ---- failure zones
+    def pond(self, p, r, name="Pond", first=False):
+        self.fails.append(("circle", (p, r), name))
+        return O(name, use="Pond", pos=v3(p), scale=[r, 1, r])
+
+    def ditch(self, a, b, width, name="Ditch"):
+        c = geom.lerp(a, b, 0.5)
+        yaw = geom.heading(a, b)
+        self.fails.append(("segment", (a, b, width / 2), name))
+        return O(name, use="Ditch", pos=v3(c), rot=[0, round(yaw, 1), 0],
+                 scale=[width, 1, round(geom.dist(a, b), 2)])
+
+    def cliff(self, c, yaw, width, depth, name="QuarryEdge"):
+        # the edge faces -z of its frame; the pit lies behind it
+        a = geom.place(c, yaw, (-width / 2, 0))
+        b = geom.place(c, yaw, (width / 2, 0))
+        self.fails.append(("rect", (c, yaw, width / 2, depth / 2), name))
+        return O(name, use="Cliff", pos=v3(c), rot=[0, round(yaw, 1), 0], scale=[width, 1, depth])
+
+    # ---- solid things, for the checks
+    def solid_circle(self, p, r, what):
+        self.solids.append(("circle", (p, r), what))
+
+    def solid_segment(self, a, b, half, what):
+        self.solids.append(("segment", (a, b, half), what))
+
+    def thing(self, template, p, yaw=0.0, r=1.0, name=None, scale=None, scenery=True):
+        """A solid piece of scenery of radius r (its footprint's half diagonal)."""
+        name = name or self.unique(template)
+        o = O(name, use=template, pos=v3(p), rot=[0, round(yaw, 1), 0] if yaw else None, scale=scale)
+        self.solid_circle(p, r, f"{template} {name}")
+        if scenery:
+            self.scenery.append(o)
+        return o
+
+    def unique(self, base):
+        k = 0
+        while f"{base}{k}" in self.names:
+            k += 1
+        self.names.add(f"{base}{k}")
+        return f"{base}{k}"
+
+    def trees(self, pts, kind="Tree"):
+        return [self.thing(kind, p, r=0.8) for p in pts]
+
+    def fence(self, a, b, name=None, scenery=True, gaps=()):
+        """A fence line from a to b, a solid of its own."""
+        n = max(1, int(round(geom.dist(a, b) / 2.0)))
+        d = geom.dist(a, b)
+        u = ((b[0] - a[0]) / d, (b[1] - a[1]) / d)
+        start = (a[0] + u[0], a[1] + u[1])
+        yaw = math.degrees(math.atan2(-u[1], u[0]))
+        name = name or self.unique("Fence")
+        o = O(name, pos=v3(start), rot=[0, round(yaw, 2), 0],
+              comps=[box_collider([2 * n, 1.2, 0.3], center=[n - 1, 0.6, 0])],
+              grid={"count": [n, 1], "spacing": [2, 1], "cell": O(None, use="FenceSection")})
+        self.solid_segment(a, b, 0.3, f"fence {name}")
+        if scenery:
+            self.scenery.append(o)
+        return o
+
+    def fence_loop(self, corners, gap_side=None, gap=(0.0, 0.0), scenery=True, prefix="Fence"):
+        """Fences round a polygon; side k (corners[k] to corners[k+1]) may have a gap
+        from `gap[0]` to `gap[1]` metres along it."""
+        out = []
+        for k in range(len(corners)):
+            a, b = corners[k], corners[(k + 1) % len(corners)]
+            if k == gap_side:
+                d = geom.dist(a, b)
+                g0, g1 = gap
+                if g0 > 2:
+                    out.append(self.fence(a, geom.lerp(a, b, g0 / d), scenery=scenery))
+                if d - g1 > 2:
+                    out.append(self.fence(geom.lerp(a, b, g1 / d), b, scenery=scenery))
+            else:
+                out.append(self.fence(a, b, scenery=scenery))
+        return out
+
+    # ---- bystanders
+    def paddock(self, c, yaw, horses=1, name="Paddock"):
+        """A fenced paddock 20 x 12 m with horses walking round it."""
+        hw, hd = 10.0, 6.0
+        corners = [geom.place(c, yaw, p) for p in ((-hw, -hd), (hw, -hd), (hw, hd), (-hw, hd))]
+        fences = [self.fence(corners[k], corners[(k + 1) % 4], scenery=False) for k in range(4)]
+        kids = [O(f"Horse{k}", use="Horse", pos=[-7 + 7 * k, 0, -3 + 6 * (k % 2)]) for k in range(horses)]
+        group = O(name, pos=v3(c), rot=[0, round(yaw, 1), 0], children=kids)
+        return [group] + fences
+
+    def farmer(self, a, yaw, name="Farmer"):
+        """A farmer walking 24 m along `yaw` from a and back."""
+        b = geom.place(a, yaw, (0, 24))
+        self.solid_segment(a, b, 0.5, f"farmer {name}")
+        return O(name + "Walk", pos=v3(a), rot=[0, round(yaw, 1), 0],
+                 children=[O(name, use="Farmer")])
+
+    # ---- fields
+    def field(self, name, origin, yaw, cols, rows, patch, strips="lanes", fence=True, lanes_leg=True,
+              lanes=0, entry_gap=True, patches=True):
+        """A field of crop patches in a grid (cell (ix, iz) at x = 3 ix, z = 1.5 iz of the
+        field's frame), with a plough strip along each lane and the lane pattern that
+        works it. Returns (group, lanes leg, marker pose at the field's entrance)."""
+        length = (rows - 1) * PATCH_Z
+        kids = []
+        if patches:
+            cell = O(None, use=patch, tag=None if self.farming else "Harvest_Wheat")
+            kids.append(O("Crop", grid={"count": [cols, rows], "spacing": [PATCH_X, PATCH_Z], "cell": cell}))
+        if strips == "lanes" or strips == "seen":
+            cell = O(None, use="StripSeen" if strips == "seen" else "Strip",
+                     tag=None if self.farming else "Plough_Wheat",
+                     pos=[0, 0, round(length / 2, 3)], scale=[1, 1, round(length + PATCH_Z, 3)])
+            kids.append(O("Strips", grid={"count": [cols, 1], "spacing": [PATCH_X, 1], "cell": cell}))
+        elif strips == "one":
+            # one strip under the whole field and its headlands
+            w = PATCH_X * cols + 8
+            d = length + 2 * (LANE_LEAD + LANE_TURN) + 6
+            kids.append(O("Strip", use="Strip", tag=None if self.farming else "Plough_Wheat",
+                          pos=[round(PATCH_X * (cols - 1) / 2, 3), 0, round(length / 2, 3)],
+                          scale=[round(w / PATCH_X, 3), 1, round(d, 3)]))
+        group = O(name, pos=v3(origin), rot=[0, round(yaw, 1), 0], children=kids)
+        # its fence, clear of the headland turns
+        m = 6.0
+        x0, x1 = -PATCH_X / 2 - m, PATCH_X * (cols - 1) + PATCH_X / 2 + m
+        z0, z1 = -LANE_LEAD - LANE_TURN - m, length + LANE_LEAD + LANE_TURN + m
+        corners = [geom.place(origin, yaw, p) for p in ((x0, z0), (x1, z0), (x1, z1), (x0, z1))]
+        out = [group]
+        if fence:
+            out += self.fence_loop(corners, gap_side=0 if entry_gap else None, gap=(2.0, 14.0))
+        # the way the lanes take, for the checks
+        local = geom.lanes_path(cols, PATCH_X, length, LANE_LEAD, LANE_TURN, lanes=lanes)
+        self.ways.append([geom.place(origin, yaw, p) for p in local])
+        leg = None
+        if lanes_leg:
+            leg = O(name + "Lanes", pos=v3(origin), rot=[0, round(yaw, 1), 0],
+                    comps=[{"type": "AutopilotLanes", "count": cols, "spacing": PATCH_X, "length": round(length, 3),
+                            "lead": LANE_LEAD, "turnRadius": LANE_TURN, "speed": LANE_SPEED,
+                            "turnSpeed": TURN_SPEED, "lanes": lanes}])
+        entry = (geom.place(origin, yaw, (0, -LANE_LEAD - 5)), yaw)
+        return out, leg, entry
+
+    def field_ground(self, name, origin, yaw, cols, rows, material, active=True, extra=()):
+        """A plane under a field (and its headlands)."""
+        length = (rows - 1) * PATCH_Z
+        w = PATCH_X * cols + 6
+        d = length + 2 * (LANE_LEAD + LANE_TURN) + 4
+        c = geom.place(origin, yaw, (PATCH_X * (cols - 1) / 2, length / 2))
+        return O(name, active=active if not active else None, pos=v3(c, 0.005), rot=[0, round(yaw, 1), 0],
+                 comps=[R("plane", material=material, shadow=False)], scale=[round(w, 2), 1, round(d, 2)],
+                 children=list(extra))
+
+    # ---- the route
+    def leg(self, name, pts, speed=0.0, carried=False, hold=0.0, check=True):
+        self.legs.append(self._leg(name, pts, speed, carried, hold))
+        if check:
+            self.ways.append(pts)
+        return self.legs[-1]
+
+    def _leg(self, name, pts, speed, carried, hold):
+        c = {"type": "AutopilotLeg", "points": [v3(p) for p in _simplify(pts)]}
+        if speed:
+            c["speed"] = speed
+        if carried:
+            c["carried"] = True
+        if hold:
+            c["hold"] = hold
+        return O(name, comps=[c])
+
+    def lanes_leg(self, leg):
+        self.legs.append(leg)
+
+    def fail_leg(self, name, pts, speed=0.0):
+        self.fail_legs.append(self._leg(name, pts, speed, False, 0.0))
+
+    # ---- the checks
+    def check(self):
+        problems = []
+        for way in self.ways:
+            dense = geom.densify(way, 1.0)
+            for kind, data, what in self.solids:
+                d = min(_clearance(kind, data, p) for p in dense)
+                if d < CLEAR + 1.6:
+                    problems.append(f"{self.mode} level {self.n}: the way passes {d:.1f} m from {what}")
+            for kind, data, what in self.fails:
+                d = min(_clearance(kind, data, p) for p in dense)
+                if d < FAIL_CLEAR + 1.2:
+                    problems.append(f"{self.mode} level {self.n}: the way passes {d:.1f} m from {what}")
+            for p in dense:
+                if max(abs(p[0]), abs(p[1])) > RING - 8:
+                    problems.append(f"{self.mode} level {self.n}: the way reaches the ring road at {p}")
+                    break
+        return problems
+
+    # ---- the root
+    def root(self, slot_count):
+        kids = []
+        assert sorted(self.slots) == list(range(len(self.slots))), self.title
+        assert len(self.slots) >= slot_count or self.n > 2 or self.farming, self.title
+        for i in range(len(self.slots)):
+            kids.append(self.slots[i])
+        kids.extend(self.extra)
+        if self.markers:
+            kids.append(O("Markers", children=[O(f"Marker{k}", pos=v3(p), rot=[0, round(y, 1), 0])
+                                               for k, (p, y) in sorted(self.markers.items())]))
+        kids.append(O("Autopilot", children=self.legs + self.fail_legs))
+        base = self.path() + "/Autopilot/"
+        route = {"type": "AutopilotRoute", "legs": [base + l.name for l in self.legs],
+                 "failLegs": [base + l.name for l in self.fail_legs]}
+        return O(f"Level{self.n}", active=False, pos=v3(self.origin), note=self.title,
+                 comps=[route], children=kids)
+
+
+def _simplify(pts, tol=0.05):
+    """The polyline without the points that lie on the line through their neighbours."""
+    out = [pts[0]]
+    for i in range(1, len(pts) - 1):
+        if geom.seg_dist(pts[i], out[-1], pts[i + 1]) > tol:
+            out.append(pts[i])
+    out.append(pts[-1])
+    return out
+
+
+def _clearance(kind, data, p):
+    if kind == "circle":
+        c, r = data
+        return geom.dist(p, c) - r
+    if kind == "segment":
+        a, b, half = data
+        return geom.seg_dist(p, a, b) - half
+    if kind == "rect":
+        c, yaw, hw, hd = data
+        q = geom.rotate((p[0] - c[0], p[1] - c[1]), -yaw)
+        dx = max(abs(q[0]) - hw, 0.0)
+        dz = max(abs(q[1]) - hd, 0.0)
+        return math.hypot(dx, dz)
+    raise ValueError(kind)

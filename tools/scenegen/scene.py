@@ -1,0 +1,178 @@
+"""A gameplay scene: the level manager, the driving camera and controls, the world, the
+ten level roots and the play screen."""
+
+from emit import O, Quoted
+from parts import R, part, v3
+
+FULL = ([0, 0], [1, 1], [0, 0], [0, 0])
+
+
+def rect(amin, amax, omin, omax):
+    return {"type": "RectTransform", "anchorMin": amin, "anchorMax": amax, "offsetMin": omin, "offsetMax": omax}
+
+
+def label(name, text, r, size=28, color=None, active=None, align=None):
+    c = {"type": "TextLabel", "text": Quoted(text), "fontSize": size}
+    if color:
+        c["color"] = color
+    if align:
+        c["align"] = align
+    return O(name, active=active, comps=[rect(*r), c])
+
+
+def button(name, text, binding, r, color=(0.2, 0.5, 0.2, 1), size=24):
+    return O(name, comps=[rect(*r), {"type": "Button", "color": list(color), "onClick": [Quoted(binding)]},
+                          {"type": "TextLabel", "text": Quoted(text), "fontSize": size}])
+
+
+def panel(name, color, r=FULL, active=False, children=(), comps=()):
+    return O(name, active=active, comps=[rect(*r), {"type": "Panel", "color": color}] + list(comps),
+             children=list(children))
+
+
+def canvas(mode, texts):
+    farming = mode == "farming"
+    M = "/Manager/" + ("Gameplay1" if farming else "Gameplay2")
+    hud = O("Hud")
+    hud.add(label("LevelCaption", "Level", ([0.5, 1], [0.5, 1], [-110, -60], [0, -10]), 32))
+    hud.add(label("LevelLabel", "1", ([0.5, 1], [0.5, 1], [4, -60], [80, -10]), 32))
+    controls = O("Controls")
+    controls.add(button("Pause", "II", M + ".pause", ([1, 1], [1, 1], [-80, -80], [-16, -16]), size=30))
+    for i, (nm, op, txt) in enumerate((("Speed40", "one_speed", "40"), ("Speed50", "two_speed", "50"),
+                                       ("Speed60", "three_speed", "60"))):
+        y0 = -170 - i * 60
+        controls.add(button(nm, txt + " km/h", f"{M}.{op}", ([1, 1], [1, 1], [-130, y0], [-16, y0 + 50]),
+                            color=(0.25, 0.35, 0.6, 1), size=20))
+    for i, (nm, op, txt) in enumerate((("SkySunny", "Sunny", "Sunny"), ("SkyClouds", "Clouds", "Cloudy"),
+                                       ("SkyEvening", "Evening", "Evening"))):
+        y0 = -170 - i * 60
+        controls.add(button(nm, txt, f"{M}.{op}", ([0, 1], [0, 1], [16, y0], [130, y0 + 50]),
+                            color=(0.55, 0.45, 0.2, 1), size=20))
+    hud.add(controls)
+    hud.add(panel("Progress", [0, 0, 0, 0.5], ([0.5, 1], [0.5, 1], [-200, -100], [200, -76]),
+                  children=[O("Fill", comps=[{"type": "Image", "color": [0.95, 0.8, 0.2, 1], "fill": "horizontal",
+                                              "fillAmount": 0}])]))
+    # Field work badges (farm objects 1 and 2, and in the wheat mode 0): on while a field
+    # is worked, off when it is finished.
+    hud.add(panel("WorkBadge", [0.1, 0.3, 0.1, 0.7], ([0.5, 1], [0.5, 1], [-200, -136], [200, -104]),
+                  children=[label("Text", "Working the field", FULL, 20)]))
+    hud.add(label("WorkHint", "Keep going until the bar is full!", ([0.5, 1], [0.5, 1], [-220, -170], [220, -140]),
+                  18, color=[1, 0.95, 0.7, 1], active=False))
+    if not farming:
+        hud.add(panel("TankGauge", [0.15, 0.2, 0.35, 0.75], ([0, 0.5], [0, 0.5], [16, -30], [230, 30]),
+                      children=[label("Text", "Hopper and tank: full", FULL, 18)]))
+    instr = O("Instructions")
+    for n in range(10):
+        path = f"/Canvas/Instructions/Instruction{n}"
+        instr.add(panel(f"Instruction{n}", [0, 0, 0, 0.6], ([0.5, 0.5], [0.5, 0.5], [-420, -70], [420, 110]),
+                        comps=[{"type": "PanelCloser", "panel": path}],
+                        children=[label("Title", f"Level {n + 1}", ([0, 1], [1, 1], [0, -40], [0, -6]), 28,
+                                        color=[1, 0.85, 0.3, 1]),
+                                  label("Task", texts[n], ([0, 0], [1, 1], [16, 70], [-16, -44]), 22),
+                                  button("OK", "OK", path + "/PanelCloser.Close",
+                                         ([1, 0], [1, 0], [-150, 12], [-16, 62]), size=26)]))
+    c = O("Canvas", comps=[{"type": "Canvas", "order": 10}])
+    c.add(hud, instr)
+    if not farming:
+        c.add(panel("FieldDone", [0.1, 0.35, 0.1, 0.8], ([0.5, 1], [0.5, 1], [-220, -150], [220, -90]),
+                    children=[label("Text", "Field finished!", FULL, 34, color=[1, 0.9, 0.4, 1])]))
+    c.add(panel("Black", [0, 0, 0, 1]))
+    mid = ([0.5, 0.5], [0.5, 0.5], [-300, -60], [300, 60])
+    c.add(panel("Lose", [0.5, 0.05, 0.05, 0.75], mid, children=[label("Text", "Level failed", FULL, 48)]))
+    c.add(panel("Victory", [0.05, 0.4, 0.1, 0.75], mid, children=[label("Text", "Level complete!", FULL, 48)]))
+    c.add(panel("AdvertPanel", [0.1, 0.1, 0.15, 0.85], ([0.5, 0.5], [0.5, 0.5], [-320, -180], [320, 180]),
+                children=[label("Text", "Fieldwork: more farms coming soon", FULL, 28)]))
+    big = ([0.5, 0.5], [0.5, 0.5], [-300, -200], [300, 200])
+
+    def row(names):
+        xs = {1: [-70], 2: [-200, 10], 3: [-280, -70, 140]}[len(names)]
+        return [button(nm, txt, f"{M}.{op}", ([0.5, 0], [0.5, 0], [x, 24], [x + 140, 84]))
+                for x, (nm, txt, op) in zip(xs, names)]
+
+    title = lambda t: label("Title", t, ([0, 1], [1, 1], [0, -90], [0, -20]), 44)
+    c.add(panel("FailPanel", [0, 0, 0, 0.8], big,
+                children=[title("Level failed")] + row([("Restart", "Restart", "restart"), ("Home", "Home", "Home"),
+                                                        ("Levels", "Levels", "Levelbtn")])))
+    c.add(panel("PausePanel", [0, 0, 0, 0.8], big,
+                children=[title("Paused"),
+                          button("Resume", "Resume", M + ".resume", ([0.5, 0.5], [0.5, 0.5], [-100, -10], [100, 50]))]
+                + row([("Restart", "Restart", "restart"), ("Home", "Home", "Home"), ("Levels", "Levels", "Levelbtn")])))
+    c.add(panel("CompletePanel", [0, 0, 0, 0.8], big,
+                children=[title("Level complete"),
+                          label("Coins", "0", ([0.5, 0.5], [0.5, 0.5], [-150, 0], [150, 50]), 36,
+                                color=[1, 0.85, 0.2, 1])]
+                + row([("Next", "Next", "next"), ("Restart", "Restart", "restart"), ("Home", "Home", "Home")])))
+    # the loading panel last: drawn over everything
+    c.add(panel("Loading", [0.08, 0.12, 0.08, 1],
+                children=[label("Text", "Loading...", ([0.5, 0.5], [0.5, 0.5], [-200, -30], [200, 30]), 40)]))
+    return c
+
+
+def manager(mode, n_markers, gate_wings, farm_objects, prefabs, players):
+    farming = mode == "farming"
+    g = {"type": "Gameplay1" if farming else "Gameplay2"}
+    g["strtpos"] = [f"/Levels/Level{n}/Start" for n in range(10)]
+    g["Players"] = players
+    g["Levels"] = [f"/Levels/Level{n}" for n in range(10)]
+    g["dmmy_Pos"] = [m for m in n_markers]
+    g["prefab_Lvl"] = prefabs
+    g["Farming_Object"] = farm_objects
+    g["Traffic"] = [f"Traffic{n}" for n in range(10)]
+    if farming:
+        g["skip"] = []
+    g.update({
+        "MyPlayer": None, "InstructionPannels": "/Canvas/Instructions", "allconttrol": "/Canvas/Hud/Controls",
+        "drv_cam": "/DRV_Camera", "advertisementpannel": "/Canvas/AdvertPanel", "loose": "/Canvas/Lose",
+        "black_panel": "/Canvas/Black", "start_Loading": "/Canvas/Loading", "failp": "/Canvas/FailPanel",
+        "pausep": "/Canvas/PausePanel", "victory": "/Canvas/Victory", "completep": "/Canvas/CompletePanel",
+        "DRV_Camera": "/DRV_Camera", "progressbar": "/Canvas/Hud/Progress", "Ui": "/Canvas/Hud",
+        "DRV_Canvas": "/DRV_Canvas", "Passengers": "Passersby", "TotalCoins": "/Canvas/CompletePanel/Coins",
+        "LevelNO": "/Canvas/Hud/LevelLabel", "myCamera": "/DRV_Camera", "Sound": "/Manager/CoinSound",
+        "Anim": gate_wings, "progressbarfill": "/Canvas/Hud/Progress/Fill",
+        "sky_Sunny": "SkySunny", "sky_Evening": "SkyEvening", "Sky_Clouds": "SkyClouds"})
+    return O("Manager", comps=[g], children=[O("CoinSound", comps=[{"type": "AudioSource", "clip": "coin",
+                                                                    "volume": 0.8}])])
+
+
+def cameras():
+    return [O("DRV_Camera", pos=[0, 3, -8], note="drv_cam, DRV_Camera and myCamera in one object",
+              comps=[{"type": "Camera", "farClip": 120, "depth": 0},
+                     {"type": "ChaseCamera", "distance": 8, "height": 3}]),
+            O("DRV_Canvas", comps=[{"type": "Canvas", "order": 5}, {"type": "DrivingControls"}])]
+
+
+def ground():
+    return O("Ground", pos=[0, 0, 300], scale=[2400, 1, 1000],
+             comps=[R("plane", material="Grass", shadow=False)])
+
+
+def gate(name, p, yaw, wing_note=""):
+    """A field gate across the way: two wings that swing open about their posts."""
+    return O(name, pos=v3(p), rot=[0, round(yaw, 1), 0], children=[
+        part("PostL", "box", [-4.2, 0.8, 0], [0.3, 1.6, 0.3], [0.45, 0.3, 0.15]),
+        part("PostR", "box", [4.2, 0.8, 0], [0.3, 1.6, 0.3], [0.45, 0.3, 0.15]),
+        O("WingL", pos=[-4.0, 0, 0], note=wing_note,
+          comps=[{"type": "Animator", "enabled": False, "motion": "swing", "axis": [0, -1, 0], "speed": 45,
+                  "amount": 1}],
+          children=[part("Bars", "box", [1.95, 0.75, 0], [3.9, 1.1, 0.08], [0.9, 0.9, 0.88])]),
+        O("WingR", pos=[4.0, 0, 0],
+          comps=[{"type": "Animator", "enabled": False, "motion": "swing", "axis": [0, 1, 0], "speed": 45,
+                  "amount": 1}],
+          children=[part("Bars", "box", [-1.95, 0.75, 0], [3.9, 1.1, 0.08], [0.9, 0.9, 0.88])])])
+
+
+def cut_in_camera(name, focus, radius, height, speed=10.0, active=None):
+    """A camera circling a point of the level: the Animator's fly motion carries it round
+    `focus` at `radius`, `height` above the ground, looking in at it."""
+    import math
+    pitch = round(math.degrees(math.atan2(height, radius)), 1)
+    return O(name, pos=v3(focus, height), active=active,
+             comps=[{"type": "Animator", "motion": "fly", "axis": [0, 1, 0], "speed": speed, "amount": radius}],
+             children=[O("Camera", rot=[pitch, 0, 0], comps=[{"type": "Camera", "depth": -1, "farClip": 250}])])
+
+
+def slide_camera(name, p, yaw, height, pitch, along, speed=1.5):
+    """A camera sliding `along` metres sideways and back, looking along `yaw`."""
+    return O(name, pos=v3(p, height), rot=[pitch, round(yaw, 1), 0],
+             comps=[{"type": "Camera", "depth": -1, "farClip": 250},
+                    {"type": "Animator", "motion": "slide", "axis": [1, 0, 0], "speed": speed, "amount": along}])

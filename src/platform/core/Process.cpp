@@ -72,9 +72,14 @@ bool openURL(const std::string& url) {
         // The desktop's opener, started directly: the link is one argument, no shell.
         std::string prog = "xdg-open";
         char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+        // Openers started earlier have long finished: collect them so none lingers.
+        static std::vector<pid_t> openers;
+        std::erase_if(openers, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
         pid_t pid = 0;
         if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
             debugLog("Could not start xdg-open for " + url);
+        else
+            openers.push_back(pid);
     }
     return true;
 }

@@ -6,10 +6,12 @@
   levels_<mode>.yaml        the mode's scenery, traffic and passers-by templates
   gameplay_<mode>.yaml      the scene: manager, cameras, world, the ten levels, play screen
 
-The YAML files are the source of truth and may be edited by hand; this script is how they
-were laid out (courses, fields, the autopilot's routes), and it checks that every route
-keeps clear of the scenery and of the failure zones it should not touch. Run it from
-anywhere:  python3 tools/gen_gameplay.py [--check] [OUTDIR]
+The YAML files are the source of truth in the repository; this script is how they were
+laid out (courses, fields, the autopilot's routes), and it checks that every route keeps
+clear of the scenery and of the failure zones it should not touch. A test (test_autoplay,
+SceneGenerator) fails when the committed files are not its output, so a change made by
+hand in the YAML goes into the script as well. Run it from anywhere:
+  python3 tools/gen_gameplay.py [--check] [OUTDIR]
 With --check it writes nothing and fails when the files in OUTDIR differ from its output.
 """
 
@@ -17,6 +19,7 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # leave no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(HERE, "scenegen"))
 
 import farming  # noqa: E402
@@ -26,7 +29,9 @@ import vehicles  # noqa: E402
 import wheat  # noqa: E402
 from emit import O, obj_lines, template_lines, value  # noqa: E402
 
-HEADER = "# Written by tools/gen_gameplay.py; the YAML is the source of truth and may be edited by hand.\n"
+HEADER = ("# Laid out by tools/gen_gameplay.py, which also checks every route against the scenery;\n"
+          "# test_autoplay checks that this file is its output: edit here and carry the change into\n"
+          "# the generator (or the other way round), then run it.\n")
 
 
 def materials_lines(mats):

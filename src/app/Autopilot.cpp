@@ -45,7 +45,7 @@ const ClassInfo& AutopilotRoute::classInfo() {
 const ClassInfo& AutopilotLeg::classInfo() {
     static const ClassInfo info = ClassBuilder<AutopilotLeg>("AutopilotLeg")
                                       .field("points", &AutopilotLeg::points)
-                                      .minItems(1)
+                                      .minItems(2)
                                       .field("speed", &AutopilotLeg::speed)
                                       .nonNegative()
                                       .field("carried", &AutopilotLeg::carried)
@@ -91,7 +91,9 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-glm::vec2 ground(const glm::vec3& p) { return {p.x, p.z}; }
+glm::vec2 ground(const glm::vec3& p) {
+    return {p.x, p.z};
+}
 
 // Points every `step` metres from a to b, a left out.
 void line(std::vector<RoutePoint>& out, glm::vec2 a, glm::vec2 b, float speed, float step = 1.0f) {
@@ -102,7 +104,8 @@ void line(std::vector<RoutePoint>& out, glm::vec2 a, glm::vec2 b, float speed, f
 
 // The turn from the end of a lane at (x, z), driven along +z (up) or -z, to the lane at
 // x2: a quarter arc to face across, a straight, and a quarter arc into the next lane.
-void turn(std::vector<RoutePoint>& out, glm::vec2 end, bool up, float x2, float radius, float speed) {
+void turn(std::vector<RoutePoint>& out, glm::vec2 end, bool up, float x2, float radius,
+          float speed) {
     const float x = end.x, z = end.y;
     const float gap = std::fabs(x2 - x);
     const float side = x2 > x ? 1.0f : -1.0f;
@@ -143,7 +146,8 @@ std::vector<RoutePoint> expandLanes(const AutopilotLanes& l, float cruise) {
         if (pts.empty()) pts.push_back({a, speed});
         line(pts, pts.back().at, b, speed);
         if (k + 1 < order.size())
-            turn(pts, b, up, static_cast<float>(order[k + 1]) * l.spacing, l.turnRadius, l.turnSpeed);
+            turn(pts, b, up, static_cast<float>(order[k + 1]) * l.spacing, l.turnRadius,
+                 l.turnSpeed);
     }
     return pts;
 }
@@ -156,13 +160,17 @@ std::vector<RoutePoint> expandLeg(const SceneObject& leg, float cruise) {
         const float speed = l->speed > 0.0f ? l->speed : cruise;
         for (const glm::vec3& p : l->points) local.push_back({ground(p), speed});
     } else if (const auto* l = leg.get<AutopilotLanes>()) {
+        if (l->order != "halves" && l->order != "side")
+            throw std::runtime_error("autopilot: the lanes of " + leg.path() +
+                                     " have the order \"" + l->order + "\" (halves or side)");
         local = expandLanes(*l, cruise);
     } else {
         throw std::runtime_error("autopilot: " + leg.path() +
                                  " is listed as a leg but carries neither AutopilotLeg nor "
                                  "AutopilotLanes");
     }
-    if (local.empty()) throw std::runtime_error("autopilot: the leg " + leg.path() + " has no points");
+    if (local.empty())
+        throw std::runtime_error("autopilot: the leg " + leg.path() + " has no points");
     const glm::mat4 m = leg.worldMatrix();
     std::vector<RoutePoint> world;
     world.reserve(local.size());
@@ -190,7 +198,8 @@ std::vector<std::string> checkRoute(const SceneObject& root) {
                 errors.push_back(e.what());
             }
         }
-    if (route->failLegs.empty()) errors.push_back(root.path() + ": the route has no way into a failure zone");
+    if (route->failLegs.empty())
+        errors.push_back(root.path() + ": the route has no way into a failure zone");
     return errors;
 }
 
@@ -249,7 +258,9 @@ View viewOf(M* m, int level) {
     return v;
 }
 
-bool live(const SceneObject* o) { return o && !o->destroyed() && o->activeInHierarchy(); }
+bool live(const SceneObject* o) {
+    return o && !o->destroyed() && o->activeInHierarchy();
+}
 
 // Presses what a player presses to get on with the level: the buttons of the instruction
 // panel that shows.
@@ -297,11 +308,10 @@ Track makeTrack(const SceneObject& leg, float cruise, const CarController& car, 
     } else if (const auto* l = leg.get<AutopilotLanes>()) {
         t.hold = l->hold;
     }
-    // A single point: drive to it from wherever the vehicle is.
-    if (t.pts.size() == 1) t.pts.insert(t.pts.begin(), t.pts.front());
     const std::size_t n = t.pts.size();
     t.s.assign(n, 0.0f);
-    for (std::size_t i = 1; i < n; ++i) t.s[i] = t.s[i - 1] + glm::length(t.pts[i].at - t.pts[i - 1].at);
+    for (std::size_t i = 1; i < n; ++i)
+        t.s[i] = t.s[i - 1] + glm::length(t.pts[i].at - t.pts[i - 1].at);
     // The speed each point allows: its own, and what the turning circle takes at the bend
     // there (the circle widens with speed: r = tr (1 + v / fade), so v = fade (r / tr - 1)).
     const float tr = std::max(car.turningRadius, 0.5f);
@@ -315,7 +325,8 @@ Track makeTrack(const SceneObject& leg, float cruise, const CarController& car, 
             if (la > 1e-3f && lb > 1e-3f) {
                 const float ang = std::fabs(wrapAngle(std::atan2(b.x, b.y) - std::atan2(a.x, a.y)));
                 const float kappa = ang / (0.5f * (la + lb));
-                if (kappa > 1e-3f) v = std::min(v, std::max(4.0f, fade * (0.85f / kappa / tr - 1.0f)) / 3.6f);
+                if (kappa > 1e-3f)
+                    v = std::min(v, std::max(4.0f, fade * (0.85f / kappa / tr - 1.0f)) / 3.6f);
             }
         }
         t.cap[k] = v;
@@ -324,7 +335,8 @@ Track makeTrack(const SceneObject& leg, float cruise, const CarController& car, 
     t.envelope = t.cap;
     for (std::size_t k = n - 1; k-- > 0;) {
         const float ds = t.s[k + 1] - t.s[k];
-        t.envelope[k] = std::min(t.cap[k], std::sqrt(t.envelope[k + 1] * t.envelope[k + 1] + 2.0f * kDecel * ds));
+        t.envelope[k] = std::min(
+            t.cap[k], std::sqrt(t.envelope[k + 1] * t.envelope[k + 1] + 2.0f * kDecel * ds));
     }
     return t;
 }
@@ -333,20 +345,26 @@ Track makeTrack(const SceneObject& leg, float cruise, const CarController& car, 
 // the track, and drive at the track's speed, slowed ahead of curves that the vehicle's
 // turning circle cannot take faster and ahead of the end of a leg that stops.
 class Driver {
-public:
-    Driver(std::vector<Track> legs, float lookahead) : legs_(std::move(legs)), lookahead_(lookahead) {}
+  public:
+    Driver(std::vector<Track> legs, float lookahead)
+        : legs_(std::move(legs)), lookahead_(lookahead) {}
 
-    std::size_t legIndex() const { return leg_; }
-    const std::string legName() const { return leg_ < legs_.size() ? legs_[leg_].name : "(done)"; }
+    std::string legName() const { return leg_ < legs_.size() ? legs_[leg_].name : "(done)"; }
     bool finished() const { return leg_ >= legs_.size(); }
     int recoveries() const { return recoveries_; }
 
     void frame(SceneObject& vehicle, CarController& car, bool held, float dt) {
         const glm::vec2 pos = ground(vehicle.worldPosition());
-        // Carried away by a task point: the leg that led there is over.
-        if (haveLast_ && glm::length(pos - last_) > 4.0f && leg_ < legs_.size() &&
-            (waiting_ || legs_[leg_].carried))
-            nextLeg();
+        // Carried away by a task point: the leg that led there is over, even when the
+        // vehicle reached the point before the leg's end (a long vehicle's nose).
+        if (haveLast_ && glm::length(pos - last_) > 4.0f) {
+            for (std::size_t j = leg_; j < legs_.size(); ++j)
+                if (legs_[j].carried) {
+                    leg_ = j;
+                    nextLeg();
+                    break;
+                }
+        }
         last_ = pos;
         haveLast_ = true;
         if (held) {
@@ -427,7 +445,7 @@ public:
         }
     }
 
-private:
+  private:
     static void set(CarController& car, float throttle, float steer, float brake) {
         car.throttle = throttle;
         car.steer = steer;
@@ -486,8 +504,8 @@ private:
     static float wantedSpeed(const Track& t, std::size_t seg, float along) {
         const std::size_t k = std::min(seg + 1, t.pts.size() - 1);
         const float ahead = std::max(t.s[k] - along, 0.0f);
-        const float vms = std::min(t.pts[k].speed / 3.6f,
-                                   std::sqrt(t.envelope[k] * t.envelope[k] + 2.0f * kDecel * ahead));
+        const float vms = std::min(t.pts[k].speed / 3.6f, std::sqrt(t.envelope[k] * t.envelope[k] +
+                                                                    2.0f * kDecel * ahead));
         return vms * 3.6f;
     }
 
@@ -511,6 +529,9 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
         throw std::invalid_argument("autoplay: no mode \"" + mode + "\" (farming or wheat)");
     if (level < 1 || level > 10)
         throw std::invalid_argument("autoplay: no level " + std::to_string(level) + " (1 to 10)");
+    if (options.vehicle < 0 || options.vehicle > 4)
+        throw std::invalid_argument("autoplay: no vehicle " + std::to_string(options.vehicle) +
+                                    " in the showroom (0 to 4)");
     AutoplayResult r;
     r.mode = mode;
     r.level = level;
@@ -525,7 +546,7 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
     process().memoryOverrideMB = memory;
     SavedPrefs::instance().openInMemory();
     Mainmenu::camfar = deviceTier(systemMemoryMB());
-    VehicleSelection::_index = 0;
+    VehicleSelection::_index = options.vehicle;
     if (farming)
         LevelSelection1::LevelNo = n;
     else
@@ -560,14 +581,17 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
         if (car && v.levelRoot) {
             if (driven != v.vehicle) {
                 const auto* route = v.levelRoot->get<AutopilotRoute>();
-                if (!route) throw std::runtime_error("autopilot: " + v.levelRoot->path() + " has no AutopilotRoute");
+                if (!route)
+                    throw std::runtime_error("autopilot: " + v.levelRoot->path() +
+                                             " has no AutopilotRoute");
                 const auto& legs = options.fail ? route->failLegs : route->legs;
                 if (legs.empty())
-                    throw std::runtime_error("autopilot: the route of " + v.levelRoot->path() + " has no " +
-                                             (options.fail ? "failLegs" : "legs"));
+                    throw std::runtime_error("autopilot: the route of " + v.levelRoot->path() +
+                                             " has no " + (options.fail ? "failLegs" : "legs"));
                 std::vector<Track> tracks;
                 for (std::size_t i = 0; i < legs.size(); ++i)
-                    tracks.push_back(makeTrack(*legs[i], route->cruise, *car, i + 1 == legs.size()));
+                    tracks.push_back(
+                        makeTrack(*legs[i], route->cruise, *car, i + 1 == legs.size()));
                 driver = std::make_unique<Driver>(std::move(tracks), route->lookahead);
                 driven = v.vehicle;
             }

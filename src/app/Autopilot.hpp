@@ -30,6 +30,7 @@ struct AutoplayResult {
 struct AutoplayOptions {
     bool fail = false;         // drive into the level's first failure zone instead
     double timeLimit = 900.0;  // game seconds before the attempt is given up
+    int vehicle = 0;           // the showroom's vehicle to play with (a new player's is 0)
     // A line every traceEvery game seconds: time, position, speed, leg (route design).
     std::ostream* trace = nullptr;
     double traceEvery = 1.0;
@@ -42,8 +43,8 @@ std::vector<std::pair<std::string, int>> parseAutoplayTarget(const std::string& 
 // Plays one level (mode "farming" or "wheat", level 1 to 10) of the booted game as a new
 // player would: the process state back to its start, a fresh saved store in memory (the
 // player's own store is never touched), the device tier of the booted memory size, the
-// showroom's first vehicle. Throws std::invalid_argument for a mode or level that is none,
-// std::runtime_error when the level's route cannot be driven (the message names it).
+// showroom's first vehicle (or options.vehicle). Throws std::invalid_argument for a mode or level
+// that is none, std::runtime_error when the level's route cannot be driven (the message names it).
 AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOptions& options);
 
 // One line: mode, level, outcome, game seconds, coins after.

@@ -14,7 +14,7 @@ namespace fw {
 
 class AutopilotRoute : public Component {
     FW_COMPONENT(AutopilotRoute)
-public:
+  public:
     std::vector<SceneObject*> legs;      // driven in order
     std::vector<SceneObject*> failLegs;  // the way into the level's first failure zone
     float cruise = 22.0f;                // km/h where a leg names no speed
@@ -24,8 +24,8 @@ public:
 // Waypoints driven through in order.
 class AutopilotLeg : public Component {
     FW_COMPONENT(AutopilotLeg)
-public:
-    std::vector<glm::vec3> points;  // in the leg object's space; y is ignored
+  public:
+    std::vector<glm::vec3> points;  // at least two, in the leg object's space; y is ignored
     float speed = 0.0f;             // km/h; 0: the route's cruise
     // The leg ends in a point that carries the vehicle away (a task start): after its last
     // point the driver waits for the vehicle to be moved, then goes on with the next leg.
@@ -42,7 +42,7 @@ public:
 // lanes' ends.
 class AutopilotLanes : public Component {
     FW_COMPONENT(AutopilotLanes)
-public:
+  public:
     int count = 1;
     float spacing = 3.0f;
     float length = 30.0f;

@@ -1,10 +1,13 @@
 // The autopilot plays every level of both modes the way a new player would and wins it;
 // driven into a failure zone, a level ends in its fail panel; two runs are alike to the
 // frame.
+#include <algorithm>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
 #include "app/Autopilot.hpp"
+#include "app/AutopilotRoute.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "state/SaveKeys.hpp"
@@ -61,6 +64,21 @@ const Target kLevels[] = {
     {"wheat", 6},   {"wheat", 7},   {"wheat", 8},   {"wheat", 9},   {"wheat", 10},
 };
 INSTANTIATE_TEST_SUITE_P(Autoplay, EveryLevel, ::testing::ValuesIn(kLevels), targetName);
+
+// The routes are laid out for every vehicle of the showroom, not just a new player's:
+// farming level 3 (two task points, two fields) with each of the others. A longer vehicle
+// reaches a task point with its nose before the leg's end, a bigger one turns wider.
+class EveryVehicle : public fw::test::GameFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryVehicle, WinsTheLevelOfTwoFields) {
+    fw::AutoplayOptions options;
+    options.vehicle = GetParam();
+    options.timeLimit = 600.0;
+    fw::AutoplayResult r = fw::autoplay("farming", 3, options);
+    EXPECT_TRUE(r.won) << r.note;
+    EXPECT_EQ(r.coins, 1000);
+}
+INSTANTIATE_TEST_SUITE_P(Autoplay, EveryVehicle, ::testing::Values(1, 2, 3, 4));
 
 class Autoplay : public fw::test::GameFixture {};
 
@@ -121,8 +139,8 @@ TEST_F(Autoplay, TargetsAndTheirErrors) {
     ASSERT_EQ(all.size(), 20u);
     EXPECT_EQ(all.front(), (std::pair<std::string, int>{"farming", 1}));
     EXPECT_EQ(all.back(), (std::pair<std::string, int>{"wheat", 10}));
-    for (const char* bad : {"farming", "farming:", "farming:0", "farming:11", "farming:3x", "wheat:-1",
-                            "corn:2", ":4", "", "All"}) {
+    for (const char* bad : {"farming", "farming:", "farming:0", "farming:11", "farming:3x",
+                            "wheat:-1", "corn:2", ":4", "", "All"}) {
         SCOPED_TRACE(bad);
         try {
             fw::parseAutoplayTarget(bad);
@@ -133,6 +151,91 @@ TEST_F(Autoplay, TargetsAndTheirErrors) {
     }
     EXPECT_THROW(fw::autoplay("corn", 1, {}), std::invalid_argument);
     EXPECT_THROW(fw::autoplay("wheat", 11, {}), std::invalid_argument);
+    fw::AutoplayOptions fifth;
+    fifth.vehicle = 5;
+    EXPECT_THROW(fw::autoplay("wheat", 1, fifth), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+// A small level root of our own, with a route whose legs are its children.
+struct RouteFixture {
+    std::unique_ptr<fw::SceneObject> root = std::make_unique<fw::SceneObject>("Level");
+    fw::AutopilotRoute& route = root->add<fw::AutopilotRoute>();
+    fw::SceneObject& leg(const std::string& name) {
+        auto child = std::make_unique<fw::SceneObject>(name);
+        return root->addChild(std::move(child));
+    }
+};
+
+TEST(AutopilotRoutes, ALanePatternDrivesEachLaneEndToEndAndTurnsOutsideThem) {
+    RouteFixture f;
+    fw::SceneObject& field = f.leg("Field");
+    field.setWorldPosition({100.0f, 0.0f, 50.0f});
+    auto& lanes = field.add<fw::AutopilotLanes>();
+    lanes.count = 6;
+    lanes.spacing = 3.0f;
+    lanes.length = 20.0f;
+    lanes.lead = 4.0f;
+    lanes.turnRadius = 3.0f;  // half of the narrowest turn (from lane 3 to lane 1)
+    lanes.speed = 20.0f;
+    lanes.turnSpeed = 8.0f;
+    std::vector<fw::RoutePoint> pts = fw::expandLeg(field, 25.0f);
+    ASSERT_GT(pts.size(), 100u);
+    // In the field's frame: lanes 0, 3, 1, 4, 2, 5, up and down in turn.
+    auto local = [](const fw::RoutePoint& p) { return p.at - glm::vec2(100.0f, 50.0f); };
+    EXPECT_NEAR(glm::length(local(pts.front()) - glm::vec2(0.0f, -4.0f)), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(local(pts.back()) - glm::vec2(15.0f, -4.0f)), 0.0f, 1e-3f);
+    const int order[] = {0, 3, 1, 4, 2, 5};
+    std::size_t from = 0;
+    for (int k = 0; k < 6; ++k) {
+        const float x = 3.0f * order[k];
+        const float start = k % 2 == 0 ? -4.0f : 24.0f, end = k % 2 == 0 ? 24.0f : -4.0f;
+        auto at = [&](float z, std::size_t after) {
+            for (std::size_t i = after; i < pts.size(); ++i)
+                if (glm::length(local(pts[i]) - glm::vec2(x, z)) < 1e-3f) return i;
+            return pts.size();
+        };
+        std::size_t a = at(start, from), b = at(end, a);
+        ASSERT_LT(b, pts.size()) << "lane " << order[k];
+        for (std::size_t i = a; i <= b; ++i) {
+            EXPECT_NEAR(local(pts[i]).x, x, 1e-3f);
+            if (i > a) {
+                EXPECT_FLOAT_EQ(pts[i].speed, 20.0f) << "the turns go at their own speed";
+            }
+        }
+        from = b;
+    }
+    float lo = 0.0f, hi = 0.0f;
+    for (const auto& p : pts) {
+        lo = std::min(lo, local(p).y), hi = std::max(hi, local(p).y);
+        EXPECT_GE(local(p).x, -1e-3f) << "no turn swings out of the field's sides";
+        EXPECT_LE(local(p).x, 15.0f + 1e-3f);
+    }
+    EXPECT_NEAR(lo, -7.0f, 0.05f) << "a turn reaches one turn radius past the lanes' ends";
+    EXPECT_NEAR(hi, 27.0f, 0.05f);
+}
+
+TEST(AutopilotRoutes, ARouteThatCannotBeDrivenIsNamedWithItsLeg) {
+    RouteFixture f;
+    EXPECT_NE(fw::checkRoute(*f.root)[0].find("no legs"), std::string::npos);
+    fw::SceneObject& bare = f.leg("Bare");
+    fw::SceneObject& lanes = f.leg("Lanes");
+    lanes.add<fw::AutopilotLanes>().order = "spiral";
+    fw::SceneObject& empty = f.leg("Empty");
+    empty.add<fw::AutopilotLanes>().count = 0;
+    f.route.legs = {&bare, &lanes, &empty};
+    const std::vector<std::string> errors = fw::checkRoute(*f.root);
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_NE(errors[0].find("/Level/Bare"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("neither AutopilotLeg nor AutopilotLanes"), std::string::npos);
+    EXPECT_NE(errors[1].find("\"spiral\""), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("/Level/Empty has no points"), std::string::npos) << errors[2];
+    EXPECT_NE(errors[3].find("failure zone"), std::string::npos) << errors[3];
+    fw::SceneObject plain("Plain");
+    EXPECT_EQ(fw::checkRoute(plain), std::vector<std::string>{"/Plain: no AutopilotRoute"});
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path sceneDir() { return fs::path(FW_ASSET_DIR) / "scenes"; }
+fs::path sceneDir() {
+    return fs::path(FW_ASSET_DIR) / "scenes";
+}
 
 class ShippedScenes : public fw::test::GameFixture {};
 
@@ -86,22 +88,46 @@ struct Mode {
     const char* taskStart;
     std::vector<std::pair<int, int>> thresholds;  // level number, crop patches to win
     std::vector<int> taskStarts, finishes, gates;
-    std::vector<int> markerLevels;       // dmmy_Pos[k] lies in this level
-    std::vector<int> cutInSets;          // levels whose cut-in shows root child 0
-    std::vector<int> workingAssets;      // attachments with a surface changer
+    std::vector<int> markerLevels;   // dmmy_Pos[k] lies in this level
+    std::vector<int> cutInSets;      // levels whose cut-in shows root child 0
+    std::vector<int> workingAssets;  // attachments with a surface changer
     std::size_t assets, anims;
 };
 
-void PrintTo(const Mode& m, std::ostream* os) { *os << m.file; }
+void PrintTo(const Mode& m, std::ostream* os) {
+    *os << m.file;
+}
 
-const Mode kFarming{"gameplay_farming.yaml", "Coin", "Coin_Wheat", "Harvest", "Harvest_Wheat",
-                    "Destroyeee", {{2, 135}, {3, 219}, {4, 219}, {5, 135}}, {2, 3, 4, 5},
-                    {0, 1, 2, 6, 7, 8, 9}, {2, 3}, {2, 2, 3, 4, 5}, {0, 1, 4, 8, 9}, {2, 3, 4, 6},
-                    11, 7};
-const Mode kWheat{"gameplay_wheat.yaml", "Coin_Wheat", "Coin", "Harvest_Wheat", "Harvest",
-                  "Destroyeee_Wheat", {{0, 210}, {1, 219}, {2, 219}, {5, 180}}, {0, 1, 2, 5},
-                  {3, 4, 6, 7, 8, 9}, {0, 1, 2}, {0, 1, 2, 3}, {2, 3, 7, 8}, {0, 1, 3},
-                  8, 5};
+const Mode kFarming{"gameplay_farming.yaml",
+                    "Coin",
+                    "Coin_Wheat",
+                    "Harvest",
+                    "Harvest_Wheat",
+                    "Destroyeee",
+                    {{2, 135}, {3, 219}, {4, 219}, {5, 135}},
+                    {2, 3, 4, 5},
+                    {0, 1, 2, 6, 7, 8, 9},
+                    {2, 3},
+                    {2, 2, 3, 4, 5},
+                    {0, 1, 4, 8, 9},
+                    {2, 3, 4, 6},
+                    11,
+                    7};
+const Mode kWheat{"gameplay_wheat.yaml",
+                  "Coin_Wheat",
+                  "Coin",
+                  "Harvest_Wheat",
+                  "Harvest",
+                  "Destroyeee_Wheat",
+                  {{0, 210}, {1, 219}, {2, 219}, {5, 180}},
+                  {0, 1, 2, 5},
+                  {3, 4, 6, 7, 8, 9},
+                  {0, 1, 2},
+                  {0, 1, 2, 3},
+                  {2, 3, 7, 8},
+                  {0, 1, 3},
+                  8,
+                  5};
 
 class GameplayScene : public fw::test::GameFixture, public ::testing::WithParamInterface<Mode> {
   protected:
@@ -154,7 +180,9 @@ TEST_P(GameplayScene, FieldsHoldEnoughCropForTheirThresholdAndAMargin) {
 
 TEST_P(GameplayScene, EachLevelHasTheCoursePointsItsTaskTablesUse) {
     const Mode& m = GetParam();
-    auto has = [](const std::vector<int>& v, int n) { return std::find(v.begin(), v.end(), n) != v.end(); };
+    auto has = [](const std::vector<int>& v, int n) {
+        return std::find(v.begin(), v.end(), n) != v.end();
+    };
     for (int n = 0; n < 10; ++n) {
         SCOPED_TRACE("level number " + std::to_string(n));
         const fw::SceneObject& root = *levels()[n];
@@ -173,7 +201,8 @@ TEST_P(GameplayScene, EachLevelHasTheCoursePointsItsTaskTablesUse) {
             EXPECT_TRUE(o.child(4) && o.child(4)->get<fw::Animator>()) << o.path();
         }
         for (const Man* w : all<Man>(root))
-            EXPECT_TRUE(w->obj().get<fw::Animator>() && w->obj().get<fw::PathFollower>()) << w->obj().path();
+            EXPECT_TRUE(w->obj().get<fw::Animator>() && w->obj().get<fw::PathFollower>())
+                << w->obj().path();
     }
     const auto markers = field([](auto& g) { return g.dmmy_Pos; });
     ASSERT_EQ(markers.size(), m.markerLevels.size());
@@ -294,6 +323,8 @@ TEST_P(GameplayScene, VehiclesCarryTheirTaskScriptHandlingAttachmentsAndChangers
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, GameplayScene, ::testing::Values(kFarming, kWheat),
-                         [](const auto& info) { return info.param.file == kFarming.file ? "farming" : "wheat"; });
+                         [](const auto& info) {
+                             return info.param.file == kFarming.file ? "farming" : "wheat";
+                         });
 
 }  // namespace

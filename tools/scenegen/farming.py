@@ -72,7 +72,7 @@ def f1():
     fp, fy = way.end(6)
     cps, where = way.checkpoints([0.35, 0.7])
     L.slots[0] = O("CutIn", active=False, note="14 s: the farmer brings the trolley",
-                   children=[slide_camera("Camera", (56, -74), 60, 4, 6, 10, speed=0.8),
+                   children=[slide_camera("Camera", (60, -95), 50, 4, 8, 10, speed=0.8),
                              part("Trolley", "trolley", v3((77, -80)), [1.05, 1.05, 1.05], [0.7, 0.5, 0.25]),
                              part("Farmer", "person", v3((75, -76)), [1, 1, 1], [0.3, 0.5, 0.25])])
     L.slots[1] = O("Course", active=False, note="shown when the cut-in is over",

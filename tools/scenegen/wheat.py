@@ -142,9 +142,13 @@ def w3():
     bay = (66, 62)
     L.markers[3] = (bay, 45)
     L.slots[0] = O("CutIn", active=False, note="8.5 s: the trolley is loaded",
-                   children=[slide_camera("Camera", (-75, -92), -30, 6, 10, 10, speed=0.8),
+                   children=[slide_camera("Camera", (-72, -94), -45, 6, 12, 10, speed=0.8),
                              part("Elevator", "box", v3((-92, -78), 3), [0.6, 6, 0.6], [0.7, 0.7, 0.72],
-                                  rot=[0, 0, -30])])
+                                  rot=[0, 0, -30]),
+                             part("Trolley", "trolley", v3((-90, -84)), [1.05, 1.05, 1.05], [0.7, 0.5, 0.25]),
+                             part("Grain", "sphere", v3((-90, -84), 1.35), [1.8, 0.7, 2.7], [0.92, 0.76, 0.3],
+                                  comps=[{"type": "Animator", "motion": "bob", "axis": [0, 1, 0], "speed": 0.1,
+                                          "amount": 0.3}])])
     L.slots[1] = O("MillCutIn", active=False, note="the 31 s view of the unloading at the mill",
                    children=[cut_in_camera("Orbit", (72, 68), 26, 12, speed=6)])
     L.slots[2] = O("GrainLorry", pos=[82, 0, 56], rot=[0, 180, 0],
@@ -203,7 +207,7 @@ def w5():
     z0, z1 = -8 - 7.5 - 6, length + 8 + 7.5 + 6
     corners = [geom.place(origin, 0, p) for p in ((x0, z0), (x1, z0), (x1, z1), (x0, z1))]
     fence = O("FieldFence", children=L.fence_loop(corners, gap_side=0, gap=(1.0, 16.0), scenery=False))
-    L.slots[0] = O("Course", children=way.coins(avoid=where, end=22) + cps
+    L.slots[0] = O("Course", children=way.coins(avoid=where, start=14, every=9, end=22) + cps
                    + [L.task_start((-50, -40), 0)])
     L.slots[1] = O("WheatField", children=field)
     L.slots[2] = fence
@@ -269,7 +273,10 @@ def w8():
                                             checkpoints=(0.3, 0.6, 0.85))
     stalls = [(57, 84), (83, 84), (57, 96), (83, 96)]
     L.slots[0] = O("CutIn", active=False, note="10.5 s: the trolley is topped up",
-                   children=[slide_camera("Camera", (-75, -95), -30, 5, 8, 8, speed=0.8)])
+                   children=[slide_camera("Camera", (-72, -97), -45, 5, 10, 8, speed=0.8),
+                             part("Elevator", "box", v3((-92, -86), 3), [0.6, 6, 0.6], [0.7, 0.7, 0.72],
+                                  rot=[0, 0, -30]),
+                             part("Spout", "cylinder", v3((-89, -85), 5.6), [0.3, 1.2, 0.3], [0.6, 0.6, 0.62])])
     L.slots[1] = O("Course", children=way.coins(avoid=where) + cps + [L.finish(fp, fy)])
     L.slots[2] = O("Market", children=[O(f"Stall{k}", use="Stall", pos=v3(p), rot=[0, 90 if p[0] < 70 else -90, 0])
                                        for k, p in enumerate(stalls)])

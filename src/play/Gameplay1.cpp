@@ -192,6 +192,7 @@ const fw::ClassInfo& Gameplay1::classInfo() {
             .field("Levels", &Gameplay1::Levels)
             .minItems(10)
             .field("dmmy_Pos", &Gameplay1::dmmy_Pos)
+            .minItems(5)
             .field("prefab_Lvl", &Gameplay1::prefab_Lvl)
             .minItems(2)
             .field("Farming_Object", &Gameplay1::Farming_Object)

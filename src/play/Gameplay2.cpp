@@ -186,6 +186,7 @@ const fw::ClassInfo& Gameplay2::classInfo() {
             .field("Levels", &Gameplay2::Levels)
             .minItems(10)
             .field("dmmy_Pos", &Gameplay2::dmmy_Pos)
+            .minItems(4)
             .field("prefab_Lvl", &Gameplay2::prefab_Lvl)
             .minItems(2)
             .field("Farming_Object", &Gameplay2::Farming_Object)

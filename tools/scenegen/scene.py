@@ -20,6 +20,12 @@ def label(name, text, r, size=28, color=None, active=None, align=None):
     return O(name, active=active, comps=[rect(*r), c])
 
 
+def typed(o, pause=0.02):
+    """The label types itself out when its panel first shows."""
+    o.comps.append({"type": "AutoTypeText", "letterPause": pause})
+    return o
+
+
 def button(name, text, binding, r, color=(0.2, 0.5, 0.2, 1), size=24):
     return O(name, comps=[rect(*r), {"type": "Button", "color": list(color), "onClick": [Quoted(binding)]},
                           {"type": "TextLabel", "text": Quoted(text), "fontSize": size}])
@@ -68,7 +74,7 @@ def canvas(mode, texts):
                         comps=[{"type": "PanelCloser", "panel": path}],
                         children=[label("Title", f"Level {n + 1}", ([0, 1], [1, 1], [0, -40], [0, -6]), 28,
                                         color=[1, 0.85, 0.3, 1]),
-                                  label("Task", texts[n], ([0, 0], [1, 1], [16, 70], [-16, -44]), 22),
+                                  typed(label("Task", texts[n], ([0, 0], [1, 1], [16, 70], [-16, -44]), 22)),
                                   button("OK", "OK", path + "/PanelCloser.Close",
                                          ([1, 0], [1, 0], [-150, 12], [-16, 62]), size=26)]))
     c = O("Canvas", comps=[{"type": "Canvas", "order": 10}])

@@ -90,18 +90,12 @@ inline fw::Collider* boxCollider(const fw::SceneObject* o) {
     return nullptr;
 }
 
-// The level manager that has published itself in its class's Instance, but only while it
-// belongs to the loaded scene: Instance is left behind when its scene goes, and a field
-// object in any other scene must not reach through it. Only pointers are compared here,
-// so a manager that is gone is never touched.
+// The level manager that has published itself in its class's Instance. A manager clears
+// Instance when it leaves its scene, so a field object outside a running level of that
+// mode finds none.
 template <class Manager>
 Manager* runningManager() {
-    Manager* published = Manager::Instance;
-    fw::Scene* scene = fw::engine().scene();
-    if (!published || !scene) return nullptr;
-    for (fw::Behaviour* b : scene->behaviours())
-        if (b && dynamic_cast<Manager*>(b) == published) return published;
-    return nullptr;
+    return Manager::Instance;
 }
 
 }  // namespace tasksteps

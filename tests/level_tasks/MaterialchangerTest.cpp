@@ -256,10 +256,9 @@ TEST_F(FarmingChanger, WithoutALevelManagerNothingHappens) {
     EXPECT_FALSE(m->victory->activeSelf());
 }
 
-// Instance outlives its scene; a changer in the next scene must not reach through it.
+// A changer in the next scene must not reach the manager of a scene that has gone.
 TEST_F(FarmingChanger, ManagerOfAnUnloadedSceneIsNotUsed) {
     buildField(3);
-    Gameplay1* stale = m;
     auto next = std::make_unique<fw::Scene>();
     auto& o = next->addRoot(std::make_unique<fw::SceneObject>("Changer"));
     o.add<fw::Collider>().isTrigger = true;
@@ -269,7 +268,7 @@ TEST_F(FarmingChanger, ManagerOfAnUnloadedSceneIsNotUsed) {
     c.materialcount = 218;
     scene = next.get();
     fw::engine().setScene(std::move(next));  // the manager's scene is gone now
-    Gameplay1::Instance = stale;
+    EXPECT_EQ(Gameplay1::Instance, nullptr);
     frames(1);
     fw::SceneObject* p = patch();
     contact(fw::TriggerPhase::Enter, &o, p);

@@ -4,6 +4,7 @@
 
 #include "platform/core/Process.hpp"
 #include "platform/store/SavedPrefs.hpp"
+#include "state/ChosenVolume.hpp"
 #include "state/SaveKeys.hpp"
 
 const fw::ClassInfo& VolumeSaveController::classInfo() {
@@ -17,17 +18,6 @@ const fw::ClassInfo& VolumeSaveController::classInfo() {
     return info;
 }
 
-namespace {
-// The saved volume; full volume while the player has never chosen one (a fresh install
-// must not start silent). A chosen 0.0 (muted) is kept as it is.
-float savedVolume() {
-    auto& prefs = fw::SavedPrefs::instance();
-    for (const auto& e : prefs.all())
-        if (e.key == fw::keys::VolumeValue) return prefs.getFloat(fw::keys::VolumeValue);
-    return 1.0f;
-}
-}  // namespace
-
 void VolumeSaveController::start() {
     // Silently: told to the slider's change binding, this 1.0 would be saved over the
     // player's choice before it is loaded.
@@ -36,7 +26,7 @@ void VolumeSaveController::start() {
 }
 
 void VolumeSaveController::LoadValues() {
-    const float v = savedVolume();
+    const float v = fw::chosenVolume();
     Volumeslider->setValue(v);
     fw::setMasterVolume(v);
 }

@@ -19,6 +19,7 @@
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/time/Sequence.hpp"
+#include "state/ChosenVolume.hpp"
 #include "state/Coins.hpp"
 #include "state/SaveKeys.hpp"
 #include "state/SceneNames.hpp"
@@ -190,7 +191,7 @@ struct Flow {
     static fw::Sequence delayC(M& m) {
         co_await fw::wait(3.0);
         show(m.victory, false);
-        fw::setMasterVolume(1.0f);
+        fw::restoreChosenVolume();
         show(m.completep, true);
         drivingCamera(m, false);
         show(m.DRV_Canvas, false);
@@ -233,7 +234,7 @@ struct Flow {
         fw::setTimeScale(0.0f);
     }
     static void resume(M& m) {
-        fw::setMasterVolume(1.0f);
+        fw::restoreChosenVolume();
         fw::setTimeScale(1.0f);
         show(m.pausep, false);
         fw::AdService::instance().showTopLeftBanner();
@@ -251,12 +252,12 @@ struct Flow {
         fw::loadScene(fw::activeSceneIndex());
     }
     static void restart() {
-        fw::setMasterVolume(1.0f);
+        fw::restoreChosenVolume();
         fw::loadScene(fw::activeSceneIndex());
         fw::setTimeScale(1.0f);
     }
     static void Home() {
-        fw::setMasterVolume(1.0f);
+        fw::restoreChosenVolume();
         fw::loadScene(fw::scenes::MainMenuHome);
         fw::setTimeScale(1.0f);
     }

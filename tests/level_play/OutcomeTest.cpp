@@ -206,7 +206,7 @@ TEST_F(Outcome, ResumeWithinThreeSecondsDoesNotCancelThePendingPause) {
     EXPECT_EQ(fw::masterVolume(), 1.0f);
 }
 
-TEST_F(Outcome, LevelButtonWhilePausedLeavesVolumeAndTimeAlone) {
+TEST_F(Outcome, LevelButtonWhilePausedLeavesTimeAloneAndSelectionGivesVolumeBack) {
     for (auto [m, target] : {std::pair{Mode::Farming, "Level Selection"},
                              std::pair{Mode::Wheat, "Level Selection 1"}}) {
         SCOPED_TRACE(modeName(m));
@@ -219,7 +219,9 @@ TEST_F(Outcome, LevelButtonWhilePausedLeavesVolumeAndTimeAlone) {
         EXPECT_EQ(fw::masterVolume(), 0.0f);
         frames(2);
         EXPECT_EQ(fw::engine().sceneIndexOf(target), fw::activeSceneIndex());
-        EXPECT_EQ(fw::masterVolume(), 0.0f);  // no level-selection step sets it
+        // The level selection's volume slider sets the player's volume (full on a fresh
+        // install) when it starts.
+        EXPECT_EQ(fw::masterVolume(), 1.0f);
         EXPECT_EQ(levelNo(m), 2);
     }
 }

@@ -8,6 +8,7 @@
 #include "app/ScenarioRun.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
 #include "platform/kits/PathFollower.hpp"
@@ -317,6 +318,18 @@ CheckResult ScenarioRun::check(const Step& step) {
             int want = integer(a[0], "expect interstitials", 0, INT_MAX);
             int got = AdService::instance().interstitialsRequested();
             return result(got == want, std::to_string(want), std::to_string(got));
+        }
+        case Op::ExpectInterstitialsShown: {
+            int want = integer(a[0], "expect interstitials shown", 0, INT_MAX);
+            int got = AdService::instance().interstitialsShown();
+            return result(got == want, std::to_string(want), std::to_string(got));
+        }
+        case Op::ExpectNotice: {
+            // The notice on screen now (the newest one when several show).
+            std::string want = text(a[0]);
+            const auto shown = notices().showing();
+            std::string got = shown.empty() ? std::string("no notice") : "\"" + shown.back() + "\"";
+            return result(!shown.empty() && shown.back() == want, "\"" + want + "\"", got);
         }
         case Op::ExpectLog: {
             std::string want = text(a[0]);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/ScenarioTokens.hpp"
+#include "platform/kits/UiInput.hpp"
 
 namespace fw::scenario {
 
@@ -28,6 +29,8 @@ const Form kForms[] = {
     {"memory", Op::Memory, "I", "MB"},
     {"call", Op::Call, "S?V", "SEL.operation [ARG]"},
     {"press", Op::Press, "S", "SEL"},
+    {"click", Op::Click, "S", "SEL"},
+    {"key", Op::Key, "K", "NAME"},
     {"slide", Op::Slide, "SN", "SEL VALUE"},
     {"enter", Op::Enter, "SS", "A B"},
     {"stay", Op::Stay, "SS", "A B"},
@@ -70,6 +73,8 @@ const Form kForms[] = {
     {"expect exists", Op::ExpectExists, "SB", "SEL B"},
     {"expect banner", Op::ExpectBanner, "KB", "top|topleft|bottomleft B"},
     {"expect interstitials", Op::ExpectInterstitials, "I", "N"},
+    {"expect interstitials shown", Op::ExpectInterstitialsShown, "I", "N"},
+    {"expect notice", Op::ExpectNotice, "T", "\"T\""},
     {"expect log", Op::ExpectLog, "T", "\"T\""},
     {"expect sleep never", Op::ExpectSleep, "", ""},
 };
@@ -247,6 +252,14 @@ std::optional<Step> parseLine(std::string_view text, int lineNo) {
         }
         case Op::ExpectBanner:
             keyword({"top", "topleft", "bottomleft"});
+            step.args.erase(step.args.begin());
+            break;
+        case Op::Key:
+            step.word = step.args[0].literal.text;
+            if (!isKeyName(step.word))
+                throw SyntaxError("key: unknown key " + step.word +
+                                  " (Escape, P, Enter, Space, Backspace, Tab, F1, Up, Down, "
+                                  "Left, Right or a capital letter)");
             step.args.erase(step.args.begin());
             break;
         case Op::Spawn:

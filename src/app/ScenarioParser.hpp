@@ -19,6 +19,8 @@ enum class Op {
     Memory,
     Call,
     Press,
+    Click,
+    Key,
     Slide,
     Enter,
     Stay,
@@ -61,6 +63,8 @@ enum class Op {
     ExpectExists,
     ExpectBanner,
     ExpectInterstitials,
+    ExpectInterstitialsShown,
+    ExpectNotice,
     ExpectLog,
     ExpectSleep,
 };

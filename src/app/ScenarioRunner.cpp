@@ -17,6 +17,7 @@
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Process.hpp"
+#include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/store/SavedPrefs.hpp"
@@ -203,6 +204,20 @@ void ScenarioRun::execute(const Step& step) {
             b->press();
             return;
         }
+        case Op::Click: {
+            // At the centre of the object's rectangle, as a player's click there would
+            // land: whatever lies on top there takes it.
+            constexpr float W = 1280.0f, H = 720.0f;
+            SceneObject& o = liveObject(eval(a[0]), a[0].text);
+            if (!o.activeInHierarchy()) return;  // not on screen: there is nothing to click
+            UiRect r = layoutRect(o, W, H);
+            PointerRouter router;
+            router.click(e.scene(), r.x + r.w * 0.5f, r.y + r.h * 0.5f, W, H);
+            return;
+        }
+        case Op::Key:
+            pressKey(e.scene(), step.word);
+            return;
         case Op::Slide: {
             Value v = eval(a[0]);
             SceneObject& o = liveObject(v, a[0].text);

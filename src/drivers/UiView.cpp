@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Notices.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/kits/AdService.hpp"
 #include "platform/kits/VehicleKit.hpp"
@@ -30,20 +31,8 @@ glm::vec4 disabledLook(glm::vec4 c) {
     return {grey * 0.85f, c.a * 0.7f};
 }
 
-void collectCanvases(SceneObject& o, std::vector<std::pair<int, SceneObject*>>& out) {
-    if (!o.activeSelf()) return;
-    if (auto* c = o.get<Canvas>(); c && c->enabled()) out.emplace_back(c->order, &o);
-    for (auto& ch : o.children()) collectCanvases(*ch, out);
-}
-
-// A button or slider above the widget, itself included (presses bubble up to it).
-template <class T>
-T* handlerOf(SceneObject* o) {
-    for (; o; o = o->parent()) {
-        if (auto* t = o->get<T>(); t && t->enabled()) return t;
-        if (o->get<Canvas>()) break;
-    }
-    return nullptr;
+Button* handlerButton(SceneObject* o) {
+    return buttonOf(o);
 }
 
 // Whether something opaque of the interface lies behind the object (a panel, a button
@@ -67,26 +56,7 @@ const char* kAdLines[] = {"The wheat is ripe: ten harvest levels are waiting",
 }  // namespace
 
 void UiView::collect(Scene* scene, int width, int height) {
-    widgets_.clear();
-    if (!scene) return;
-    std::vector<std::pair<int, SceneObject*>> canvases;
-    for (auto& r : scene->roots()) collectCanvases(*r, canvases);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    const float W = static_cast<float>(width), H = static_cast<float>(height);
-    for (auto& [order, root] : canvases) {
-        // Depth first, parents before children: later entries draw on top.
-        struct Rec {
-            static void go(SceneObject& o, int depth, float W, float H, std::vector<Widget>& out,
-                           bool isRoot) {
-                if (!o.activeSelf()) return;
-                if (!isRoot && o.get<Canvas>()) return;  // a nested canvas draws in its own order
-                out.push_back({&o, layoutRect(o, W, H), depth});
-                for (auto& ch : o.children()) go(*ch, depth + 1, W, H, out, false);
-            }
-        };
-        Rec::go(*root, 0, W, H, widgets_, true);
-    }
+    widgets_ = collectWidgets(scene, static_cast<float>(width), static_cast<float>(height));
 }
 
 bool UiView::isCurrent(const void* p) const {
@@ -100,121 +70,24 @@ bool UiView::isCurrent(const void* p) const {
 }
 
 UiView::AdRects UiView::adRects(int width, int height) {
-    const float s = screenScale(width, height);
-    const float W = static_cast<float>(width), H = static_cast<float>(height);
-    AdRects a;
-    // The adaptive banner takes the width of a phone held upright (at most), centred, so
-    // that the corners of the screen keep their coin counters and buttons.
-    float topW = std::min(W, 728.0f * s), topH = std::round(60.0f * s);
-    a.top = {(W - topW) * 0.5f, 0, topW, topH};
-    a.topLeft = {0, 0, 320 * s, 50 * s};
-    a.bottomLeft = {0, H - 250 * s, 300 * s, 250 * s};
-    float cw = std::min(W * 0.72f, 900 * s), ch = std::min(H * 0.74f, 520 * s);
-    a.interstitialCard = {(W - cw) * 0.5f, (H - ch) * 0.5f, cw, ch};
-    float cb = 56 * s;
-    a.interstitialClose = {a.interstitialCard.x + cw - cb - 14 * s, a.interstitialCard.y + 14 * s,
-                           cb, cb};
-    return a;
-}
-
-UiView::Hit UiView::hitTest(Scene* scene, float x, float y, int width, int height, Widget** out) {
-    *out = nullptr;
-    auto& ads = AdService::instance();
-    AdRects a = adRects(width, height);
-    if (ads.interstitialShowing()) return Hit::Advert;
-    if ((ads.topShown() && a.top.contains(x, y)) ||
-        (ads.topLeftShown() && a.topLeft.contains(x, y)) ||
-        (ads.bottomLeftShown() && a.bottomLeft.contains(x, y)))
-        return Hit::Advert;
-    collect(scene, width, height);
-    for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
-        SceneObject* o = it->obj;
-        if (!it->rect.contains(x, y)) continue;
-        // What catches the pointer: buttons, sliders, visible panels and images. Labels
-        // and empty layout objects let it through.
-        bool target = false;
-        if (auto* b = o->get<Button>(); b && b->enabled()) target = true;
-        if (auto* s = o->get<Slider>(); s && s->enabled()) target = true;
-        if (auto* p = o->get<Panel>(); p && p->enabled() && p->colorRgba.a > 0.01f) target = true;
-        if (auto* im = o->get<Image>(); im && im->enabled() && im->colorRgba.a > 0.01f)
-            target = true;
-        if (!target) continue;
-        *out = &*it;
-        return (handlerOf<Button>(o) || handlerOf<Slider>(o)) ? Hit::Widget : Hit::Blocked;
-    }
-    return Hit::None;
+    return fw::adRects(static_cast<float>(width), static_cast<float>(height));
 }
 
 Button* UiView::buttonAt(Scene* scene, float x, float y, int width, int height) {
-    Widget* w = nullptr;
-    if (hitTest(scene, x, y, width, height, &w) != Hit::Widget) return nullptr;
-    return handlerOf<Button>(w->obj);
+    UiHit h = hitTest(scene, x, y, static_cast<float>(width), static_cast<float>(height));
+    return h.kind == UiHitKind::Widget ? buttonOf(h.obj) : nullptr;
 }
 
 bool UiView::pointerDown(Scene* scene, float x, float y, int width, int height) {
-    auto& ads = AdService::instance();
-    if (ads.interstitialShowing()) {
-        closeHeld_ = adRects(width, height).interstitialClose.contains(x, y);
-        return true;
-    }
-    Widget* w = nullptr;
-    Hit h = hitTest(scene, x, y, width, height, &w);
-    pressed_ = nullptr;
-    dragging_ = nullptr;
-    if (h != Hit::Widget) return h != Hit::None;
-    if (auto* s = handlerOf<Slider>(w->obj)) {
-        dragging_ = s;
-        dragObject_ = s->object();
-        pointerMoved(scene, x, y, width, height);
-        return true;
-    }
-    Button* b = handlerOf<Button>(w->obj);
-    if (b && b->interactable) {
-        pressed_ = b;
-        b->pressedDown = true;
-    }
-    return true;
+    return router_.down(scene, x, y, static_cast<float>(width), static_cast<float>(height));
 }
 
 void UiView::pointerMoved(Scene* scene, float x, float y, int width, int height) {
-    collect(scene, width, height);
-    if (dragging_ && isCurrent(dragging_) && dragObject_->activeInHierarchy()) {
-        UiRect r = layoutRect(*dragObject_, static_cast<float>(width), static_cast<float>(height));
-        float knob = r.h * 0.5f;
-        float t = r.w > 2 * knob ? (x - r.x - knob) / (r.w - 2 * knob) : 0.5f;
-        t = std::clamp(t, 0.0f, 1.0f);
-        dragging_->setValue(dragging_->minValue + t * (dragging_->maxValue - dragging_->minValue));
-    }
-    Button* now = buttonAt(scene, x, y, width, height);
-    if (hovered_ != now) {
-        if (isCurrent(hovered_)) hovered_->hovered = false;
-        hovered_ = now;
-        if (hovered_) hovered_->hovered = true;
-    }
+    router_.moved(scene, x, y, static_cast<float>(width), static_cast<float>(height));
 }
 
 bool UiView::pointerUp(Scene* scene, float x, float y, int width, int height) {
-    auto& ads = AdService::instance();
-    if (ads.interstitialShowing()) {
-        if (closeHeld_ && adRects(width, height).interstitialClose.contains(x, y))
-            ads.closeInterstitial();
-        closeHeld_ = false;
-        return true;
-    }
-    closeHeld_ = false;
-    bool took = dragging_ != nullptr;
-    dragging_ = nullptr;
-    Button* down = pressed_;
-    pressed_ = nullptr;
-    collect(scene, width, height);
-    if (!isCurrent(down)) return took;
-    down->pressedDown = false;
-    // A click: down and up on the same button.
-    if (buttonAt(scene, x, y, width, height) == down) {
-        down->press();
-        return true;
-    }
-    return took;
+    return router_.up(scene, x, y, static_cast<float>(width), static_cast<float>(height));
 }
 
 void UiView::drawObject(const Widget& w, float scale, int width, int height) {
@@ -224,12 +97,12 @@ void UiView::drawObject(const Widget& w, float scale, int width, int height) {
     const UiRect& r = w.rect;
     Button* button = o.get<Button>();
     if (button && !button->enabled()) button = nullptr;
-    Button* owner = handlerOf<Button>(&o);
+    Button* owner = handlerButton(&o);
     const bool dim = owner && !owner->interactable;
     auto stateColour = [&](glm::vec4 c) {
         if (!button) return c;
         if (!button->interactable) return disabledLook(c);
-        if (button->pressedDown && button == pressed_) return shade(c, 0.82f);
+        if (button->pressedDown && button == router_.pressed()) return shade(c, 0.82f);
         if (button->hovered) return lighten(c, 0.14f);
         return c;
     };
@@ -237,6 +110,11 @@ void UiView::drawObject(const Widget& w, float scale, int width, int height) {
     Image* image = o.get<Image>();
     if (panel && !panel->enabled()) panel = nullptr;
     if (image && !image->enabled()) image = nullptr;
+    if (panel && panel->modal) {
+        // A modal panel holds the whole screen: what lies beneath is dimmed.
+        r_.rect({0, 0, static_cast<float>(width), static_cast<float>(height)}, {0, 0, 0, 0.45f},
+                0.0f);
+    }
     if (panel) {
         glm::vec4 c = stateColour(panel->colorRgba);
         float rad = panel->cornerRadius * scale;
@@ -262,7 +140,7 @@ void UiView::drawObject(const Widget& w, float scale, int width, int height) {
     if (button && !panel && !image) {
         glm::vec4 c = stateColour(button->colorRgba);
         float rad = std::min(14.0f * scale, r.h * 0.5f);
-        bool down = button->pressedDown && button == pressed_;
+        bool down = button->pressedDown && button == router_.pressed();
         // Pressed, the face sinks onto its edge.
         if (down)
             r_.raised({r.x, r.y + 3 * scale, r.w, r.h}, c, rad, 1 * scale, true);
@@ -411,21 +289,59 @@ void UiView::drawAdverts(int width, int height, double realTime) {
                 {0.45f, 0.42f, 0.35f, 1});
         const UiRect& x = a.interstitialClose;
         r_.circle({x.x + x.w * 0.5f, x.y + x.h * 0.5f}, x.w * 0.5f,
-                  {0.15f, 0.15f, 0.15f, closeHeld_ ? 1.0f : 0.85f});
+                  {0.15f, 0.15f, 0.15f, router_.closeHeld() ? 1.0f : 0.85f});
         r_.icon("close", {x.x + x.w * 0.25f, x.y + x.h * 0.25f, x.w * 0.5f, x.h * 0.5f},
                 {1, 1, 1, 1});
     }
 }
 
+// Notices sit low in the middle, newest at the bottom, over everything (even an advert):
+// they tell the player something went wrong and do not wait for an answer.
+void UiView::drawNotices(int width, int height) {
+    const auto shown = notices().showing();
+    if (shown.empty()) return;
+    const float s = screenScale(width, height);
+    const float px = 22 * s, h = 44 * s, gap = 8 * s;
+    float y = static_cast<float>(height) - 120 * s - h * static_cast<float>(shown.size() - 1);
+    for (const std::string& t : shown) {
+        float w = std::min(static_cast<float>(width) - 40 * s, r_.textWidth(t, px) + 48 * s);
+        UiRect r{(static_cast<float>(width) - w) * 0.5f, y, w, h};
+        r_.rect({r.x, r.y + 3 * s, r.w, r.h}, {0, 0, 0, 0.3f}, h * 0.5f);
+        r_.rect(r, {0.16f, 0.12f, 0.08f, 0.92f}, h * 0.5f);
+        r_.text(t, r, px, {1.0f, 0.9f, 0.7f, 1.0f}, "center");
+        y += h + gap;
+    }
+}
+
+void UiView::drawKeyHelp(int width, int height) {
+    if (!keyHelpShown()) return;
+    const float s = screenScale(width, height);
+    const auto& lines = keyHelpLines();
+    const float px = 22 * s, line = 34 * s;
+    const float w = 720 * s, h = line * static_cast<float>(lines.size() + 2) + 24 * s;
+    UiRect box{(static_cast<float>(width) - w) * 0.5f, (static_cast<float>(height) - h) * 0.5f, w,
+               h};
+    r_.rect(box, {0.05f, 0.08f, 0.05f, 0.9f}, 16 * s);
+    r_.text("Keys and gamepad", {box.x, box.y + 12 * s, box.w, line}, 28 * s, {1, 0.85f, 0.3f, 1},
+            "center");
+    float y = box.y + 12 * s + line * 1.3f;
+    for (const std::string& l : lines) {
+        r_.text(l, {box.x + 32 * s, y, box.w - 64 * s, line}, px, {1, 1, 1, 0.95f}, "left");
+        y += line;
+    }
+    r_.text("F1 or Esc closes this", {box.x, y + 4 * s, box.w, line}, 18 * s, {1, 1, 1, 0.6f},
+            "center");
+}
+
 void UiView::draw(Scene* scene, int width, int height, double realTime) {
     collect(scene, width, height);
-    if (!isCurrent(hovered_)) hovered_ = nullptr;
-    if (!isCurrent(pressed_)) pressed_ = nullptr;
-    if (!isCurrent(dragging_)) dragging_ = nullptr;
+    router_.forgetStale(widgets_);
     r_.begin(width, height);
     const float scale = screenScale(width, height);
     for (const Widget& w : widgets_) drawObject(w, scale, width, height);
     drawAdverts(width, height, realTime);
+    drawKeyHelp(width, height);
+    drawNotices(width, height);
     r_.end();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The on-screen interface: every live Canvas of the scene drawn in its order, its panels,
 // images, buttons, sliders and labels laid out by fw::layoutRect, the driving controls and,
-// on top, the advertising service's house adverts. Pointer presses go to the topmost
-// widget under the pointer; buttons are pressed through Button::press(), sliders set
-// through Slider::setValue(), as the scenario runner does.
+// on top, the advertising service's house adverts. What a press means (the topmost
+// widget under the pointer, modal panels taking every press) is the platform's
+// PointerRouter, which the scenario runner's clicks use as well.
 #include <string>
 #include <vector>
 
 #include "drivers/UiRenderer.hpp"
+#include "platform/kits/UiInput.hpp"
 
 namespace fw {
 class Scene;
@@ -33,32 +34,22 @@ class UiView {
     // The topmost button under a point (tests and the hover look); null when none.
     Button* buttonAt(Scene* scene, float x, float y, int width, int height);
     // Rectangles of the house adverts now on screen (tests).
-    struct AdRects {
-        UiRect top, topLeft, bottomLeft, interstitialCard, interstitialClose;
-    };
+    using AdRects = fw::AdRects;
     static AdRects adRects(int width, int height);
 
   private:
-    struct Widget {
-        SceneObject* obj;
-        UiRect rect;
-        int depth;
-    };
+    using Widget = UiWidget;
     void collect(Scene* scene, int width, int height);
-    enum class Hit { None, Advert, Blocked, Widget };
-    Hit hitTest(Scene* scene, float x, float y, int width, int height, Widget** out);
     bool isCurrent(const void* p) const;
     void drawObject(const Widget& w, float scale, int width, int height);
     void drawDrivingControls(const DrivingControls& dc, int width, int height);
     void drawAdverts(int width, int height, double realTime);
+    void drawNotices(int width, int height);
+    void drawKeyHelp(int width, int height);
 
     UiRenderer& r_;
     std::vector<Widget> widgets_;  // drawing order
-    Button* hovered_ = nullptr;
-    Button* pressed_ = nullptr;
-    Slider* dragging_ = nullptr;
-    SceneObject* dragObject_ = nullptr;
-    bool closeHeld_ = false;
+    PointerRouter router_;
 };
 
 }  // namespace fw::drivers

@@ -19,8 +19,10 @@
 #include "drivers/UiView.hpp"
 #include "platform/audio/SceneAudio.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
+#include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/store/SavedPrefs.hpp"
 
@@ -34,6 +36,40 @@ struct WindowApp::SceneAudioHolder {
 namespace {
 double seconds(Uint64 ticks) {
     return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// The names the interface's key routing knows (UiInput), from SDL's key codes.
+const char* keyName(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+            return "Escape";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "Enter";
+        case SDLK_SPACE:
+            return "Space";
+        case SDLK_BACKSPACE:
+            return "Backspace";
+        case SDLK_TAB:
+            return "Tab";
+        case SDLK_F1:
+            return "F1";
+        case SDLK_UP:
+            return "Up";
+        case SDLK_DOWN:
+            return "Down";
+        case SDLK_LEFT:
+            return "Left";
+        case SDLK_RIGHT:
+            return "Right";
+        default:
+            break;
+    }
+    static const char* const letters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I",
+                                          "J", "K", "L", "M", "N", "O", "P", "Q", "R",
+                                          "S", "T", "U", "V", "W", "X", "Y", "Z"};
+    if (k >= SDLK_a && k <= SDLK_z) return letters[k - SDLK_a];
+    return nullptr;
 }
 
 const CarController* findPlayerCar(const SceneObject& o) {
@@ -121,9 +157,14 @@ void WindowApp::open() {
     BootOptions boot;
     boot.dataDir = opt_.dataDir;
     boot.memoryMB = opt_.memoryMB >= 0 ? opt_.memoryMB : SDL_GetSystemRAM();
-    for (const std::string& w : bootGame(boot)) std::cerr << "fieldwork: " << w << "\n";
+    for (const std::string& w : bootGame(boot)) {
+        std::cerr << "fieldwork: " << w << "\n";
+        // Once on screen too: a player who started from a menu sees no terminal.
+        notices().post(w, 8.0);
+    }
     process().reallyOpenLinks = true;
     AdService::instance().setEnabled(opt_.adverts);
+    AdService::instance().setHoldsInterstitials(true);
 
     if (!opt_.scenario.empty()) {
         // The scenario decides where the game starts (its `start` or `scene` steps).
@@ -179,8 +220,16 @@ void WindowApp::handleEvent(const SDL_Event& e) {
             if (e.key.keysym.sym == SDLK_F11 ||
                 (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
                 toggleFullscreen();
-            else if (e.key.keysym.sym == SDLK_ESCAPE && AdService::instance().interstitialShowing())
-                AdService::instance().closeInterstitial();
+            else if (const char* name = keyName(e.key.keysym.sym))
+                pressKey(s, name);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            // Start and B pause, resume and go back; A is OK.
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
+                e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+                pressKey(s, "Escape");
+            else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+                pressKey(s, "Enter");
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) break;
@@ -258,7 +307,8 @@ void WindowApp::draw() {
     ensureTarget(w, h, quality >= 2 && !softwareRenderer_ ? 4 : 0);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     Scene* s = engine().scene();
-    scene_->draw(s, w, h, quality, engine().clock.gameDelta);
+    // Held behind an advert, the world does not move on screen either.
+    scene_->draw(s, w, h, quality, holding_ ? 0.0 : engine().clock.gameDelta);
     if (fbo_) {
         // Only the 3D view is multisampled; the interface smooths its own edges.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -330,9 +380,11 @@ bool WindowApp::step() {
     lastTick_ = start;
     drawSeconds_ = 0.0;
     Uint64 f0 = SDL_GetPerformanceCounter();
-    engine().frame(dt);
+    if (!holdForAdvert(start)) {
+        engine().frame(dt);
+        ranSeconds_ += dt;
+    }
     double frameSeconds = seconds(SDL_GetPerformanceCounter() - f0);
-    ranSeconds_ += dt;
     syncAudio();
     SDL_GL_SwapWindow(window_);
     // Measured frames wait for the renderer to finish, so that the times are its real
@@ -341,6 +393,27 @@ bool WindowApp::step() {
     last_.total = seconds(SDL_GetPerformanceCounter() - start);
     last_.game = std::max(0.0, frameSeconds - drawSeconds_);
     return !(quit_ || process().quitRequested);
+}
+
+// While a full-screen advert is on screen the game's clock stands still: no frame of
+// game time runs, so no cut-in or timer goes on unseen behind it. Only the picture is
+// drawn. The advert closes by itself after its time on the wall clock.
+bool WindowApp::holdForAdvert(Uint64 now) {
+    auto& ads = AdService::instance();
+    if (!ads.interstitialShowing()) {
+        advertSince_ = 0;
+        return false;
+    }
+    if (advertSince_ == 0) advertSince_ = now;
+    if (seconds(now - advertSince_) >= advertTimeout_) {
+        ads.closeInterstitial();
+        advertSince_ = 0;
+        return false;
+    }
+    holding_ = true;
+    draw();
+    holding_ = false;
+    return true;
 }
 
 namespace {

@@ -58,9 +58,13 @@ class WindowApp {
     // The next frame reads back its picture for saveScreenshot.
     void captureNextFrame() { captureRequested_ = true; }
     double gameSecondsRun() const { return ranSeconds_; }
+    // Wall seconds a full-screen advert stays before it closes by itself.
+    static constexpr double kAdvertSeconds = 5.0;
+    void setAdvertTimeout(double s) { advertTimeout_ = s; }
 
   private:
     void handleEvent(const SDL_Event& e);
+    bool holdForAdvert(Uint64 now);
     void draw();
     void syncAudio();
     void ensureTarget(int w, int h, int samples);
@@ -95,6 +99,9 @@ class WindowApp {
     std::vector<unsigned char> captured_;
     int capturedW_ = 0, capturedH_ = 0;
     std::size_t reportedUnknown_ = 0;
+    Uint64 advertSince_ = 0;
+    bool holding_ = false;
+    double advertTimeout_ = kAdvertSeconds;
 };
 
 }  // namespace fw::drivers

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "state/Coins.hpp"
@@ -81,6 +82,7 @@ void VehicleSelection::start() {
     } catch (const fw::StoreError& e) {
         // Shown as not owned then, which the next start that can write puts right.
         fw::debugLog(std::string("The first vehicle could not be saved as owned: ") + e.what());
+        fw::notices().tell(fw::saveFailureNotice(e.what()));
     }
     totalCoins->text = balanceText();
 }
@@ -146,10 +148,11 @@ void VehicleSelection::Buy() {
             } catch (const fw::StoreError& e) {
                 // Nothing was stored; the showroom goes on showing the price.
                 saved = false;
-                fw::debugLog(std::string("The purchase could not be saved: ") + e.what());
+                fw::saveFailed("The purchase", e.what());
             }
-            if (saved) {
-                Panel[1]->setActive(true);
+            // A third message, when the scene has one, tells the player the store refused.
+            if (saved || Panel.size() > 2) {
+                Panel[saved ? 1 : 2]->setActive(true);
                 tractorr->setActive(false);
             }
         }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "state/ChosenVolume.hpp"
@@ -37,7 +38,7 @@ void VolumeSaveController::VolumeSlider() {
     } catch (const fw::StoreError& e) {
         // The player still hears the choice for this run; loading the old value back
         // would throw the slider back under their finger.
-        fw::debugLog(std::string("The volume could not be saved: ") + e.what());
+        fw::saveFailed("The volume", e.what());
         fw::setMasterVolume(Volumeslider->value());
         return;
     }

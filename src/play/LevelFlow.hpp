@@ -14,6 +14,7 @@
 #include "menus/Mainmenu.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
 #include "platform/kits/VehicleKit.hpp"
@@ -217,7 +218,7 @@ struct Flow {
             m.rewardPaid_ = true;
         } catch (const fw::StoreError& e) {
             // Nothing was written; the panel shows the balance that is really saved.
-            fw::debugLog(std::string("The level reward could not be saved: ") + e.what());
+            fw::saveFailed("The level reward", e.what());
         }
     }
 

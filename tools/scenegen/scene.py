@@ -26,14 +26,26 @@ def typed(o, pause=0.02):
     return o
 
 
-def button(name, text, binding, r, color=(0.2, 0.5, 0.2, 1), size=24):
-    return O(name, comps=[rect(*r), {"type": "Button", "color": list(color), "onClick": [Quoted(binding)]},
-                          {"type": "TextLabel", "text": Quoted(text), "fontSize": size}])
+def button(name, text, binding, r, color=(0.2, 0.5, 0.2, 1), size=24, keys=None):
+    b = {"type": "Button", "color": list(color), "onClick": [Quoted(binding)]}
+    if keys:
+        b["keys"] = list(keys)
+    return O(name, comps=[rect(*r), b, {"type": "TextLabel", "text": Quoted(text), "fontSize": size}])
 
 
-def panel(name, color, r=FULL, active=False, children=(), comps=()):
-    return O(name, active=active, comps=[rect(*r), {"type": "Panel", "color": color}] + list(comps),
-             children=list(children))
+# Keys that press a button while it shows (the window and the scenario runner route them).
+PAUSE_KEYS = ("Escape", "P")
+OK_KEYS = ("Enter", "Space")
+
+
+def panel(name, color, r=FULL, active=False, children=(), comps=(), modal=False):
+    p = {"type": "Panel", "color": color}
+    if modal:
+        p["modal"] = True
+    return O(name, active=active, comps=[rect(*r), p] + list(comps), children=list(children))
+
+
+KEYS_HINT = "Arrows or WASD to drive, Space to brake, Esc to pause"
 
 
 def canvas(mode, texts):
@@ -43,7 +55,8 @@ def canvas(mode, texts):
     hud.add(label("LevelCaption", "Level", ([0.5, 1], [0.5, 1], [-110, -60], [0, -10]), 32))
     hud.add(label("LevelLabel", "1", ([0.5, 1], [0.5, 1], [4, -60], [80, -10]), 32))
     controls = O("Controls")
-    controls.add(button("Pause", "II", M + ".pause", ([1, 1], [1, 1], [-80, -80], [-16, -16]), size=30))
+    controls.add(button("Pause", "II", M + ".pause", ([1, 1], [1, 1], [-80, -80], [-16, -16]), size=30,
+                        keys=PAUSE_KEYS))
     for i, (nm, op, txt) in enumerate((("Speed40", "one_speed", "40"), ("Speed50", "two_speed", "50"),
                                        ("Speed60", "three_speed", "60"))):
         y0 = -170 - i * 60
@@ -76,7 +89,9 @@ def canvas(mode, texts):
                                         color=[1, 0.85, 0.3, 1]),
                                   typed(label("Task", texts[n], ([0, 0], [1, 1], [16, 70], [-16, -44]), 22)),
                                   button("OK", "OK", path + "/PanelCloser.Close",
-                                         ([1, 0], [1, 0], [-150, 12], [-16, 62]), size=26)]))
+                                         ([1, 0], [1, 0], [-150, 12], [-16, 62]), size=26, keys=OK_KEYS),
+                                  label("Keys", KEYS_HINT, ([0, 0], [1, 0], [16, 12], [-166, 62]), 18,
+                                        color=[0.85, 0.9, 0.8, 1], align="left")]))
     c = O("Canvas", comps=[{"type": "Canvas", "order": 10}])
     c.add(hud, instr)
     if not farming:
@@ -86,24 +101,30 @@ def canvas(mode, texts):
     mid = ([0.5, 0.5], [0.5, 0.5], [-300, -60], [300, 60])
     c.add(panel("Lose", [0.5, 0.05, 0.05, 0.75], mid, children=[label("Text", "Level failed", FULL, 48)]))
     c.add(panel("Victory", [0.05, 0.4, 0.1, 0.75], mid, children=[label("Text", "Level complete!", FULL, 48)]))
+    # The pause advert, the outcome panels and the pause menu hold the whole screen while
+    # they show (modal): nothing beneath them takes a press or a key.
     c.add(panel("AdvertPanel", [0.1, 0.1, 0.15, 0.85], ([0.5, 0.5], [0.5, 0.5], [-320, -180], [320, 180]),
-                children=[label("Text", "Fieldwork: more farms coming soon", FULL, 28)]))
+                modal=True, children=[label("Text", "Fieldwork: more farms coming soon", FULL, 28)]))
     big = ([0.5, 0.5], [0.5, 0.5], [-300, -200], [300, 200])
 
-    def row(names):
+    def row(names, default=True):
+        """The first button is the panel's default (Enter or Space) unless told otherwise."""
         xs = {1: [-70], 2: [-200, 10], 3: [-280, -70, 140]}[len(names)]
-        return [button(nm, txt, f"{M}.{op}", ([0.5, 0], [0.5, 0], [x, 24], [x + 140, 84]))
-                for x, (nm, txt, op) in zip(xs, names)]
+        return [button(nm, txt, f"{M}.{op}", ([0.5, 0], [0.5, 0], [x, 24], [x + 140, 84]),
+                       keys=OK_KEYS if i == 0 and default else None)
+                for i, (x, (nm, txt, op)) in enumerate(zip(xs, names))]
 
     title = lambda t: label("Title", t, ([0, 1], [1, 1], [0, -90], [0, -20]), 44)
-    c.add(panel("FailPanel", [0, 0, 0, 0.8], big,
+    c.add(panel("FailPanel", [0, 0, 0, 0.8], big, modal=True,
                 children=[title("Level failed")] + row([("Restart", "Restart", "restart"), ("Home", "Home", "Home"),
                                                         ("Levels", "Levels", "Levelbtn")])))
-    c.add(panel("PausePanel", [0, 0, 0, 0.8], big,
+    c.add(panel("PausePanel", [0, 0, 0, 0.8], big, modal=True,
                 children=[title("Paused"),
-                          button("Resume", "Resume", M + ".resume", ([0.5, 0.5], [0.5, 0.5], [-100, -10], [100, 50]))]
-                + row([("Restart", "Restart", "restart"), ("Home", "Home", "Home"), ("Levels", "Levels", "Levelbtn")])))
-    c.add(panel("CompletePanel", [0, 0, 0, 0.8], big,
+                          button("Resume", "Resume", M + ".resume", ([0.5, 0.5], [0.5, 0.5], [-100, -10], [100, 50]),
+                                 keys=PAUSE_KEYS + OK_KEYS)]
+                + row([("Restart", "Restart", "restart"), ("Home", "Home", "Home"), ("Levels", "Levels", "Levelbtn")],
+                      default=False)))
+    c.add(panel("CompletePanel", [0, 0, 0, 0.8], big, modal=True,
                 children=[title("Level complete"),
                           label("Coins", "0", ([0.5, 0.5], [0.5, 0.5], [-150, 0], [150, 50]), 36,
                                 color=[1, 0.85, 0.2, 1])]

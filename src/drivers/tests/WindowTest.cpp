@@ -203,6 +203,7 @@ TEST_F(Window, InterstitialCoversTheGameUntilItsCloseButton) {
     open("Mainmenu");
     Button* play = buttonBoundTo("Mainmenu", "play");
     ASSERT_TRUE(stepUntil([&] { return play->object()->activeInHierarchy(); }, 5.0));
+    AdService::instance().setPacing(0.0, 0.0);  // an advert at once, not after 3 minutes
     AdService::instance().showInterstitial();
     int w = 0, h = 0;
     app->drawableSize(w, h);
@@ -218,6 +219,65 @@ TEST_F(Window, InterstitialCoversTheGameUntilItsCloseButton) {
     EXPECT_FALSE(AdService::instance().interstitialShowing());
     click(pr.x + pr.w * 0.5f, pr.y + pr.h * 0.5f);
     EXPECT_TRUE(stepUntil([&] { return sceneName() == "Vehicale Selection"; }, 1.0));
+}
+
+// Behind a full-screen advert the game stands still: the first level's opening cut-in
+// must not play out unseen. Ten seconds of wall time pass between the two pictures.
+TEST_F(Window, GameClockStandsStillBehindAFullScreenAdvert) {
+    open("Gameplay");
+    seconds(3.5);  // past the loading panel, into the cut-in
+    auto& ads = AdService::instance();
+    ads.setPacing(0.0, 0.0);
+    app->setAdvertTimeout(60.0);
+    ads.showInterstitial();
+    ASSERT_TRUE(ads.interstitialShowing());
+    capture(data.path() / "before.png");
+    const double gameAt = engine().clock.gameTime, realAt = engine().clock.realTime;
+    const Uint64 t0 = SDL_GetPerformanceCounter();
+    auto wall = [&] {
+        return static_cast<double>(SDL_GetPerformanceCounter() - t0) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    };
+    int drawn = 0;
+    while (wall() < 10.0) {
+        ASSERT_TRUE(app->step());
+        ++drawn;
+    }
+    capture(data.path() / "after.png");
+    EXPECT_GT(drawn, 10);  // the window went on drawing
+    EXPECT_TRUE(ads.interstitialShowing());
+    EXPECT_EQ(engine().clock.gameTime, gameAt);
+    EXPECT_EQ(engine().clock.realTime, realAt);
+    Picture a(data.path() / "before.png"), b(data.path() / "after.png");
+    int w = 0, h = 0;
+    app->drawableSize(w, h);
+    UiRect card = UiView::adRects(w, h).interstitialCard;
+    EXPECT_GT(a.contrast(card), 20.0);  // the advert is on screen in both
+    int differ = 0;
+    for (int y = 0; y < a.height(); y += 8)
+        for (int x = 0; x < a.width(); x += 8)
+            if (colourDistance(a.at(x, y), b.at(x, y)) > 8) ++differ;
+    EXPECT_EQ(differ, 0);
+
+    // Escape closes it, and the game runs on.
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_ESCAPE;
+    k.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&k);
+    seconds(0.5);
+    EXPECT_FALSE(ads.interstitialShowing());
+    EXPECT_GT(engine().clock.gameTime, gameAt + 0.4);
+
+    // On its own, it closes after its time on the wall clock.
+    app->setAdvertTimeout(0.3);
+    ads.showInterstitial();
+    const Uint64 t1 = SDL_GetPerformanceCounter();
+    ASSERT_TRUE(stepUntil([&] { return !ads.interstitialShowing(); }, 1000.0));
+    const double took = static_cast<double>(SDL_GetPerformanceCounter() - t1) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+    EXPECT_GE(took, 0.3);
+    EXPECT_LT(took, 5.0);
 }
 
 TEST_F(Window, AdvertsOffDeclinesEveryAdvert) {

@@ -1,6 +1,7 @@
 #include "platform/core/Process.hpp"
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/Notices.hpp"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,14 +20,24 @@ ProcessState& process() {
     return p;
 }
 
-void setMasterVolume(float v) { process().masterVolume = std::clamp(v, 0.0f, 1.0f); }
-float masterVolume() { return process().masterVolume; }
-void setMasterPause(bool paused) { process().masterPause = paused; }
+void setMasterVolume(float v) {
+    process().masterVolume = std::clamp(v, 0.0f, 1.0f);
+}
+float masterVolume() {
+    return process().masterVolume;
+}
+void setMasterPause(bool paused) {
+    process().masterPause = paused;
+}
 void setQualityLevel(int level, bool /*applyExpensiveChanges*/) {
     process().qualityLevel = std::clamp(level, 0, 2);
 }
-int qualityLevel() { return process().qualityLevel; }
-void setScreenNeverSleeps() { process().screenNeverSleeps = true; }
+int qualityLevel() {
+    return process().qualityLevel;
+}
+void setScreenNeverSleeps() {
+    process().screenNeverSleeps = true;
+}
 
 int machineMemoryMB() {
     std::ifstream in("/proc/meminfo");
@@ -44,8 +55,12 @@ int systemMemoryMB() {
     return o >= 0 ? o : machineMemoryMB();
 }
 
-void debugLog(const std::string& line) { process().log.push_back(line); }
-void quitApplication() { process().quitRequested = true; }
+void debugLog(const std::string& line) {
+    process().log.push_back(line);
+}
+void quitApplication() {
+    process().quitRequested = true;
+}
 
 namespace {
 bool safeLink(const std::string& url) {
@@ -62,9 +77,14 @@ bool safeLink(const std::string& url) {
 }
 }  // namespace
 
+namespace {
+const char* const kLinkNotice = "Could not open the link";
+}  // namespace
+
 bool openURL(const std::string& url) {
     if (!safeLink(url)) {
         debugLog("Refused to open link (only http and https links open): " + url);
+        notices().post(kLinkNotice, 3.0);
         return false;
     }
     process().openedLinks.push_back(url);
@@ -76,9 +96,10 @@ bool openURL(const std::string& url) {
         static std::vector<pid_t> openers;
         std::erase_if(openers, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
         pid_t pid = 0;
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
             debugLog("Could not start xdg-open for " + url);
-        else
+            notices().tell(kLinkNotice, 3.0);
+        } else
             openers.push_back(pid);
     }
     return true;
@@ -91,7 +112,9 @@ std::vector<std::function<void()>>& resets() {
 }
 }  // namespace
 
-void onProcessReset(std::function<void()> reset) { resets().push_back(std::move(reset)); }
+void onProcessReset(std::function<void()> reset) {
+    resets().push_back(std::move(reset));
+}
 
 void resetProcess() {
     engine().reset();

@@ -51,7 +51,8 @@ UiRect layoutRect(const SceneObject& o, float screenW, float screenH) {
 }
 
 const ClassInfo& Canvas::classInfo() {
-    static const ClassInfo info = ClassBuilder<Canvas>("Canvas").field("order", &Canvas::order).build();
+    static const ClassInfo info =
+        ClassBuilder<Canvas>("Canvas").field("order", &Canvas::order).build();
     return info;
 }
 
@@ -59,6 +60,7 @@ const ClassInfo& Panel::classInfo() {
     static const ClassInfo info = ClassBuilder<Panel>("Panel")
                                       .field("color", &Panel::colorRgba)
                                       .field("cornerRadius", &Panel::cornerRadius)
+                                      .field("modal", &Panel::modal)
                                       .build();
     return info;
 }
@@ -83,7 +85,9 @@ const ClassInfo& Image::classInfo() {
     return info;
 }
 
-void Image::setFillAmount(float v) { fillAmount_ = std::clamp(v, 0.0f, 1.0f); }
+void Image::setFillAmount(float v) {
+    fillAmount_ = std::clamp(v, 0.0f, 1.0f);
+}
 void Image::onAddedToScene() {
     if (initialFill >= 0.0f) {
         setFillAmount(initialFill);
@@ -96,6 +100,7 @@ const ClassInfo& Button::classInfo() {
                                       .field("interactable", &Button::interactable)
                                       .field("color", &Button::colorRgba)
                                       .field("onClick", &Button::onClick)
+                                      .field("keys", &Button::keys)
                                       .build();
     return info;
 }
@@ -125,7 +130,9 @@ void Slider::setValue(float v) {
     for (auto& b : bindings) invokeBinding(b);
 }
 
-void Slider::setValueSilently(float v) { value_ = std::clamp(v, minValue, maxValue); }
+void Slider::setValueSilently(float v) {
+    value_ = std::clamp(v, minValue, maxValue);
+}
 void Slider::onAddedToScene() {
     if (!std::isnan(initialValue)) {
         setValueSilently(initialValue);

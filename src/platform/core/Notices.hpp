@@ -1,0 +1,40 @@
+#pragma once
+// Short messages to the player that do not stop the game: a save that failed, a link that
+// would not open, a warning from start-up. The window draws the ones showing now; each
+// lasts a few seconds of the engine's real time.
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class Notices {
+  public:
+    static constexpr double kDefaultSeconds = 4.0;
+
+    // Shows the text for the given seconds.
+    void post(const std::string& text, double seconds = kDefaultSeconds);
+    // Shows it and writes it as one line on stderr (a failure the terminal should see too).
+    void tell(const std::string& text, double seconds = kDefaultSeconds);
+    // The texts showing now, oldest first.
+    std::vector<std::string> showing() const;
+
+    void reset() { items_.clear(); }
+
+  private:
+    struct Item {
+        std::string text;
+        double until;
+    };
+    std::vector<Item> items_;
+};
+
+Notices& notices();
+
+// "Your progress could not be saved: disk full" for the store's error message: the cause
+// in a player's words (disk full, read-only folder, the save file refused the write).
+std::string saveFailureNotice(const std::string& storeError);
+// Tells the player, and logs the detail, that a write of the store failed; what names the
+// value ("The purchase", "The volume").
+void saveFailed(const std::string& what, const std::string& storeError);
+
+}  // namespace fw

@@ -1,0 +1,294 @@
+#include "platform/kits/UiInput.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+#include "platform/core/Process.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/kits/AdService.hpp"
+
+namespace fw {
+
+namespace {
+
+void collectCanvases(SceneObject& o, std::vector<std::pair<int, SceneObject*>>& out) {
+    if (!o.activeSelf()) return;
+    if (auto* c = o.get<Canvas>(); c && c->enabled()) out.emplace_back(c->order, &o);
+    for (auto& ch : o.children()) collectCanvases(*ch, out);
+}
+
+bool isModal(const SceneObject& o) {
+    const Panel* p = o.get<Panel>();
+    return p && p->enabled() && p->modal;
+}
+
+struct Collector {
+    float W, H;
+    std::vector<UiWidget>& out;
+    // Modal panels met on the way, drawn after everything else in the order met.
+    std::deque<std::pair<SceneObject*, int>> modals;
+
+    void go(SceneObject& o, int depth, int modalRoot, bool isRoot) {
+        if (!o.activeSelf()) return;
+        if (!isRoot && o.get<Canvas>()) return;  // a nested canvas draws in its own order
+        if (!isRoot && isModal(o)) {
+            modals.emplace_back(&o, depth);
+            return;
+        }
+        out.push_back({&o, layoutRect(o, W, H), depth, modalRoot});
+        for (auto& ch : o.children()) go(*ch, depth + 1, modalRoot, false);
+    }
+};
+
+int topModal(const std::vector<UiWidget>& widgets) {
+    for (int i = static_cast<int>(widgets.size()) - 1; i >= 0; --i)
+        if (widgets[static_cast<std::size_t>(i)].modalRoot == i) return i;
+    return -1;
+}
+
+template <class T>
+T* handlerOf(SceneObject* o) {
+    for (; o; o = o->parent()) {
+        if (auto* t = o->get<T>(); t && t->enabled()) return t;
+        if (o->get<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+bool stillShown(const std::vector<UiWidget>& widgets, const Component* c) {
+    if (!c) return false;
+    for (const UiWidget& w : widgets)
+        if (w.obj == c->object()) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<UiWidget> collectWidgets(Scene* scene, float W, float H) {
+    std::vector<UiWidget> out;
+    if (!scene) return out;
+    std::vector<std::pair<int, SceneObject*>> canvases;
+    for (auto& r : scene->roots()) collectCanvases(*r, canvases);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    Collector c{W, H, out, {}};
+    for (auto& [order, root] : canvases) c.go(*root, 0, -1, true);
+    while (!c.modals.empty()) {
+        auto [o, depth] = c.modals.front();
+        c.modals.pop_front();
+        const int root = static_cast<int>(out.size());
+        out.push_back({o, layoutRect(*o, W, H), depth, root});
+        for (auto& ch : o->children()) c.go(*ch, depth + 1, root, false);
+    }
+    return out;
+}
+
+AdRects adRects(float W, float H) {
+    const float s = std::min(W / 1280.0f, H / 720.0f);
+    AdRects a;
+    // The adaptive banner takes the width of a phone held upright (at most), centred, so
+    // that the corners of the screen keep their coin counters and buttons.
+    float topW = std::min(W, 728.0f * s), topH = std::round(60.0f * s);
+    a.top = {(W - topW) * 0.5f, 0, topW, topH};
+    a.topLeft = {0, 0, 320 * s, 50 * s};
+    a.bottomLeft = {0, H - 250 * s, 300 * s, 250 * s};
+    float cw = std::min(W * 0.72f, 900 * s), ch = std::min(H * 0.74f, 520 * s);
+    a.interstitialCard = {(W - cw) * 0.5f, (H - ch) * 0.5f, cw, ch};
+    float cb = 56 * s;
+    a.interstitialClose = {a.interstitialCard.x + cw - cb - 14 * s, a.interstitialCard.y + 14 * s,
+                           cb, cb};
+    return a;
+}
+
+Button* buttonOf(SceneObject* o) {
+    return handlerOf<Button>(o);
+}
+Slider* sliderOf(SceneObject* o) {
+    return handlerOf<Slider>(o);
+}
+
+UiHit hitTest(const std::vector<UiWidget>& widgets, float x, float y, float W, float H) {
+    auto& ads = AdService::instance();
+    if (ads.interstitialShowing()) return {UiHitKind::Advert, nullptr};
+    AdRects a = adRects(W, H);
+    if ((ads.topShown() && a.top.contains(x, y)) ||
+        (ads.topLeftShown() && a.topLeft.contains(x, y)) ||
+        (ads.bottomLeftShown() && a.bottomLeft.contains(x, y)))
+        return {UiHitKind::Advert, nullptr};
+    const int modal = topModal(widgets);
+    for (int i = static_cast<int>(widgets.size()) - 1; i >= 0 && i >= modal; --i) {
+        const UiWidget& w = widgets[static_cast<std::size_t>(i)];
+        SceneObject* o = w.obj;
+        if (!w.rect.contains(x, y)) continue;
+        // What catches the pointer: buttons, sliders, visible panels and images. Labels
+        // and empty layout objects let it through.
+        bool target = false;
+        if (auto* b = o->get<Button>(); b && b->enabled()) target = true;
+        if (auto* s = o->get<Slider>(); s && s->enabled()) target = true;
+        if (auto* p = o->get<Panel>(); p && p->enabled() && p->colorRgba.a > 0.01f) target = true;
+        if (auto* im = o->get<Image>(); im && im->enabled() && im->colorRgba.a > 0.01f)
+            target = true;
+        if (!target) continue;
+        return {(buttonOf(o) || sliderOf(o)) ? UiHitKind::Widget : UiHitKind::Blocked, o};
+    }
+    // A modal panel holds the whole screen: a press beside its box is its own.
+    if (modal >= 0) return {UiHitKind::Blocked, widgets[static_cast<std::size_t>(modal)].obj};
+    return {};
+}
+
+UiHit hitTest(Scene* scene, float x, float y, float W, float H) {
+    return hitTest(collectWidgets(scene, W, H), x, y, W, H);
+}
+
+void PointerRouter::forgetStale(const std::vector<UiWidget>& widgets) {
+    if (!stillShown(widgets, hovered_)) hovered_ = nullptr;
+    if (!stillShown(widgets, pressed_)) pressed_ = nullptr;
+    if (!stillShown(widgets, dragging_)) dragging_ = nullptr;
+}
+
+bool PointerRouter::down(Scene* scene, float x, float y, float W, float H) {
+    auto& ads = AdService::instance();
+    if (ads.interstitialShowing()) {
+        closeHeld_ = adRects(W, H).interstitialClose.contains(x, y);
+        return true;
+    }
+    UiHit h = hitTest(scene, x, y, W, H);
+    pressed_ = nullptr;
+    dragging_ = nullptr;
+    if (h.kind != UiHitKind::Widget) return h.kind != UiHitKind::None;
+    if (Slider* s = sliderOf(h.obj)) {
+        dragging_ = s;
+        dragObject_ = s->object();
+        moved(scene, x, y, W, H);
+        return true;
+    }
+    Button* b = buttonOf(h.obj);
+    if (b && b->interactable) {
+        pressed_ = b;
+        b->pressedDown = true;
+    }
+    return true;
+}
+
+void PointerRouter::moved(Scene* scene, float x, float y, float W, float H) {
+    const auto widgets = collectWidgets(scene, W, H);
+    forgetStale(widgets);
+    if (dragging_ && dragObject_->activeInHierarchy()) {
+        UiRect r = layoutRect(*dragObject_, W, H);
+        float knob = r.h * 0.5f;
+        float t = r.w > 2 * knob ? (x - r.x - knob) / (r.w - 2 * knob) : 0.5f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        dragging_->setValue(dragging_->minValue + t * (dragging_->maxValue - dragging_->minValue));
+    }
+    UiHit h = hitTest(widgets, x, y, W, H);
+    Button* now = h.kind == UiHitKind::Widget ? buttonOf(h.obj) : nullptr;
+    if (hovered_ != now) {
+        if (hovered_) hovered_->hovered = false;
+        hovered_ = now;
+        if (hovered_) hovered_->hovered = true;
+    }
+}
+
+bool PointerRouter::up(Scene* scene, float x, float y, float W, float H) {
+    auto& ads = AdService::instance();
+    if (ads.interstitialShowing()) {
+        if (closeHeld_ && adRects(W, H).interstitialClose.contains(x, y)) ads.closeInterstitial();
+        closeHeld_ = false;
+        return true;
+    }
+    closeHeld_ = false;
+    bool took = dragging_ != nullptr;
+    dragging_ = nullptr;
+    const auto widgets = collectWidgets(scene, W, H);
+    forgetStale(widgets);
+    Button* down = pressed_;
+    pressed_ = nullptr;
+    if (!down) return took;
+    down->pressedDown = false;
+    // A click: down and up on the same button.
+    UiHit h = hitTest(widgets, x, y, W, H);
+    if (h.kind == UiHitKind::Widget && buttonOf(h.obj) == down) {
+        down->press();
+        return true;
+    }
+    return took;
+}
+
+bool PointerRouter::click(Scene* scene, float x, float y, float W, float H) {
+    bool took = down(scene, x, y, W, H);
+    return up(scene, x, y, W, H) || took;
+}
+
+namespace {
+
+const char* const kKeyNames[] = {"Escape", "P",  "Enter", "Space", "Backspace", "Tab",
+                                 "F1",     "Up", "Down",  "Left",  "Right"};
+
+bool keyHelp = false;
+[[maybe_unused]] const bool keyHelpReset = [] {
+    onProcessReset([] { keyHelp = false; });
+    return true;
+}();
+
+}  // namespace
+
+bool isKeyName(const std::string& name) {
+    for (const char* k : kKeyNames)
+        if (name == k) return true;
+    return name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z';
+}
+
+bool keyHelpShown() {
+    return keyHelp;
+}
+void setKeyHelpShown(bool shown) {
+    keyHelp = shown;
+}
+
+const std::vector<std::string>& keyHelpLines() {
+    static const std::vector<std::string> lines = {
+        "Arrows or WASD: drive and steer",
+        "Space: brake",
+        "Esc or P: pause, and resume",
+        "Esc or Backspace: back in a menu, close an advert",
+        "Enter or Space: OK, the default button of a dialog",
+        "F11 or Alt+Enter: full screen",
+        "F1: show or hide this help",
+        "Gamepad: left stick steers, triggers drive",
+        "Gamepad: A brakes and presses OK, Start and B pause and go back",
+    };
+    return lines;
+}
+
+bool pressKey(Scene* scene, const std::string& name) {
+    auto& ads = AdService::instance();
+    if (ads.interstitialShowing()) {
+        // Nothing under a full-screen advert takes a key; Escape closes it.
+        if (name == "Escape" || name == "Backspace") {
+            ads.closeInterstitial();
+            return true;
+        }
+        return false;
+    }
+    if (name == "F1") {
+        keyHelp = !keyHelp;
+        return true;
+    }
+    if (keyHelp && name == "Escape") {
+        keyHelp = false;
+        return true;
+    }
+    // Keys are laid out like the pointer, at the reference size; only the order matters.
+    const auto widgets = collectWidgets(scene, 1280.0f, 720.0f);
+    const int modal = topModal(widgets);
+    for (int i = static_cast<int>(widgets.size()) - 1; i >= 0 && i >= modal; --i) {
+        Button* b = widgets[static_cast<std::size_t>(i)].obj->get<Button>();
+        if (!b || !b->enabled() || !b->interactable) continue;
+        if (std::find(b->keys.begin(), b->keys.end(), name) == b->keys.end()) continue;
+        return b->press();
+    }
+    return false;
+}
+
+}  // namespace fw

@@ -1,0 +1,89 @@
+#pragma once
+// What a press or a key means on the interface. The window and the scenario runner both
+// come here, so a click or a key does the same thing headless and on screen:
+//  - the live interface is every active Canvas in its order, depth first; a modal panel
+//    (Panel.modal) and what it holds come after everything else, so it lies on top;
+//  - a press goes to the topmost widget under it; a modal panel takes every press that
+//    misses what it holds, a full-screen advert takes every press;
+//  - a key presses the topmost shown, interactable button that lists it (Button.keys),
+//    among what the topmost modal panel holds when one is shown.
+#include <string>
+#include <vector>
+
+#include "platform/ui/Widgets.hpp"
+
+namespace fw {
+
+class Scene;
+class SceneObject;
+
+struct UiWidget {
+    SceneObject* obj = nullptr;
+    UiRect rect;
+    int depth = 0;
+    // Index of the modal panel this widget belongs to (itself included), or -1.
+    int modalRoot = -1;
+};
+
+// The live interface of the scene in drawing order, laid out in a screen of W x H pixels.
+std::vector<UiWidget> collectWidgets(Scene* scene, float W, float H);
+
+// Rectangles of the house adverts in a screen of W x H pixels.
+struct AdRects {
+    UiRect top, topLeft, bottomLeft, interstitialCard, interstitialClose;
+};
+AdRects adRects(float W, float H);
+
+// The button or slider that takes presses on o: o's own or the nearest one above it
+// (presses bubble up), not past its canvas.
+Button* buttonOf(SceneObject* o);
+Slider* sliderOf(SceneObject* o);
+
+enum class UiHitKind { None, Advert, Blocked, Widget };
+struct UiHit {
+    UiHitKind kind = UiHitKind::None;
+    SceneObject* obj = nullptr;  // the widget hit (Blocked or Widget)
+};
+UiHit hitTest(const std::vector<UiWidget>& widgets, float x, float y, float W, float H);
+UiHit hitTest(Scene* scene, float x, float y, float W, float H);
+
+// The pointer on the interface: a press and release on the same button clicks it, a press
+// on a slider drags it, the full-screen advert's close button closes it.
+class PointerRouter {
+  public:
+    // Each returns whether a widget or an advert took the pointer.
+    bool down(Scene* scene, float x, float y, float W, float H);
+    void moved(Scene* scene, float x, float y, float W, float H);
+    bool up(Scene* scene, float x, float y, float W, float H);
+    // A whole click (down and up at one point).
+    bool click(Scene* scene, float x, float y, float W, float H);
+
+    Button* pressed() const { return pressed_; }
+    Button* hovered() const { return hovered_; }
+    bool closeHeld() const { return closeHeld_; }
+    // Forgets widgets that are gone from the interface (a scene change, a panel closed).
+    void forgetStale(const std::vector<UiWidget>& widgets);
+
+  private:
+    Button* pressed_ = nullptr;
+    Button* hovered_ = nullptr;
+    Slider* dragging_ = nullptr;
+    SceneObject* dragObject_ = nullptr;
+    bool closeHeld_ = false;
+};
+
+// One key press, by name: "Escape", "P", "Enter", "Space", "Backspace", "Tab", "F1", "Up",
+// "Down", "Left", "Right" or a letter. Escape first closes a full-screen advert; F1 shows or
+// hides the key help; otherwise the key presses the button that takes it (see above).
+// Returns whether the key did something.
+bool pressKey(Scene* scene, const std::string& name);
+// Whether a name is one pressKey knows.
+bool isKeyName(const std::string& name);
+
+// The key help overlay (F1), drawn by the window.
+bool keyHelpShown();
+void setKeyHelpShown(bool shown);
+// Its lines: keyboard, then gamepad.
+const std::vector<std::string>& keyHelpLines();
+
+}  // namespace fw

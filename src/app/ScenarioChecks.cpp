@@ -325,11 +325,15 @@ CheckResult ScenarioRun::check(const Step& step) {
             return result(got == want, std::to_string(want), std::to_string(got));
         }
         case Op::ExpectNotice: {
-            // The notice on screen now (the newest one when several show).
+            // The notice on screen now (the newest one when several show); "" stands for no notice
+            // at all.
             std::string want = text(a[0]);
             const auto shown = notices().showing();
-            std::string got = shown.empty() ? std::string("no notice") : "\"" + shown.back() + "\"";
-            return result(!shown.empty() && shown.back() == want, "\"" + want + "\"", got);
+            std::string now = shown.empty() ? std::string() : shown.back();
+            auto quoted = [](const std::string& t) {
+                return t.empty() ? std::string("no notice") : "\"" + t + "\"";
+            };
+            return result(now == want, quoted(want), quoted(now));
         }
         case Op::ExpectLog: {
             std::string want = text(a[0]);

@@ -4,8 +4,11 @@
 #include <sqlite3.h>
 
 #include "MenuTestSupport.hpp"
+#include "menus/LevelSelection1.hpp"
 #include "menus/VehicleSelection.hpp"
 #include "menus/VolumeSaveController.hpp"
+#include "platform/core/Notices.hpp"
+#include "play/Gameplay1.hpp"
 #include "state/SaveKeys.hpp"
 
 using namespace menutest;
@@ -59,8 +62,12 @@ TEST_F(SavedWrites, AFailedFlagWriteTakesNoCoins) {
     fw::process().log.clear();
     ASSERT_TRUE(press(*vs.buyButton));
 
-    // Not shown as bought, and the coins are still there.
+    // Not shown as bought, and the coins are still there; the player is told.
     EXPECT_FALSE(vs.Panel[1]->activeSelf());
+    EXPECT_TRUE(vs.Panel[2]->activeSelf());
+    EXPECT_EQ(fw::notices().showing(),
+              std::vector<std::string>{"Your progress could not be saved: the save file refused "
+                                       "the write"});
     EXPECT_NE(vs.price->text, "Owned");
     EXPECT_EQ(vs.totalCoins->text, "4000");
     EXPECT_EQ(prefs().getInt(fw::keys::TotalCash), 4000);
@@ -82,6 +89,42 @@ TEST_F(SavedWrites, AVolumeThatCannotBeSavedStillPlaysForThisRun) {
     EXPECT_FLOAT_EQ(script<VolumeSaveController>().Volumeslider->value(), 0.4f);
     ASSERT_EQ(fw::process().log.size(), 1u);
     EXPECT_NE(fw::process().log[0].find("volume could not be saved"), std::string::npos);
+    EXPECT_EQ(fw::notices().showing().size(), 1u);
+    // A notice does not stay: a few seconds later it is gone.
+    pastWait(fw::Notices::kDefaultSeconds);
+    EXPECT_TRUE(fw::notices().showing().empty());
+}
+
+TEST_F(SavedWrites, ALevelRewardThatCannotBeSavedIsToldAndPaysNothing) {
+    prefs().setInt(fw::keys::TotalCash, 500);
+    breakWritesOf(fw::keys::level(3));
+    LevelSelection1::LevelNo = 3;
+    enter("Gameplay");
+    pastWait(3.0);
+    auto& gm = script<Gameplay1>();
+    gm.startSequence(gm.complete());
+    pastWait(3.1);
+    EXPECT_TRUE(gm.completep->activeSelf());
+    EXPECT_EQ(prefs().getInt(fw::keys::TotalCash), 500);
+    EXPECT_EQ(gm.TotalCoins->text, "500");
+    ASSERT_EQ(fw::notices().showing().size(), 1u);
+    EXPECT_EQ(fw::notices().showing()[0].rfind("Your progress could not be saved", 0), 0u);
+}
+
+// The cause in a player's words, from what SQLite says.
+TEST(SaveFailureNotice, NamesTheCause) {
+    const struct {
+        const char* error;
+        const char* notice;
+    } cases[] = {
+        {"cannot write saves.db: database or disk is full",
+         "Your progress could not be saved: disk full"},
+        {"cannot write saves.db: attempt to write a readonly database",
+         "Your progress could not be saved: read-only folder"},
+        {"cannot write saves.db: simulated write failure",
+         "Your progress could not be saved: the save file refused the write"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fw::saveFailureNotice(c.error), c.notice) << c.error;
 }
 
 TEST_F(SavedWrites, AShowroomThatCannotSaveTheFirstVehicleStillOpens) {
@@ -92,6 +135,7 @@ TEST_F(SavedWrites, AShowroomThatCannotSaveTheFirstVehicleStillOpens) {
     EXPECT_TRUE(script<VehicleSelection>().Vehical_Panel->activeSelf());
     ASSERT_EQ(fw::process().log.size(), 1u);
     EXPECT_NE(fw::process().log[0].find("could not be saved"), std::string::npos);
+    EXPECT_EQ(fw::notices().showing().size(), 1u);
 }
 
 }  // namespace

@@ -18,7 +18,10 @@ InputMapper::~InputMapper() {
 }
 
 void InputMapper::handle(const SDL_Event& e) {
-    if (e.type == SDL_CONTROLLERDEVICEADDED) {
+    if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_ENTER) mouseInside_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
+    } else if (e.type == SDL_CONTROLLERDEVICEADDED) {
         if (auto* c = SDL_GameControllerOpen(e.cdevice.which)) {
             if (std::find(pads_.begin(), pads_.end(), c) == pads_.end()) pads_.push_back(c);
         }
@@ -65,6 +68,8 @@ void InputMapper::pointerUp(Input& in, float x, float y, int w, int h) {
 }
 
 void InputMapper::pointerMoved(Input& in, float x, float y, float dx, int w, int h) {
+    mouseInside_ = true;  // a motion event means the mouse is over the window
+    mouseRefX_ = refX(x, w);
     in.pointerX = refX(x, w);
     in.pointerY = refY(y, h);
     in.mouseX += refX(dx, w) * kMouseXPerPixel;
@@ -98,9 +103,12 @@ void InputMapper::poll(Input& in) {
     in.padSteer = padSteer;
     in.padThrottle = padThrottle;
     in.keyBrake = brake;
+    in.hasTilt = mouseInside_;
+    in.tilt = mouseInside_ ? std::clamp(mouseRefX_ / 640.0f - 1.0f, -1.0f, 1.0f) : 0.0f;
 }
 
 void InputMapper::releaseAll(Input& in) {
+    mouseInside_ = false;
     in.keyThrottle = in.keySteer = in.padThrottle = in.padSteer = 0.0f;
     in.keyBrake = false;
     if (in.pointerHeld) {

@@ -5,6 +5,9 @@
 //   stick's y when no trigger is held (throttle), button A or B (brake)
 //   pointer: the first mouse button or a touch; positions in the 1280x720 reference
 //   screen; "Mouse X" = horizontal motion of the frame in reference pixels x 0.1
+//   tilt: a desktop has no accelerometer, so the mouse's horizontal position over the
+//   window stands in for it (left edge -1, middle 0, right edge +1); the "Tilt" control
+//   scheme steers with it while the mouse is over the window
 #include <SDL.h>
 
 #include <vector>
@@ -38,6 +41,8 @@ class InputMapper {
 
   private:
     std::vector<SDL_GameController*> pads_;
+    bool mouseInside_ = false;
+    float mouseRefX_ = 640.0f;
 };
 
 }  // namespace fw::drivers

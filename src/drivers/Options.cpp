@@ -1,5 +1,6 @@
 #include "drivers/Options.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -47,7 +48,9 @@ bool parseBool(const std::string& s, bool& out) {
     return false;
 }
 
-const char* kSettingKeys[] = {"width", "height", "fullscreen", "vsync", "adverts"};
+const char* kSettingKeys[] = {"width", "height", "fullscreen", "vsync", "adverts", "controls"};
+// The values of "controls", by scheme number.
+const char* kSchemeNames[] = {"buttons", "tilt", "wheel", "joystick"};
 
 }  // namespace
 
@@ -72,6 +75,15 @@ std::string applySetting(WindowOptions& o, const std::string& key, const std::st
             o.adverts = b;
         return {};
     }
+    if (key == "controls") {
+        const std::string v = lower(value);
+        for (int i = 0; i < 4; ++i)
+            if (v == kSchemeNames[i]) {
+                o.controlScheme = i;
+                return {};
+            }
+        return quoted + " is not a driving-control scheme (buttons, tilt, wheel or joystick)";
+    }
     return "unknown setting \"" + key + "\"";
 }
 
@@ -85,6 +97,8 @@ Window (also kept in settings.ini in the data folder; the command line wins):
   --fullscreen on|off     start in full screen (default off; F11 switches)
   --vsync on|off          wait for the display's refresh (default on)
   --adverts on|off        show the game's house adverts (default on)
+  --controls SCHEME       on-screen driving controls: buttons, tilt, wheel or joystick
+                          (default buttons; the main menu's choice is kept here)
 
 Game:
   --data-dir DIR          folder of the saved progress and settings.ini
@@ -128,7 +142,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         static const char* known[] = {"--width",    "--height",   "--fullscreen", "--vsync",
                                       "--adverts",  "--data-dir", "--memory-mb",  "--scene",
                                       "--scenario", "--after",    "--screenshot", "--frame-stats",
-                                      "--frame-dt"};
+                                      "--frame-dt", "--controls"};
         bool isKnown = false;
         for (const char* k : known) isKnown = isKnown || arg == k;
         if (!isKnown) throw OptionError("unknown option \"" + arg + "\" (see --help)");
@@ -225,7 +239,9 @@ bool writeSettingsFile(const std::filesystem::path& file, const WindowOptions& o
             << "fullscreen = " << (o.fullscreen ? "on" : "off") << "\n"
             << "vsync = " << (o.vsync ? "on" : "off") << "\n"
             << "# off declines every advert\n"
-            << "adverts = " << (o.adverts ? "on" : "off") << "\n";
+            << "adverts = " << (o.adverts ? "on" : "off") << "\n"
+            << "# driving controls chosen in the main menu: buttons, tilt, wheel or joystick\n"
+            << "controls = " << kSchemeNames[std::clamp(o.controlScheme, 0, 3)] << "\n";
         if (!out.flush()) return false;
     }
     std::filesystem::rename(tmp, file, ec);

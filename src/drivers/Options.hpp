@@ -15,6 +15,9 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     bool adverts = true;
+    // The driving-control scheme chosen in the main menu: 0 buttons, 1 tilt, 2 steering
+    // wheel, 3 joystick. The window writes a new choice back to the file.
+    int controlScheme = 0;
 
     // Command line only.
     std::filesystem::path dataDir;  // empty: the default data folder
@@ -25,6 +28,7 @@ struct WindowOptions {
     int frameStats = 0;      // > 0: measure this many frames, print, quit
     double frameDt = 0.0;    // > 0: every frame advances the game by this, whatever the clock says
     std::string startScene;  // empty: the start-up scene
+    std::filesystem::path settingsFile;  // where a new control scheme is kept; empty: nowhere
     bool help = false;
 };
 

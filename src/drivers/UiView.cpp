@@ -189,11 +189,12 @@ void UiView::drawDrivingControls(const DrivingControls& dc, int width, int heigh
     for (const ControlWidget& w : dc.widgets()) {
         UiRect r = toScreen(w.rect);
         glm::vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-        float a = w.pressed ? 0.95f : 0.8f;
+        const bool lit = w.pressed || w.lit;
+        float a = lit ? 0.95f : 0.8f;
         switch (w.kind) {
             case ControlWidgetKind::Left:
             case ControlWidgetKind::Right: {
-                r_.rimmed(r, w.pressed ? glm::vec4(0.2f, 0.45f, 0.2f, 0.7f) : base, 18 * k,
+                r_.rimmed(r, lit ? glm::vec4(0.2f, 0.45f, 0.2f, 0.7f) : base, 18 * k,
                           std::max(1.5f, 2.5f * k), rim.a);
                 UiRect ic{r.x + r.w * 0.22f, r.y + r.h * 0.22f, r.w * 0.56f, r.h * 0.56f};
                 r_.icon(w.kind == ControlWidgetKind::Left ? "arrow-left" : "arrow-right", ic,
@@ -203,8 +204,8 @@ void UiView::drawDrivingControls(const DrivingControls& dc, int width, int heigh
             case ControlWidgetKind::Accelerate:
             case ControlWidgetKind::Brake: {
                 bool acc = w.kind == ControlWidgetKind::Accelerate;
-                glm::vec4 col = acc ? glm::vec4(0.25f, 0.65f, 0.25f, w.pressed ? 0.95f : 0.7f)
-                                    : glm::vec4(0.75f, 0.2f, 0.15f, w.pressed ? 0.95f : 0.7f);
+                glm::vec4 col = acc ? glm::vec4(0.25f, 0.65f, 0.25f, lit ? 0.95f : 0.7f)
+                                    : glm::vec4(0.75f, 0.2f, 0.15f, lit ? 0.95f : 0.7f);
                 r_.rimmed(r, col, 16 * k, std::max(1.5f, 2.5f * k), rim.a);
                 UiRect ic{r.x + r.w * 0.25f, r.y + r.h * 0.12f, r.w * 0.5f, r.h * 0.5f};
                 r_.icon(acc ? "pedal" : "brake", ic, {1, 1, 1, a});
@@ -214,7 +215,7 @@ void UiView::drawDrivingControls(const DrivingControls& dc, int width, int heigh
             }
             case ControlWidgetKind::Wheel: {
                 float rad = std::min(r.w, r.h) * 0.5f;
-                float ang = glm::radians(dc.wheelAngle());
+                float ang = glm::radians(dc.shownWheelAngle());
                 r_.circle(c, rad, {0, 0, 0, 0.25f});
                 r_.ring(c, rad * 0.92f, rad * 0.16f, {0.12f, 0.12f, 0.12f, 0.9f});
                 r_.ring(c, rad * 0.92f, rad * 0.05f, {1, 1, 1, 0.35f});
@@ -232,8 +233,8 @@ void UiView::drawDrivingControls(const DrivingControls& dc, int width, int heigh
                 float rad = std::min(r.w, r.h) * 0.5f;
                 r_.circle(c, rad, base);
                 r_.ring(c, rad, std::max(1.5f, 3 * k), rim);
-                glm::vec2 knob = c + dc.knobOffset() * k;
-                r_.circle(knob, rad * 0.42f, {0.95f, 0.95f, 0.95f, w.pressed ? 0.95f : 0.75f});
+                glm::vec2 knob = c + dc.shownKnobOffset() * k;
+                r_.circle(knob, rad * 0.42f, {0.95f, 0.95f, 0.95f, lit ? 0.95f : 0.75f});
                 break;
             }
         }

@@ -165,6 +165,8 @@ void WindowApp::open() {
     process().reallyOpenLinks = true;
     AdService::instance().setEnabled(opt_.adverts);
     AdService::instance().setHoldsInterstitials(true);
+    setControlScheme(static_cast<ControlScheme>(std::clamp(opt_.controlScheme, 0, 3)));
+    keptScheme_ = opt_.controlScheme;
 
     if (!opt_.scenario.empty()) {
         // The scenario decides where the game starts (its `start` or `scene` steps).
@@ -370,6 +372,7 @@ bool WindowApp::step() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
     if (quit_ || process().quitRequested) return false;
+    keepControlScheme();
     input_->poll(engine().input);
     if (process().screenNeverSleeps && !screensaverOff_) {
         SDL_DisableScreenSaver();
@@ -393,6 +396,20 @@ bool WindowApp::step() {
     last_.total = seconds(SDL_GetPerformanceCounter() - start);
     last_.game = std::max(0.0, frameSeconds - drawSeconds_);
     return !(quit_ || process().quitRequested);
+}
+
+// The scheme chosen in the main menu is kept in settings.ini for the next launch; only
+// that line changes, the file's other values stay as the player wrote them.
+void WindowApp::keepControlScheme() {
+    const int now = static_cast<int>(controlScheme());
+    if (now == keptScheme_) return;
+    keptScheme_ = now;
+    if (opt_.settingsFile.empty()) return;
+    WindowOptions file;
+    readSettingsFile(opt_.settingsFile, file);
+    file.controlScheme = now;
+    if (!writeSettingsFile(opt_.settingsFile, file))
+        notices().tell("The driving controls could not be kept in " + opt_.settingsFile.string());
 }
 
 // While a full-screen advert is on screen the game's clock stands still: no frame of

@@ -65,6 +65,7 @@ class WindowApp {
   private:
     void handleEvent(const SDL_Event& e);
     bool holdForAdvert(Uint64 now);
+    void keepControlScheme();
     void draw();
     void syncAudio();
     void ensureTarget(int w, int h, int samples);
@@ -101,6 +102,7 @@ class WindowApp {
     std::size_t reportedUnknown_ = 0;
     Uint64 advertSince_ = 0;
     bool holding_ = false;
+    int keptScheme_ = 0;
     double advertTimeout_ = kAdvertSeconds;
 };
 

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         std::cerr << "fieldwork-window: " << w << "\n";
     if (!existed) writeSettingsFile(settingsFile, opts);
     for (auto& [k, v] : cl.settings) applySetting(opts, k, v);
+    opts.settingsFile = settingsFile;
 
     try {
         WindowApp app(opts);

@@ -228,6 +228,50 @@ TEST_F(ControlsTest, WidgetsFollowTheSchemeAndHidingTheCanvasStopsInput) {
     EXPECT_FLOAT_EQ(v.car->steer, 0.0f);
 }
 
+// The picture follows the keyboard and a controller: what lights and how far the wheel
+// and the stick turn, with no pointer on the screen.
+TEST_F(ControlsTest, OnScreenControlsMirrorKeysAndPad) {
+    using K = ControlWidgetKind;
+    auto lit = [&](K kind) {
+        for (auto& w : controls->widgets())
+            if (w.kind == kind) return w.lit;
+        ADD_FAILURE() << "no such control";
+        return false;
+    };
+    setControlScheme(ControlScheme::TouchButtons);
+    in().keySteer = -1.0f;
+    in().keyThrottle = 1.0f;
+    step();
+    EXPECT_TRUE(lit(K::Left));
+    EXPECT_FALSE(lit(K::Right));
+    EXPECT_TRUE(lit(K::Accelerate));
+    EXPECT_FALSE(lit(K::Brake));
+    in().keySteer = 0.0f;
+    in().keyThrottle = 0.0f;
+    in().keyBrake = true;
+    step();
+    EXPECT_FALSE(lit(K::Left));
+    EXPECT_FALSE(lit(K::Accelerate));
+    EXPECT_TRUE(lit(K::Brake));
+    in().keyBrake = false;
+
+    setControlScheme(ControlScheme::SteeringWheel);
+    in().padSteer = 1.0f;
+    step();
+    EXPECT_GT(controls->shownWheelAngle(), 45.0f);
+    EXPECT_FLOAT_EQ(controls->wheelAngle(), 0.0f);  // the wheel's own state is the pointer's
+    EXPECT_FLOAT_EQ(v.car->steer, 1.0f);            // and the input is counted once
+    in().padSteer = 0.0f;
+    step();
+    EXPECT_FLOAT_EQ(controls->shownWheelAngle(), 0.0f);
+
+    setControlScheme(ControlScheme::Joystick);
+    in().keyThrottle = 1.0f;
+    step();
+    EXPECT_LT(controls->shownKnobOffset().y, -10.0f);  // pushed up the screen
+    EXPECT_TRUE(lit(K::Joystick));
+}
+
 TEST_F(ControlsTest, ControlSchemeIsProcessWideUntilReset) {
     setControlScheme(ControlScheme::Joystick);
     engine().setScene(std::make_unique<Scene>());

@@ -115,6 +115,7 @@ TEST(WindowSettings, WrittenFileReadsBackTheSame) {
     o.fullscreen = true;
     o.vsync = false;
     o.adverts = false;
+    o.controlScheme = 2;
     ASSERT_TRUE(writeSettingsFile(dir.path() / "settings.ini", o));
     WindowOptions back;
     EXPECT_TRUE(readSettingsFile(dir.path() / "settings.ini", back).empty());
@@ -123,6 +124,22 @@ TEST(WindowSettings, WrittenFileReadsBackTheSame) {
     EXPECT_TRUE(back.fullscreen);
     EXPECT_FALSE(back.vsync);
     EXPECT_FALSE(back.adverts);
+    EXPECT_EQ(back.controlScheme, 2);
+}
+
+TEST(WindowSettings, ControlSchemeByName) {
+    const struct {
+        const char* value;
+        int scheme;  // -1: refused
+    } cases[] = {{"buttons", 0},  {"tilt", 1},   {"Wheel", 2},
+                 {"joystick", 3}, {"mouse", -1}, {"", -1}};
+    for (const auto& c : cases) {
+        WindowOptions o;
+        o.controlScheme = 1;
+        std::string err = applySetting(o, "controls", c.value);
+        EXPECT_EQ(err.empty(), c.scheme >= 0) << c.value;
+        EXPECT_EQ(o.controlScheme, c.scheme >= 0 ? c.scheme : 1) << c.value;
+    }
 }
 
 }  // namespace

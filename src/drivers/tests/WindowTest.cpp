@@ -9,6 +9,7 @@
 #include "platform/core/Components.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
+#include "platform/kits/VehicleKit.hpp"
 
 namespace fw::drivers::test {
 namespace {
@@ -278,6 +279,57 @@ TEST_F(Window, GameClockStandsStillBehindAFullScreenAdvert) {
                         static_cast<double>(SDL_GetPerformanceFrequency());
     EXPECT_GE(took, 0.3);
     EXPECT_LT(took, 5.0);
+}
+
+// The driving controls chosen in the main menu show as chosen there and are kept in
+// settings.ini; the next launch starts with them.
+TEST_F(Window, ChosenControlSchemeShowsAndIsKeptForTheNextLaunch) {
+    const auto file = data.path() / "settings.ini";
+    WindowOptions o;
+    o.dataDir = data.path();
+    o.frameDt = kDt;
+    o.vsync = false;
+    o.startScene = "Mainmenu";
+    o.settingsFile = file;
+    o.width = 1280;
+    o.height = 720;
+    ASSERT_TRUE(writeSettingsFile(file, o));
+    app = std::make_unique<WindowApp>(o);
+    app->open();
+    Button* wheel = nullptr;
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            engine().scene()->forEachObject([&](SceneObject& obj) {
+                if (auto* b = obj.get<Button>())
+                    for (auto& bind : b->onClick)
+                        if (bind.op == "SetMobileController" && std::get_if<int>(&bind.arg) &&
+                            std::get<int>(bind.arg) == 2)
+                            wheel = b;
+            });
+            return wheel && wheel->object()->activeInHierarchy();
+        },
+        5.0));
+    SceneObject* mark = wheel->object()->find("Selected");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_FALSE(mark->activeSelf());
+    UiRect r = rectOf(*wheel->object());
+    click(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    seconds(0.2);
+    EXPECT_EQ(controlScheme(), ControlScheme::SteeringWheel);
+    EXPECT_TRUE(mark->activeSelf());
+    WindowOptions back;
+    readSettingsFile(file, back);
+    EXPECT_EQ(back.controlScheme, 2);
+
+    // The next launch reads the file as fieldwork-window does.
+    app.reset();
+    resetProcess();
+    WindowOptions next = o;
+    next.controlScheme = 0;
+    readSettingsFile(file, next);
+    app = std::make_unique<WindowApp>(next);
+    app->open();
+    EXPECT_EQ(controlScheme(), ControlScheme::SteeringWheel);
 }
 
 TEST_F(Window, AdvertsOffDeclinesEveryAdvert) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Process.hpp"
+#include "platform/kits/ControlSchemeChoice.hpp"
 #include "platform/kits/KitSystem.hpp"
 #include "platform/physics/Shapes.hpp"
 
@@ -171,7 +172,44 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
     out.throttle = clampUnit(out.throttle);
     out.steer = clampUnit(out.steer);
     out.brake = std::clamp(out.brake, 0.0f, 1.0f);
+    mirrorKeysAndPad(in);
     return out;
+}
+
+// The on-screen controls show what the keyboard and a game controller do, so a player
+// at a desk sees the same controls move as one at a touch screen: the arrow buttons and
+// pedals light while their key or stick is down, the wheel and the stick turn with the
+// steering input. Only the picture follows; the input was counted above.
+void DrivingControls::mirrorKeysAndPad(const Input& in) {
+    const float steer = in.keySteer != 0.0f                                ? clampUnit(in.keySteer)
+                        : std::fabs(clampUnit(in.padSteer)) > kPadDeadZone ? clampUnit(in.padSteer)
+                                                                           : 0.0f;
+    const float throttle = in.keyThrottle != 0.0f ? clampUnit(in.keyThrottle)
+                           : std::fabs(clampUnit(in.padThrottle)) > kPadDeadZone
+                               ? clampUnit(in.padThrottle)
+                               : 0.0f;
+    for (ControlWidget& w : widgets_) {
+        switch (w.kind) {
+            case ControlWidgetKind::Left:
+                w.lit = w.pressed || steer < 0.0f;
+                break;
+            case ControlWidgetKind::Right:
+                w.lit = w.pressed || steer > 0.0f;
+                break;
+            case ControlWidgetKind::Accelerate:
+                w.lit = w.pressed || throttle > 0.0f;
+                break;
+            case ControlWidgetKind::Brake:
+                w.lit = w.pressed || in.keyBrake || throttle < 0.0f;
+                break;
+            case ControlWidgetKind::Wheel:
+            case ControlWidgetKind::Joystick:
+                w.lit = w.pressed || steer != 0.0f || throttle != 0.0f;
+                break;
+        }
+    }
+    shownWheelAngle_ = wheelHeld_ || wheelAngle_ != 0.0f ? wheelAngle_ : steer * kWheelLock * 0.5f;
+    shownKnob_ = knobHeld_ ? knob_ : glm::vec2(steer, -throttle) * (kStickRadius * 0.8f);
 }
 
 void DrivingControls::onActivated() {
@@ -181,8 +219,8 @@ void DrivingControls::onActivated() {
 void DrivingControls::onDeactivated() {
     widgets_.clear();
     wheelHeld_ = knobHeld_ = false;
-    wheelAngle_ = 0.0f;
-    knob_ = glm::vec2(0.0f);
+    wheelAngle_ = shownWheelAngle_ = 0.0f;
+    knob_ = shownKnob_ = glm::vec2(0.0f);
     if (!KitSystem::alive()) return;
     KitSystem& kit = KitSystem::instance();
     // Hidden while the player held a control: the car must not keep going on its own.
@@ -264,6 +302,7 @@ void registerVehicleKit() {
     r.add(CarController::classInfo());
     r.add(ChaseCamera::classInfo());
     r.add(DrivingControls::classInfo());
+    r.add(ControlSchemeChoice::classInfo());
 }
 
 }  // namespace fw

@@ -107,7 +107,8 @@ enum class ControlWidgetKind { Left, Right, Accelerate, Brake, Wheel, Joystick }
 struct ControlWidget {
     ControlWidgetKind kind;
     UiRect rect;
-    bool pressed = false;
+    bool pressed = false;  // held by the pointer
+    bool lit = false;      // pressed, or its key or controller input is down
 };
 
 // What one frame of input asks of the car.
@@ -142,6 +143,10 @@ class DrivingControls : public Component {
     const std::vector<ControlWidget>& widgets() const { return widgets_; }
     float wheelAngle() const { return wheelAngle_; }  // degrees, + turned right
     glm::vec2 knobOffset() const { return knob_; }    // px from the stick's centre
+    // What to draw: the wheel and the stick as the pointer holds them, else turned by the
+    // keyboard's or controller's steering input.
+    float shownWheelAngle() const { return shownWheelAngle_; }
+    glm::vec2 shownKnobOffset() const { return shownKnob_; }
     bool shown() const { return live(); }
 
     // One frame of input under a scheme (the kit calls it once a frame).
@@ -167,8 +172,12 @@ class DrivingControls : public Component {
     bool wrote = false;
 
   private:
+    void mirrorKeysAndPad(const Input& in);
+
     std::vector<ControlWidget> widgets_;
     float wheelAngle_ = 0.0f;
+    float shownWheelAngle_ = 0.0f;
+    glm::vec2 shownKnob_{0.0f};
     bool wheelHeld_ = false;
     float wheelPointerAngle_ = 0.0f;
     glm::vec2 knob_{0.0f};

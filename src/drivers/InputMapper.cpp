@@ -96,9 +96,8 @@ void InputMapper::poll(Input& in) {
         float thr = std::fabs(trig) > 0.0f ? trig : -sy;
         if (std::fabs(sx) > std::fabs(padSteer)) padSteer = sx;
         if (std::fabs(thr) > std::fabs(padThrottle)) padThrottle = thr;
-        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) ||
-            SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B))
-            brake = true;
+        // B is Back and pause (as Escape), so only A brakes.
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A)) brake = true;
     }
     in.padSteer = padSteer;
     in.padThrottle = padThrottle;

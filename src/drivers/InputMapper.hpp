@@ -2,7 +2,8 @@
 // Keyboard, game controller and pointer into fw::Input, before each frame.
 //   keys: arrows or W/S (throttle), arrows or A/D (steer), space (brake)
 //   controller: left stick x (steer), right trigger minus left trigger, or the left
-//   stick's y when no trigger is held (throttle), button A or B (brake)
+//   stick's y when no trigger is held (throttle), button A (brake); Start and B are
+//   Escape and A is Enter on the interface (WindowApp)
 //   pointer: the first mouse button or a touch; positions in the 1280x720 reference
 //   screen; "Mouse X" = horizontal motion of the frame in reference pixels x 0.1
 //   tilt: a desktop has no accelerometer, so the mouse's horizontal position over the

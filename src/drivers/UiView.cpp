@@ -303,7 +303,8 @@ void UiView::drawNotices(int width, int height) {
     if (shown.empty()) return;
     const float s = screenScale(width, height);
     const float px = 22 * s, h = 44 * s, gap = 8 * s;
-    float y = static_cast<float>(height) - 120 * s - h * static_cast<float>(shown.size() - 1);
+    // Above the pedals and the menus' bottom rows.
+    float y = static_cast<float>(height) - 200 * s - h * static_cast<float>(shown.size());
     for (const std::string& t : shown) {
         float w = std::min(static_cast<float>(width) - 40 * s, r_.textWidth(t, px) + 48 * s);
         UiRect r{(static_cast<float>(width) - w) * 0.5f, y, w, h};

@@ -238,7 +238,8 @@ void WindowApp::handleEvent(const SDL_Event& e) {
             {
                 float x = toDrawableX(static_cast<float>(e.button.x)),
                       y = toDrawableY(static_cast<float>(e.button.y));
-                input_->pointerDown(in, x, y, w, h);
+                // A modal panel or an advert takes the press from the driving controls too.
+                if (!screenHeld(s)) input_->pointerDown(in, x, y, w, h);
                 ui_->pointerDown(s, x, y, w, h);
             }
             break;

@@ -141,6 +141,11 @@ UiHit hitTest(Scene* scene, float x, float y, float W, float H) {
     return hitTest(collectWidgets(scene, W, H), x, y, W, H);
 }
 
+bool screenHeld(Scene* scene) {
+    if (AdService::instance().interstitialShowing()) return true;
+    return topModal(collectWidgets(scene, 1280.0f, 720.0f)) >= 0;
+}
+
 void PointerRouter::forgetStale(const std::vector<UiWidget>& widgets) {
     if (!stillShown(widgets, hovered_)) hovered_ = nullptr;
     if (!stillShown(widgets, pressed_)) pressed_ = nullptr;

@@ -72,6 +72,10 @@ class PointerRouter {
     bool closeHeld_ = false;
 };
 
+// Whether something holds the whole screen now: a full-screen advert or a modal panel.
+// No press then reaches the game beneath it, the driving controls included.
+bool screenHeld(Scene* scene);
+
 // One key press, by name: "Escape", "P", "Enter", "Space", "Backspace", "Tab", "F1", "Up",
 // "Down", "Left", "Right" or a letter. Escape first closes a full-screen advert; F1 shows or
 // hides the key help; otherwise the key presses the button that takes it (see above).

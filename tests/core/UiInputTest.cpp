@@ -1,0 +1,134 @@
+// What a press or a key lands on: the topmost widget, modal panels over everything and
+// taking every press and key that misses what they hold, hidden widgets never.
+#include <gtest/gtest.h>
+
+#include "CoreTestScripts.hpp"
+#include "platform/core/Process.hpp"
+#include "platform/kits/AdService.hpp"
+#include "platform/kits/UiInput.hpp"
+#include "platform/ui/Widgets.hpp"
+#include "support/GameFixture.hpp"
+
+namespace fw::test {
+namespace {
+
+std::unique_ptr<SceneObject> widget(const std::string& name, glm::vec2 aMin, glm::vec2 aMax) {
+    auto o = std::make_unique<SceneObject>(name);
+    auto& rt = o->add<RectTransform>();
+    rt.anchorMin = aMin;
+    rt.anchorMax = aMax;
+    rt.offsetMin = rt.offsetMax = glm::vec2(0.0f);
+    return o;
+}
+
+// A screen-filling button on a canvas drawn on top (order 10), and on a canvas drawn
+// below it (order 0) a modal panel whose box holds one button in the middle.
+class UiInputTest : public GameFixture {
+  protected:
+    SceneObject *under = nullptr, *modal = nullptr, *inside = nullptr;
+    void SetUp() override {
+        GameFixture::SetUp();
+        journal().clear();
+        auto s = std::make_unique<Scene>();
+        auto top = std::make_unique<SceneObject>("Top");
+        top->add<Canvas>().order = 10;
+        auto u = widget("Under", {0, 0}, {1, 1});
+        u->add<Recorder>().label = "under";
+        bind(*u, {"Escape", "P"});
+        under = &top->addChild(std::move(u));
+
+        auto low = std::make_unique<SceneObject>("Low");
+        low->add<Canvas>().order = 0;
+        auto m = widget("Modal", {0.25f, 0.25f}, {0.75f, 0.75f});
+        m->add<Panel>().modal = true;
+        auto in = widget("Inside", {0.4f, 0.4f}, {0.6f, 0.6f});
+        in->add<Recorder>().label = "inside";
+        bind(*in, {"Enter"});
+        inside = &m->addChild(std::move(in));
+        modal = &low->addChild(std::move(m));
+        s->addRoot(std::move(low));
+        s->addRoot(std::move(top));
+        engine().setScene(std::move(s));
+    }
+    static void bind(SceneObject& o, std::vector<std::string> keys) {
+        auto& b = o.add<Button>();
+        b.onClick.push_back(Binding{o.get<Recorder>(), "ping", {}});
+        b.keys = std::move(keys);
+    }
+    bool click(float x, float y) {
+        PointerRouter r;
+        return r.click(engine().scene(), x, y, 1280, 720);
+    }
+};
+
+TEST_F(UiInputTest, AModalPanelLiesOnTopAndTakesEveryPress) {
+    const struct {
+        const char* what;
+        bool modalShown;
+        float x, y;
+        const char* pinged;  // "" none
+    } cases[] = {
+        {"its own button", true, 640, 360, "inside:ping"},
+        {"its box beside the button", true, 400, 300, ""},
+        {"beside its box", true, 50, 50, ""},
+        {"hidden: the button beneath", false, 640, 360, "under:ping"},
+        {"hidden: anywhere", false, 50, 50, "under:ping"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        modal->setActive(c.modalShown);
+        journal().clear();
+        EXPECT_TRUE(click(c.x, c.y));
+        std::vector<std::string> want;
+        if (*c.pinged) want.push_back(c.pinged);
+        EXPECT_EQ(journal(), want);
+    }
+    modal->setActive(true);
+    EXPECT_TRUE(screenHeld(engine().scene()));
+    modal->setActive(false);
+    EXPECT_FALSE(screenHeld(engine().scene()));
+}
+
+TEST_F(UiInputTest, KeysReachOnlyWhatIsShownAndUncovered) {
+    const struct {
+        const char* what;
+        bool modalShown, insideShown;
+        const char* key;
+        const char* pinged;
+    } cases[] = {
+        {"covered by the modal panel", true, true, "Escape", ""},
+        {"the modal panel's own key", true, true, "Enter", "inside:ping"},
+        {"a hidden button", true, false, "Enter", ""},
+        {"modal gone: the button beneath", false, true, "P", "under:ping"},
+        {"a key nobody lists", false, true, "Tab", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        modal->setActive(c.modalShown);
+        inside->setActive(c.insideShown);
+        journal().clear();
+        EXPECT_EQ(pressKey(engine().scene(), c.key), *c.pinged != 0);
+        std::vector<std::string> want;
+        if (*c.pinged) want.push_back(c.pinged);
+        EXPECT_EQ(journal(), want);
+    }
+}
+
+TEST_F(UiInputTest, AFullScreenAdvertTakesPressesAndEscapeClosesIt) {
+    modal->setActive(false);
+    auto& ads = AdService::instance();
+    ads.setHoldsInterstitials(true);
+    ads.setPacing(0, 0);
+    ads.showInterstitial();
+    ASSERT_TRUE(ads.interstitialShowing());
+    journal().clear();
+    click(50, 50);
+    EXPECT_TRUE(pressKey(engine().scene(), "Escape"));  // closes the advert, presses nothing
+    EXPECT_TRUE(journal().empty());
+    EXPECT_FALSE(ads.interstitialShowing());
+    pressKey(engine().scene(), "Escape");
+    EXPECT_EQ(journal(), std::vector<std::string>{"under:ping"});
+}
+
+}  // namespace
+}  // namespace fw::test

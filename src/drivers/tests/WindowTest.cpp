@@ -4,9 +4,11 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "WindowTestSupport.hpp"
 #include "platform/core/Components.hpp"
+#include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
 #include "platform/kits/VehicleKit.hpp"
@@ -330,6 +332,19 @@ TEST_F(Window, ChosenControlSchemeShowsAndIsKeptForTheNextLaunch) {
     app = std::make_unique<WindowApp>(next);
     app->open();
     EXPECT_EQ(controlScheme(), ControlScheme::SteeringWheel);
+}
+
+// A damaged save file set aside at start-up is told on screen, not only on stderr.
+TEST_F(Window, StartUpWarningsShowOnScreen) {
+    {
+        std::ofstream junk(data.path() / "saves.db", std::ios::binary);
+        junk << std::string(8192, 'x');
+    }
+    open("Mainmenu");
+    seconds(0.2);
+    const auto shown = notices().showing();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("damaged"), std::string::npos) << shown[0];
 }
 
 TEST_F(Window, AdvertsOffDeclinesEveryAdvert) {

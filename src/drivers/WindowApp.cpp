@@ -452,7 +452,10 @@ int WindowApp::run() {
         ScenarioOptions so;
         so.boot = false;
         so.memoryMB = systemMemoryMB();
+        // Its steps run as headless ones do: an advert shows and closes at once.
+        AdService::instance().setHoldsInterstitials(false);
         int rc = runScenario(opt_.scenario, std::cout, so);
+        AdService::instance().setHoldsInterstitials(true);
         engine().drawHook = [this] { draw(); };
         if (rc == 2) return 2;
         if (!engine().scene()) startGame();

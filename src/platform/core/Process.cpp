@@ -20,24 +20,14 @@ ProcessState& process() {
     return p;
 }
 
-void setMasterVolume(float v) {
-    process().masterVolume = std::clamp(v, 0.0f, 1.0f);
-}
-float masterVolume() {
-    return process().masterVolume;
-}
-void setMasterPause(bool paused) {
-    process().masterPause = paused;
-}
+void setMasterVolume(float v) { process().masterVolume = std::clamp(v, 0.0f, 1.0f); }
+float masterVolume() { return process().masterVolume; }
+void setMasterPause(bool paused) { process().masterPause = paused; }
 void setQualityLevel(int level, bool /*applyExpensiveChanges*/) {
     process().qualityLevel = std::clamp(level, 0, 2);
 }
-int qualityLevel() {
-    return process().qualityLevel;
-}
-void setScreenNeverSleeps() {
-    process().screenNeverSleeps = true;
-}
+int qualityLevel() { return process().qualityLevel; }
+void setScreenNeverSleeps() { process().screenNeverSleeps = true; }
 
 int machineMemoryMB() {
     std::ifstream in("/proc/meminfo");
@@ -55,12 +45,8 @@ int systemMemoryMB() {
     return o >= 0 ? o : machineMemoryMB();
 }
 
-void debugLog(const std::string& line) {
-    process().log.push_back(line);
-}
-void quitApplication() {
-    process().quitRequested = true;
-}
+void debugLog(const std::string& line) { process().log.push_back(line); }
+void quitApplication() { process().quitRequested = true; }
 
 namespace {
 bool safeLink(const std::string& url) {
@@ -75,9 +61,7 @@ bool safeLink(const std::string& url) {
         if (c <= 0x20 || c == 0x7f) return false;  // spaces and control characters
     return true;
 }
-}  // namespace
 
-namespace {
 const char* const kLinkNotice = "Could not open the link";
 }  // namespace
 
@@ -99,8 +83,9 @@ bool openURL(const std::string& url) {
         if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
             debugLog("Could not start xdg-open for " + url);
             notices().tell(kLinkNotice, 3.0);
-        } else
+        } else {
             openers.push_back(pid);
+        }
     }
     return true;
 }
@@ -112,9 +97,7 @@ std::vector<std::function<void()>>& resets() {
 }
 }  // namespace
 
-void onProcessReset(std::function<void()> reset) {
-    resets().push_back(std::move(reset));
-}
+void onProcessReset(std::function<void()> reset) { resets().push_back(std::move(reset)); }
 
 void resetProcess() {
     engine().reset();

@@ -129,7 +129,7 @@ void WindowApp::open() {
         // The scenario decides where the game starts (its `start` or `scene` steps).
     } else if (!opt_.startScene.empty()) {
         if (engine().sceneIndexOf(opt_.startScene) < 0)
-            throw std::runtime_error("no scene is called \"" + opt_.startScene + "\"");
+            throw OptionError("--scene: no scene is called \"" + printable(opt_.startScene) + "\"");
         engine().loadNow(opt_.startScene);
     } else {
         startGame();

@@ -2,13 +2,17 @@
 
 #include "platform/core/Engine.hpp"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -19,14 +23,24 @@ ProcessState& process() {
     return p;
 }
 
-void setMasterVolume(float v) { process().masterVolume = std::clamp(v, 0.0f, 1.0f); }
-float masterVolume() { return process().masterVolume; }
-void setMasterPause(bool paused) { process().masterPause = paused; }
+void setMasterVolume(float v) {
+    process().masterVolume = std::clamp(v, 0.0f, 1.0f);
+}
+float masterVolume() {
+    return process().masterVolume;
+}
+void setMasterPause(bool paused) {
+    process().masterPause = paused;
+}
 void setQualityLevel(int level, bool /*applyExpensiveChanges*/) {
     process().qualityLevel = std::clamp(level, 0, 2);
 }
-int qualityLevel() { return process().qualityLevel; }
-void setScreenNeverSleeps() { process().screenNeverSleeps = true; }
+int qualityLevel() {
+    return process().qualityLevel;
+}
+void setScreenNeverSleeps() {
+    process().screenNeverSleeps = true;
+}
 
 int machineMemoryMB() {
     std::ifstream in("/proc/meminfo");
@@ -44,8 +58,12 @@ int systemMemoryMB() {
     return o >= 0 ? o : machineMemoryMB();
 }
 
-void debugLog(const std::string& line) { process().log.push_back(line); }
-void quitApplication() { process().quitRequested = true; }
+void debugLog(const std::string& line) {
+    process().log.push_back(line);
+}
+void quitApplication() {
+    process().quitRequested = true;
+}
 
 namespace {
 bool safeLink(const std::string& url) {
@@ -60,6 +78,33 @@ bool safeLink(const std::string& url) {
         if (c <= 0x20 || c == 0x7f) return false;  // spaces and control characters
     return true;
 }
+
+// The desktop's opener, started directly: the link is one argument, no shell. It gets
+// nothing of ours but the terminal's output: no stdin, and every other descriptor (a
+// scenario file, a pipe, the save store) closed in the child. A thread of its own waits
+// for it, so it never lingers as a zombie.
+bool spawnOpener(const std::string& url) {
+    std::string prog = "xdg-open";
+    char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    bool ready = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+                 posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
+    pid_t pid = 0;
+    int rc = ready ? posix_spawnp(&pid, prog.c_str(), &actions, nullptr, argv, environ) : -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        debugLog("Could not start xdg-open for " + url +
+                 (rc > 0 ? std::string(": ") + std::strerror(rc) : std::string()));
+        return false;
+    }
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
 }  // namespace
 
 bool openURL(const std::string& url) {
@@ -68,19 +113,7 @@ bool openURL(const std::string& url) {
         return false;
     }
     process().openedLinks.push_back(url);
-    if (process().reallyOpenLinks) {
-        // The desktop's opener, started directly: the link is one argument, no shell.
-        std::string prog = "xdg-open";
-        char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
-        // Openers started earlier have long finished: collect them so none lingers.
-        static std::vector<pid_t> openers;
-        std::erase_if(openers, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
-            debugLog("Could not start xdg-open for " + url);
-        else
-            openers.push_back(pid);
-    }
+    if (process().reallyOpenLinks && !spawnOpener(url)) return false;
     return true;
 }
 
@@ -91,7 +124,9 @@ std::vector<std::function<void()>>& resets() {
 }
 }  // namespace
 
-void onProcessReset(std::function<void()> reset) { resets().push_back(std::move(reset)); }
+void onProcessReset(std::function<void()> reset) {
+    resets().push_back(std::move(reset));
+}
 
 void resetProcess() {
     engine().reset();

@@ -5,9 +5,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD_PKGS := cmake g++ make pkg-config libyaml-cpp-dev libsqlite3-dev libglm-dev libbox2d-dev \
               libsdl2-dev libepoxy-dev libstb-dev libinih-dev fonts-dejavu-core
+FUZZ_PKGS  := $(BUILD_PKGS) clang-14 libfuzzer-14-dev libgtest-dev
 TEST_PKGS  := $(BUILD_PKGS) libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0 python3
 
-.PHONY: play test release debug-asan deps-play deps-test bench format clean
+.PHONY: play test release debug-asan deps-play deps-test deps-fuzz bench fuzz format clean
 
 play: deps-play release
 	./tools/play.sh build/release
@@ -23,6 +24,14 @@ release:
 
 bench: deps-test release
 	./build/release/fw_bench
+
+# Every fuzz target for FUZZ_SECONDS (default 60) each; see docs/fuzzing.md.
+FUZZ_SECONDS ?= 60
+fuzz: deps-fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) ./tools/fuzz.sh
+
+deps-fuzz:
+	@./tools/ensure-packages.sh $(FUZZ_PKGS)
 
 deps-play:
 	@./tools/ensure-packages.sh $(BUILD_PKGS)

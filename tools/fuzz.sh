@@ -61,7 +61,7 @@ for t in $targets; do
   log=$build/logs/$t.log
   mkdir -p "$(dirname "$log")"
   echo "fuzz: $t for ${seconds} s (corpus $corpus, log $log)"
-  before=$(ls "$crashes" | wc -l)
+  before=$(ls "$crashes" | grep -c "^$t-")
   # Hangs (10 s for one input) and memory beyond 2 GB count as findings like crashes.
   parallel=()
   [ "$jobs" -gt 1 ] && parallel=(-fork="$jobs")
@@ -72,7 +72,7 @@ for t in $targets; do
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{s+=$1} END {print s+0}')
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | awk '{s+=$1} END {print s+0}')
   echo "fuzz: $t: $execs runs, $speed runs/s, exit $rc"
-  after=$(ls "$crashes" | wc -l)
+  after=$(ls "$crashes" | grep -c "^$t-")
   if [ "$rc" -ne 0 ] || [ "$after" -gt "$before" ]; then
     grep -E "^(==[0-9]+==ERROR|SUMMARY|.*runtime error)" "$log" | head -5
     for f in $(ls -t "$crashes"/"$t"-* 2>/dev/null | head -$((after - before > 0 ? after - before : 1))); do

@@ -116,6 +116,7 @@ void WindowApp::open() {
     ui_ = std::make_unique<UiView>(*uiRenderer_);
     input_ = std::make_unique<InputMapper>();
     audio_ = std::make_unique<AudioDevice>();
+    if (!audio_->open()) std::cerr << "No sound device: playing without sound\n";
     sceneAudio_ = std::make_unique<SceneAudioHolder>(audio_->mixer());
 
     BootOptions boot;

@@ -95,6 +95,11 @@ TEST(Fieldwork, HelpAndBadCommandLines) {
     RunResult help = fieldwork({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--scenario FILE"), std::string::npos) << help.out;
+    // Without arguments a player is told where the game in a window is.
+    RunResult bare = fieldwork({});
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_NE(bare.err.find("fieldwork-window"), std::string::npos) << bare.err;
+    EXPECT_NE(bare.err.find("make play"), std::string::npos) << bare.err;
 
     struct Case {
         std::vector<std::string> args;

@@ -6,9 +6,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_PKGS := cmake g++ make pkg-config libyaml-cpp-dev libsqlite3-dev libglm-dev libbox2d-dev \
               libsdl2-dev libepoxy-dev libstb-dev libinih-dev fonts-dejavu-core
 FUZZ_PKGS  := $(BUILD_PKGS) clang-14 libfuzzer-14-dev libgtest-dev
-TEST_PKGS  := $(BUILD_PKGS) libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0 python3
+TEST_PKGS  := $(BUILD_PKGS) libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0 python3 \
+              desktop-file-utils appstream
 
-.PHONY: play test release debug-asan deps-play deps-test deps-fuzz bench fuzz format clean
+.PHONY: play test install release debug-asan deps-play deps-test deps-fuzz bench fuzz format clean
 
 play: deps-play release
 	./tools/play.sh build/release
@@ -17,6 +18,11 @@ test: deps-test
 	cmake --preset debug-asan
 	cmake --build --preset debug-asan -j $(JOBS)
 	ctest --preset debug-asan -j $(JOBS)
+
+# The game, its assets and its menu entry under PREFIX (DESTDIR is honoured for packaging).
+PREFIX ?= /usr/local
+install: deps-play release
+	cmake --install build/release --prefix $(PREFIX)
 
 release:
 	cmake --preset release

@@ -4,10 +4,12 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD_PKGS := cmake g++ make pkg-config libyaml-cpp-dev libsqlite3-dev libglm-dev libbox2d-dev \
-              libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
-TEST_PKGS  := $(BUILD_PKGS) libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0 python3
+              libsdl2-dev libepoxy-dev libstb-dev libinih-dev fonts-dejavu-core
+FUZZ_PKGS  := $(BUILD_PKGS) clang-14 libfuzzer-14-dev libgtest-dev
+TEST_PKGS  := $(BUILD_PKGS) libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0 python3 \
+              desktop-file-utils appstream
 
-.PHONY: play test release debug-asan deps-play deps-test bench format clean
+.PHONY: play test install release debug-asan deps-play deps-test deps-fuzz bench fuzz format clean
 
 play: deps-play release
 	./tools/play.sh build/release
@@ -17,12 +19,25 @@ test: deps-test
 	cmake --build --preset debug-asan -j $(JOBS)
 	ctest --preset debug-asan -j $(JOBS)
 
+# The game, its assets and its menu entry under PREFIX (DESTDIR is honoured for packaging).
+PREFIX ?= /usr/local
+install: deps-play release
+	cmake --install build/release --prefix $(PREFIX)
+
 release:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
 bench: deps-test release
 	./build/release/fw_bench
+
+# Every fuzz target for FUZZ_SECONDS (default 60) each; see docs/fuzzing.md.
+FUZZ_SECONDS ?= 60
+fuzz: deps-fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) ./tools/fuzz.sh
+
+deps-fuzz:
+	@./tools/ensure-packages.sh $(FUZZ_PKGS)
 
 deps-play:
 	@./tools/ensure-packages.sh $(BUILD_PKGS)

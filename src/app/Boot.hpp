@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/AssetDir.hpp"
+
 namespace fw {
 
 struct BootOptions {
-    std::filesystem::path assetDir = FW_ASSET_DIR;
+    std::filesystem::path assetDir = defaultAssetDir();
     std::filesystem::path dataDir;  // empty: the default data folder
     bool inMemoryStore = false;     // tests: no file at all
     int memoryMB = -1;              // < 0: the machine's memory size

@@ -86,7 +86,8 @@ std::string usageText() {
            "                       temporary folder)\n"
            "  --memory-mb N        the system memory the device reports, in MB (a scenario's\n"
            "                       default is 4096)\n"
-           "  --asset-dir DIR      the folder with scenes/scenes.yaml (default " FW_ASSET_DIR
+           "  --asset-dir DIR      the folder with scenes/scenes.yaml (default " +
+           defaultAssetDir().string() +
            ")\n"
            "  --show-saves         print every saved value of the data folder and exit\n"
            "  --autoplay TARGET    let the autopilot play levels headless from a fresh store:\n"

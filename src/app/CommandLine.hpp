@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AssetDir.hpp"
+
 namespace fw {
 
 // A command line that cannot be used; the message names the option and the value.
@@ -20,7 +22,7 @@ struct CommandLine {
     bool showSaves = false;
     std::filesystem::path scenario;  // empty: none
     std::filesystem::path dataDir;   // empty: the default (a scenario: a temporary folder)
-    std::filesystem::path assetDir = FW_ASSET_DIR;
+    std::filesystem::path assetDir = defaultAssetDir();
     std::optional<int> memoryMB;
     std::optional<int> frames;
     std::string autoplay;  // "farming:3", "wheat:10" or "all"; empty: none

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <iosfwd>
 
+#include "app/AssetDir.hpp"
+
 namespace fw {
 
 struct HeadlessOptions {
-    std::filesystem::path assetDir = FW_ASSET_DIR;
+    std::filesystem::path assetDir = defaultAssetDir();
     std::filesystem::path dataDir;  // empty: the player's data folder
     int memoryMB = -1;              // < 0: the machine's
     int frames = 600;

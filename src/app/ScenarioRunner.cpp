@@ -1,6 +1,9 @@
 #include "app/ScenarioRunner.hpp"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -437,12 +440,40 @@ namespace fw {
 
 namespace {
 
-// A new folder for one run's saved values, removed afterwards.
+// A new folder for one run's saved values, removed afterwards. Its name carries the
+// run's process id, so that the folders of runs that were killed (and never got to
+// remove theirs) are recognised and removed by the next run.
+constexpr const char* kTempPrefix = "fieldwork-scenario-";
+
+void removeLeftoversOfDeadRuns(const std::filesystem::path& tmp) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(tmp, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kTempPrefix, 0) != 0) continue;
+        // fieldwork-scenario-PID-XXXXXX; older names without a pid are left alone.
+        const std::string rest = name.substr(std::strlen(kTempPrefix));
+        const auto dash = rest.find('-');
+        if (dash == std::string::npos || dash == 0 || dash > 9 ||
+            rest.find_first_not_of("0123456789") != dash)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::getuid())
+            continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(it->path(), ignored);
+    }
+}
+
 class TempFolder {
   public:
     TempFolder() {
+        const std::filesystem::path tmp = std::filesystem::temp_directory_path();
+        removeLeftoversOfDeadRuns(tmp);
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "fieldwork-scenario-XXXXXX").string();
+            (tmp / (kTempPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a temporary folder for saved values: " +
                                      std::string(std::strerror(errno)));

@@ -4,10 +4,12 @@
 #include <iosfwd>
 #include <string>
 
+#include "app/AssetDir.hpp"
+
 namespace fw {
 
 struct ScenarioOptions {
-    std::filesystem::path assetDir = FW_ASSET_DIR;
+    std::filesystem::path assetDir = defaultAssetDir();
     // Saved values go here; empty: a new temporary folder, removed after the run.
     std::filesystem::path dataDir;
     int memoryMB = 4096;  // what the device reports until a `memory` step changes it

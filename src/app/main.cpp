@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         if (cl.frames) o.frames = *cl.frames;
         return fw::runFrames(o, std::cout, std::cerr);
     }
-    std::cerr << "fieldwork: this build has no window; run it with --headless or --scenario FILE\n"
-                 "(fieldwork --help lists the options)\n";
+    std::cerr << "fieldwork is the headless game: run it with --headless or --scenario FILE\n"
+                 "(fieldwork --help lists the options). To play in a window, run\n"
+                 "fieldwork-window, built next to it, or `make play` in the source folder.\n";
     return 2;
 }

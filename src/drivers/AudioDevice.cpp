@@ -1,9 +1,38 @@
 #include "drivers/AudioDevice.hpp"
 
+#include <dlfcn.h>
+
+#include <cstdarg>
+
 namespace fw::drivers {
+
+namespace {
+
+// SDL loads ALSA's library itself when it tries that driver, and ALSA prints every
+// failed step of finding a card to stderr ("ALSA lib ... cannot find card '0'"). A
+// machine without a sound card is not an error for the game: its one line says so.
+// Loading the same library first (SDL's later load gets the same copy) lets us give it
+// a handler that keeps quiet; without the library there is nothing to quiet.
+extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    static const bool done = [] {
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!lib) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"));
+        if (set) set(&quietAlsaError);
+        return set != nullptr;  // the library stays loaded: SDL uses it
+    }();
+    (void)done;
+}
+
+}  // namespace
 
 AudioDevice::AudioDevice() {
     int rate = 44100;
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         problem_ = std::string("no audio: ") + SDL_GetError();
         mixer_ = std::make_unique<audio::Mixer>(rate, audio::makeStandardClips());

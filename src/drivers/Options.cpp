@@ -1,11 +1,21 @@
 #include "drivers/Options.hpp"
 
+#include <fcntl.h>
+#include <ini.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <string_view>
 
 namespace fw::drivers {
 
@@ -145,27 +155,27 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                                       "--frame-dt", "--controls"};
         bool isKnown = false;
         for (const char* k : known) isKnown = isKnown || arg == k;
-        if (!isKnown) throw OptionError("unknown option \"" + arg + "\" (see --help)");
+        if (!isKnown) throw OptionError("unknown option \"" + printable(arg) + "\" (see --help)");
         if (!hasValue) {
             if (i + 1 >= argc) throw OptionError(arg + " needs a value (see --help)");
             value = argv[++i];
         }
         const std::string name = arg.substr(2);
         auto bad = [&](const std::string& why) {
-            return OptionError(arg + ": \"" + value + "\" " + why);
+            return OptionError(arg + ": \"" + printable(value) + "\" " + why);
         };
         bool isSetting = false;
         for (const char* k : kSettingKeys) isSetting = isSetting || name == k;
         if (isSetting) {
             std::string err = applySetting(o, name, value);
-            if (!err.empty()) throw OptionError(arg + ": " + err);
+            if (!err.empty()) throw OptionError(arg + ": " + printable(err));
             cl.settings.emplace_back(name, value);
         } else if (arg == "--data-dir") {
             if (value.empty()) throw bad("is not a folder");
             o.dataDir = value;
         } else if (arg == "--memory-mb") {
-            if (!parseInt(value, 0, 1 << 24, o.memoryMB))
-                throw bad("is not a memory size in megabytes (a whole number from 0 to 16777216)");
+            if (!parseInt(value, 1, 1 << 24, o.memoryMB))
+                throw bad("is not a memory size in megabytes (a whole number from 1 to 16777216)");
         } else if (arg == "--scene") {
             if (value.empty()) throw bad("is not a scene name");
             o.startScene = value;
@@ -189,48 +199,184 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     return cl;
 }
 
+std::string printable(std::string_view s) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    for (unsigned char c : s) {
+        if (c < 0x20 || c >= 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// The file is small by nature; anything larger is not a settings file.
+constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+// The parser's line buffer is fixed; longer lines are refused whole before it sees them.
+constexpr std::size_t kMaxSettingsLine = 190;
+
+// Reads at most `cap` + 1 bytes of a regular file. A FIFO, a device or a folder is
+// refused without reading (a FIFO is opened without waiting for a writer).
+enum class ReadResult { Ok, Missing, NotRegular, TooLarge, Failed };
+ReadResult readSmallFile(const std::filesystem::path& file, std::size_t cap, std::string& out,
+                         std::string& why) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        why = std::strerror(errno);
+        return ReadResult::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadResult::NotRegular;
+    }
+    out.clear();
+    char buf[8192];
+    while (out.size() <= cap) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out.size() > cap ? ReadResult::TooLarge : ReadResult::Ok;
+}
+
+// What the parser is given, one line at a time: the file's own lines with their
+// `#` comments and leading blanks taken off (so that an indented line is a line of its
+// own, not a continuation), and with lines it cannot be given replaced by blank ones.
+struct SettingsText {
+    std::vector<std::string> lines;
+    std::size_t next = 0;
+    int current = 0;  // the 1-based number of the line the parser is on
+    std::vector<bool> used;
+    std::vector<std::pair<int, std::string>> problems;
+};
+
+char* nextLine(char* str, int num, void* stream) {
+    auto* t = static_cast<SettingsText*>(stream);
+    if (t->next >= t->lines.size()) return nullptr;
+    const std::string& line = t->lines[t->next++];
+    t->current = static_cast<int>(t->next);
+    std::size_t n = std::min(line.size(), static_cast<std::size_t>(std::max(num - 2, 0)));
+    std::memcpy(str, line.data(), n);
+    str[n] = '\n';
+    str[n + 1] = '\0';
+    return str;
+}
+
+}  // namespace
+
 std::vector<std::string> readSettingsFile(const std::filesystem::path& file, WindowOptions& o) {
     std::vector<std::string> warnings;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return warnings;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        warnings.push_back(file.string() + ": cannot be read; the default settings are used");
-        return warnings;
+    const std::string name = file.string();
+    std::string data, why;
+    switch (readSmallFile(file, kMaxSettingsBytes, data, why)) {
+        case ReadResult::Missing:
+            return warnings;
+        case ReadResult::NotRegular:
+            warnings.push_back(name + ": not a regular file; the default settings are used");
+            return warnings;
+        case ReadResult::TooLarge:
+            warnings.push_back(name + ": larger than " + std::to_string(kMaxSettingsBytes / 1024) +
+                               " KiB, not a settings file; the default settings are used");
+            return warnings;
+        case ReadResult::Failed:
+            warnings.push_back(name + ": cannot be read (" + why +
+                               "); the default settings are used");
+            return warnings;
+        case ReadResult::Ok:
+            break;
     }
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        std::string where = file.string() + ":" + std::to_string(number) + ": ";
-        if (line.size() > 4096) {
-            warnings.push_back(where + "line too long; ignored");
-            continue;
-        }
+
+    SettingsText text;
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        std::size_t nl = data.find('\n', pos);
+        std::string line = data.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        pos = nl == std::string::npos ? data.size() : nl + 1;
+        const int number = static_cast<int>(text.lines.size()) + 1;
+        if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         line = trim(line);
-        if (line.empty() || line[0] == '[') continue;  // a section header is allowed and ignored
-        auto eq = line.find('=');
-        if (eq == std::string::npos) {
-            warnings.push_back(where + "expected \"key = value\", found \"" + line + "\"; ignored");
-            continue;
+        bool control = std::any_of(line.begin(), line.end(), [](unsigned char c) {
+            return (c < 0x20 && c != '\t') || c == 0x7f;
+        });
+        if (line.size() > kMaxSettingsLine) {
+            text.problems.emplace_back(number, "line too long; ignored");
+            line.clear();
+        } else if (control) {
+            text.problems.emplace_back(number, "control characters in the line; ignored");
+            line.clear();
         }
-        std::string key = lower(trim(line.substr(0, eq)));
-        std::string value = trim(line.substr(eq + 1));
-        std::string err = applySetting(o, key, value);
-        if (!err.empty()) warnings.push_back(where + key + ": " + err + "; the default is used");
+        text.lines.push_back(std::move(line));
     }
+    text.used.assign(text.lines.size(), false);
+
+    struct Context {
+        SettingsText* text;
+        WindowOptions* options;
+    } ctx{&text, &o};
+    auto handler = [](void* user, const char* /*section*/, const char* key,
+                      const char* value) -> int {
+        auto* c = static_cast<Context*>(user);
+        // A section header is allowed and ignored: every key is a window setting.
+        const int line = c->text->current;
+        if (line >= 1) c->text->used[static_cast<std::size_t>(line - 1)] = true;
+        const std::string k = printable(lower(key)), v = printable(value);
+        std::string err = applySetting(*c->options, k, v);
+        if (!err.empty())
+            c->text->problems.emplace_back(line, k + ": " + err + "; the default is used");
+        return 1;
+    };
+    ini_parse_stream(&nextLine, &text, handler, &ctx);
+
+    // The parser reports only its first malformed line; every line it passed over
+    // without a key, a comment or a section is one.
+    for (std::size_t i = 0; i < text.lines.size(); ++i) {
+        const std::string& l = text.lines[i];
+        if (l.empty() || text.used[i] || l[0] == ';' ||
+            (l[0] == '[' && l.find(']') != std::string::npos))
+            continue;
+        text.problems.emplace_back(static_cast<int>(i + 1), "expected \"key = value\", found \"" +
+                                                                printable(l) + "\"; ignored");
+    }
+    std::stable_sort(text.problems.begin(), text.problems.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [line, what] : text.problems)
+        warnings.push_back(name + ":" + std::to_string(line) + ": " + what);
     return warnings;
 }
 
-bool writeSettingsFile(const std::filesystem::path& file, const WindowOptions& o) {
+bool writeSettingsFile(const std::filesystem::path& file, const WindowOptions& o,
+                       std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "cannot write " + file.string() + ": " + why;
+        return false;
+    };
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) return fail(ec.message());
     std::filesystem::path tmp = file;
     tmp += ".tmp";
     {
+        errno = 0;
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
+        if (!out) return fail(errno ? std::strerror(errno) : "cannot create " + tmp.string());
         out << "# Fieldwork window settings. Command-line options win over these.\n"
             << "# Window size in pixels (320..16384 wide, 240..16384 high).\n"
             << "width = " << o.width << "\n"
@@ -242,11 +388,20 @@ bool writeSettingsFile(const std::filesystem::path& file, const WindowOptions& o
             << "adverts = " << (o.adverts ? "on" : "off") << "\n"
             << "# driving controls chosen in the main menu: buttons, tilt, wheel or joystick\n"
             << "controls = " << kSchemeNames[std::clamp(o.controlScheme, 0, 3)] << "\n";
-        if (!out.flush()) return false;
+        out.close();
+        if (!out) {
+            std::string why = errno ? std::strerror(errno) : "write failed";
+            std::filesystem::remove(tmp, ec);
+            return fail(why);
+        }
     }
     std::filesystem::rename(tmp, file, ec);
-    if (ec) std::filesystem::remove(tmp, ec);
-    return !ec;
+    if (ec) {
+        std::string why = ec.message();
+        std::filesystem::remove(tmp, ec);
+        return fail(why);
+    }
+    return true;
 }
 
 }  // namespace fw::drivers

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw::drivers {
@@ -53,9 +54,17 @@ std::string applySetting(WindowOptions& o, const std::string& key, const std::st
 
 // Reads the settings file into the options. A missing file is no problem; a line that
 // cannot be used gives a warning "FILE:LINE: ..." and leaves that setting as it was.
+// Only a regular file of at most 64 KiB is read (a FIFO or a device is refused unread);
+// a UTF-8 byte-order mark is skipped; what the file holds is quoted printable.
 std::vector<std::string> readSettingsFile(const std::filesystem::path& file, WindowOptions& o);
 // Writes a settings file with the given values and a comment per key. Returns false when
-// it cannot be written (a read-only data folder is not an error for the game).
-bool writeSettingsFile(const std::filesystem::path& file, const WindowOptions& o);
+// it cannot be written (a read-only data folder is not an error for the game), with the
+// reason in `error` when given.
+bool writeSettingsFile(const std::filesystem::path& file, const WindowOptions& o,
+                       std::string* error = nullptr);
+
+// The text with control characters and bytes outside ASCII written as \xNN, so that a
+// damaged file or argument cannot drive the terminal it is reported on.
+std::string printable(std::string_view s);
 
 }  // namespace fw::drivers

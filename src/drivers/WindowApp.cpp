@@ -152,6 +152,7 @@ void WindowApp::open() {
     ui_ = std::make_unique<UiView>(*uiRenderer_);
     input_ = std::make_unique<InputMapper>();
     audio_ = std::make_unique<AudioDevice>();
+    if (!audio_->open()) std::cerr << "No sound device: playing without sound\n";
     sceneAudio_ = std::make_unique<SceneAudioHolder>(audio_->mixer());
 
     BootOptions boot;
@@ -172,7 +173,7 @@ void WindowApp::open() {
         // The scenario decides where the game starts (its `start` or `scene` steps).
     } else if (!opt_.startScene.empty()) {
         if (engine().sceneIndexOf(opt_.startScene) < 0)
-            throw std::runtime_error("no scene is called \"" + opt_.startScene + "\"");
+            throw OptionError("--scene: no scene is called \"" + printable(opt_.startScene) + "\"");
         engine().loadNow(opt_.startScene);
     } else {
         startGame();

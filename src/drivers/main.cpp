@@ -1,4 +1,6 @@
 // fieldwork-window: the game in a window.
+#include <unistd.h>
+
 #include <iostream>
 
 #include "drivers/Options.hpp"
@@ -19,6 +21,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     WindowOptions opts = cl.options;
+    // A picture that cannot be written is known before the run, not after it.
+    if (!opts.screenshot.empty()) {
+        std::filesystem::path folder = opts.screenshot.parent_path();
+        if (folder.empty()) folder = ".";
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0) {
+            std::cerr << "fieldwork-window: --screenshot: the folder \""
+                      << printable(folder.string()) << "\" "
+                      << (std::filesystem::is_directory(folder, ec) ? "cannot be written to"
+                                                                    : "does not exist")
+                      << "\n";
+            return 2;
+        }
+    }
     try {
         if (opts.dataDir.empty()) opts.dataDir = fw::defaultDataDir();
     } catch (const std::exception& e) {
@@ -31,7 +47,10 @@ int main(int argc, char** argv) {
     bool existed = std::filesystem::exists(settingsFile, ec);
     for (const std::string& w : readSettingsFile(settingsFile, opts))
         std::cerr << "fieldwork-window: " << w << "\n";
-    if (!existed) writeSettingsFile(settingsFile, opts);
+    // A first run keeps the defaults; the command line's values are for this run only.
+    std::string writeError;
+    if (!existed && !writeSettingsFile(settingsFile, WindowOptions{}, &writeError))
+        std::cerr << "fieldwork-window: " << writeError << "; the settings are not kept\n";
     for (auto& [k, v] : cl.settings) applySetting(opts, k, v);
     opts.settingsFile = settingsFile;
 
@@ -39,6 +58,9 @@ int main(int argc, char** argv) {
         WindowApp app(opts);
         app.open();
         return app.run();
+    } catch (const OptionError& e) {
+        std::cerr << "fieldwork-window: " << e.what() << "\n";
+        return 2;
     } catch (const NoWindowError& e) {
         std::cerr << "fieldwork-window: " << e.what() << "\n";
         return 3;

@@ -95,7 +95,9 @@ struct Flow {
         }
         show(m.start_Loading, true);
         m.invoke("Levelss", 3.0);
-        if (m.LevelNO) m.LevelNO->text = std::to_string(level() + 1);
+        // The label counts from 1; a level number set from outside (a scenario, a tool) may
+        // be any int, so the label is worked out in 64 bits.
+        if (m.LevelNO) m.LevelNO->text = std::to_string(static_cast<long long>(level()) + 1);
         fw::setScreenNeverSleeps();
         fw::AdService::instance().showTopLeftBanner();
     }

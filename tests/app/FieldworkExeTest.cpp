@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,6 +95,11 @@ TEST(Fieldwork, HelpAndBadCommandLines) {
     RunResult help = fieldwork({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--scenario FILE"), std::string::npos) << help.out;
+    // Without arguments a player is told where the game in a window is.
+    RunResult bare = fieldwork({});
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_NE(bare.err.find("fieldwork-window"), std::string::npos) << bare.err;
+    EXPECT_NE(bare.err.find("make play"), std::string::npos) << bare.err;
 
     struct Case {
         std::vector<std::string> args;
@@ -229,6 +235,47 @@ TEST(Fieldwork, ScenarioWithoutDataDirUsesAFreshTemporaryFolder) {
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_TRUE(fs::is_empty(tmp.path())) << "the temporary folder was left behind";
     }
+}
+
+// A run killed before it could clean up leaves its folder; the next run removes it, and
+// only the folders of runs that are gone.
+TEST(Fieldwork, LeftoversOfKilledScenarioRunsAreRemovedByTheNextRun) {
+    TempDir dir, tmp;
+    writeFile(dir.path() / "long.scn", "wait 36000\n");
+    writeFile(dir.path() / "short.scn", "expect pref int Coins 0\n");
+    const std::string exe = FW_FIELDWORK_EXE, scn = (dir.path() / "long.scn").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("TMPDIR", tmp.path().c_str(), 1);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        execl(exe.c_str(), exe.c_str(), "--scenario", scn.c_str(), "--asset-dir", kAssets.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    bool made = false;
+    for (int i = 0; i < 1000 && !made; ++i) {
+        made = !fs::is_empty(tmp.path());
+        if (!made) usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ASSERT_TRUE(made) << "the run made no folder";
+    ASSERT_FALSE(fs::is_empty(tmp.path()));
+    // A live run's folder (this test's own pid) must survive.
+    const fs::path live = tmp.path() / ("fieldwork-scenario-" + std::to_string(getpid()) + "-live");
+    fs::create_directory(live);
+
+    RunResult r =
+        fieldwork({"--scenario", (dir.path() / "short.scn").string(), "--asset-dir", kAssets},
+                  tmp.path().string());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    std::vector<std::string> left;
+    for (auto& e : fs::directory_iterator(tmp.path())) left.push_back(e.path().filename().string());
+    ASSERT_EQ(left.size(), 1u) << "the killed run's folder was left behind";
+    EXPECT_EQ(left[0], live.filename().string());
 }
 
 // The shipped main menu picks its device tier from the memory the device reports.

@@ -2,7 +2,10 @@
 // damaged file gives warnings with its line and the defaults.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "WindowTestSupport.hpp"
 #include "drivers/Options.hpp"
@@ -45,12 +48,19 @@ TEST(WindowOptions, WrongValuesNameTheOptionAndTheValue) {
         std::vector<std::string> args;
         std::string mentions;
     } cases[] = {
-        {{"--width", "12x"}, "--width"},        {{"--width", "100"}, "\"100\""},
-        {{"--height", "-5"}, "--height"},       {{"--vsync", "sometimes"}, "\"sometimes\""},
-        {{"--fullscreen", ""}, "--fullscreen"}, {{"--adverts", "2"}, "--adverts"},
-        {{"--memory-mb", "lots"}, "\"lots\""},  {{"--after", "nan"}, "--after"},
-        {{"--after", "-1"}, "\"-1\""},          {{"--frame-stats", "0"}, "--frame-stats"},
-        {{"--frame-dt", "1"}, "--frame-dt"},    {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--width", "12x"}, "--width"},
+        {{"--width", "100"}, "\"100\""},
+        {{"--height", "-5"}, "--height"},
+        {{"--vsync", "sometimes"}, "\"sometimes\""},
+        {{"--fullscreen", ""}, "--fullscreen"},
+        {{"--adverts", "2"}, "--adverts"},
+        {{"--memory-mb", "lots"}, "\"lots\""},
+        {{"--memory-mb", "0"}, "--memory-mb"},
+        {{"--after", "nan"}, "--after"},
+        {{"--after", "-1"}, "\"-1\""},
+        {{"--frame-stats", "0"}, "--frame-stats"},
+        {{"--frame-dt", "1"}, "--frame-dt"},
+        {{"--screenshot"}, "--screenshot needs a value"},
         {{"--colour", "red"}, "\"--colour\""},
     };
     for (const Case& c : cases) {
@@ -105,6 +115,79 @@ TEST(WindowSettings, BinaryGarbageAndAMissingFileLeaveTheDefaults) {
     EXPECT_EQ(o.height, 720);
     WindowOptions p;
     EXPECT_TRUE(readSettingsFile(dir.path() / "none.ini", p).empty());
+}
+
+// Files that are not settings files are refused before a byte is read: a FIFO would wait
+// for a writer for ever, /dev/zero never ends, a huge file would be held in memory whole.
+TEST(WindowSettings, OnlyASmallRegularFileIsRead) {
+    TempDir dir;
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string says;
+    } cases[] = {
+        {"fifo", [](const auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"zero", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); },
+         "not a regular file"},
+        {"folder", [](const auto& f) { std::filesystem::create_directory(f); },
+         "not a regular file"},
+        {"huge",
+         [](const auto& f) {
+             std::ofstream out(f, std::ios::binary);
+             out << "width = 1600\n" << std::string(200 * 1024, 'x') << "\n";
+         },
+         "larger than 64 KiB"},
+    };
+    for (const Case& c : cases) {
+        auto file = dir.path() / c.name;
+        c.make(file);
+        WindowOptions o;
+        auto warnings = readSettingsFile(file, o);
+        ASSERT_EQ(warnings.size(), 1u) << c.name;
+        EXPECT_NE(warnings[0].find(c.says), std::string::npos) << warnings[0];
+        EXPECT_EQ(o.width, 1280) << c.name;
+    }
+}
+
+TEST(WindowSettings, ByteOrderMarkIsSkippedAndOddBytesAreQuotedPrintable) {
+    TempDir dir;
+    auto file = dir.path() / "settings.ini";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "\xEF\xBB\xBFwidth = 1600\r\n"
+               "  height = 900\n"
+               "vsync = \x1b[2Jon\n"
+               "adverts = \xff\xfe\n"
+               "\x1b]0;title\x07 = on\n"
+            << "fullscreen = " << std::string(400, 'o') << "n\n";
+    }
+    WindowOptions o;
+    auto warnings = readSettingsFile(file, o);
+    EXPECT_EQ(o.width, 1600);
+    EXPECT_EQ(o.height, 900);
+    EXPECT_TRUE(o.vsync);
+    EXPECT_TRUE(o.adverts);
+    EXPECT_FALSE(o.fullscreen);
+    ASSERT_EQ(warnings.size(), 4u);
+    const std::string f = file.string();
+    EXPECT_EQ(warnings[0].rfind(f + ":3: ", 0), 0u) << warnings[0];
+    EXPECT_EQ(warnings[1].rfind(f + ":4: adverts: \"\\xff\\xfe\"", 0), 0u) << warnings[1];
+    EXPECT_EQ(warnings[2].rfind(f + ":5: ", 0), 0u) << warnings[2];
+    EXPECT_EQ(warnings[3], f + ":6: line too long; ignored");
+    for (const std::string& w : warnings)
+        for (unsigned char c : w.substr(f.size())) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << w;
+}
+
+TEST(WindowSettings, AFailedWriteSaysWhy) {
+    TempDir dir;
+    std::ofstream(dir.path() / "file") << "not a folder";
+    std::string error;
+    EXPECT_FALSE(writeSettingsFile(dir.path() / "file" / "settings.ini", WindowOptions{}, &error));
+    EXPECT_NE(error.find("cannot write " + (dir.path() / "file" / "settings.ini").string()),
+              std::string::npos)
+        << error;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "file" / "settings.ini.tmp"));
 }
 
 TEST(WindowSettings, WrittenFileReadsBackTheSame) {

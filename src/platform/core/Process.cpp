@@ -3,13 +3,17 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Notices.hpp"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -20,14 +24,24 @@ ProcessState& process() {
     return p;
 }
 
-void setMasterVolume(float v) { process().masterVolume = std::clamp(v, 0.0f, 1.0f); }
-float masterVolume() { return process().masterVolume; }
-void setMasterPause(bool paused) { process().masterPause = paused; }
+void setMasterVolume(float v) {
+    process().masterVolume = std::clamp(v, 0.0f, 1.0f);
+}
+float masterVolume() {
+    return process().masterVolume;
+}
+void setMasterPause(bool paused) {
+    process().masterPause = paused;
+}
 void setQualityLevel(int level, bool /*applyExpensiveChanges*/) {
     process().qualityLevel = std::clamp(level, 0, 2);
 }
-int qualityLevel() { return process().qualityLevel; }
-void setScreenNeverSleeps() { process().screenNeverSleeps = true; }
+int qualityLevel() {
+    return process().qualityLevel;
+}
+void setScreenNeverSleeps() {
+    process().screenNeverSleeps = true;
+}
 
 int machineMemoryMB() {
     std::ifstream in("/proc/meminfo");
@@ -45,8 +59,12 @@ int systemMemoryMB() {
     return o >= 0 ? o : machineMemoryMB();
 }
 
-void debugLog(const std::string& line) { process().log.push_back(line); }
-void quitApplication() { process().quitRequested = true; }
+void debugLog(const std::string& line) {
+    process().log.push_back(line);
+}
+void quitApplication() {
+    process().quitRequested = true;
+}
 
 namespace {
 bool safeLink(const std::string& url) {
@@ -63,6 +81,33 @@ bool safeLink(const std::string& url) {
 }
 
 const char* const kLinkNotice = "Could not open the link";
+
+// The desktop's opener, started directly: the link is one argument, no shell. It gets
+// nothing of ours but the terminal's output: no stdin, and every other descriptor (a
+// scenario file, a pipe, the save store) closed in the child. A thread of its own waits
+// for it, so it never lingers as a zombie.
+bool spawnOpener(const std::string& url) {
+    std::string prog = "xdg-open";
+    char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    bool ready = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+                 posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
+    pid_t pid = 0;
+    int rc = ready ? posix_spawnp(&pid, prog.c_str(), &actions, nullptr, argv, environ) : -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        debugLog("Could not start xdg-open for " + url +
+                 (rc > 0 ? std::string(": ") + std::strerror(rc) : std::string()));
+        return false;
+    }
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
 }  // namespace
 
 bool openURL(const std::string& url) {
@@ -72,20 +117,9 @@ bool openURL(const std::string& url) {
         return false;
     }
     process().openedLinks.push_back(url);
-    if (process().reallyOpenLinks) {
-        // The desktop's opener, started directly: the link is one argument, no shell.
-        std::string prog = "xdg-open";
-        char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
-        // Openers started earlier have long finished: collect them so none lingers.
-        static std::vector<pid_t> openers;
-        std::erase_if(openers, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-            debugLog("Could not start xdg-open for " + url);
-            notices().tell(kLinkNotice, 3.0);
-        } else {
-            openers.push_back(pid);
-        }
+    if (process().reallyOpenLinks && !spawnOpener(url)) {
+        notices().tell(kLinkNotice, 3.0);
+        return false;
     }
     return true;
 }
@@ -97,7 +131,9 @@ std::vector<std::function<void()>>& resets() {
 }
 }  // namespace
 
-void onProcessReset(std::function<void()> reset) { resets().push_back(std::move(reset)); }
+void onProcessReset(std::function<void()> reset) {
+    resets().push_back(std::move(reset));
+}
 
 void resetProcess() {
     engine().reset();

@@ -35,7 +35,8 @@ void debugLog(const std::string& line);
 void quitApplication();
 // Opens an outside link with the desktop's handler. Only http and https links are
 // opened, and without a shell; anything else is refused with a log line. Returns
-// whether the link was accepted.
+// whether the link was accepted and (when links really open) its opener started; the
+// opener inherits no descriptor but stdout and stderr, and is reaped when it ends.
 bool openURL(const std::string& url);
 
 // Registers a function that puts some process-wide value back to its start value.

@@ -1,0 +1,76 @@
+// The scene loader. fuzz_scene: the input is one scene file. fuzz_scene_includes: the
+// input is a set of files, each after a line "#=== NAME" (the first is the scene file,
+// the others files it may include). A file that cannot be used is a SceneError naming it;
+// anything else escaping is a fault.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "FuzzSupport.hpp"
+#include "app/Registry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/scene/SceneLoader.hpp"
+
+namespace {
+
+// Only plain names inside the scratch folder; anything else becomes part of the file before.
+bool plainName(std::string_view name) {
+    if (name.empty() || name.size() > 40 || name[0] == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+               c == '-';
+    });
+}
+
+std::filesystem::path writeSet(const std::filesystem::path& dir, std::string_view text) {
+#ifdef FW_FUZZ_INCLUDES
+    constexpr std::string_view mark = "#=== ";
+    std::filesystem::path first;
+    std::string name = "scene.yaml", body;
+    auto flush = [&] {
+        fw::fuzz::writeFile(dir / name, body);
+        if (first.empty()) first = dir / name;
+        body.clear();
+    };
+    while (!text.empty()) {
+        const auto nl = text.find('\n');
+        std::string_view line = text.substr(0, nl == std::string_view::npos ? text.size() : nl + 1);
+        text.remove_prefix(line.size());
+        std::string_view bare = line;
+        while (!bare.empty() && (bare.back() == '\n' || bare.back() == '\r')) bare.remove_suffix(1);
+        if (bare.substr(0, mark.size()) == mark && plainName(bare.substr(mark.size()))) {
+            if (!body.empty() || !first.empty()) flush();
+            name = std::string(bare.substr(mark.size()));
+            continue;
+        }
+        body.append(line);
+    }
+    flush();
+    return first;
+#else
+    (void)plainName;
+    fw::fuzz::writeFile(dir / "scene.yaml", text);
+    return dir / "scene.yaml";
+#endif
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fw::registerEverything();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto& dir = fw::fuzz::freshScratch();
+    fw::engine().assetDir = dir;
+    const auto file = writeSet(dir, fw::fuzz::asText(data, size));
+    try {
+        auto scene = fw::loadSceneFile(file);
+    } catch (const fw::SceneError& e) {
+        if (e.file.empty() && e.line == 0 && std::string_view(e.what()).empty()) __builtin_trap();
+    }
+    return 0;
+}

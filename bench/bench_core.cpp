@@ -12,13 +12,10 @@ using namespace fw;
 
 class Ticker : public Behaviour {
     FW_COMPONENT(Ticker)
-  public:
+public:
     int ticks = 0;
     void update() override { ++ticks; }
-    Sequence waitOnce(double s) {
-        co_await wait(s);
-        ++ticks;
-    }
+    Sequence waitOnce(double s) { co_await wait(s); ++ticks; }
     Sequence waitForever() {
         for (;;) co_await wait(1.0);
     }
@@ -127,11 +124,12 @@ BENCHMARK(BM_DelayedCallCancelMissing);
 void BM_RemoveBehaviourWithPendingCall(benchmark::State& state) {
     auto t = makeScene(10000);
     for (Ticker* h : t) h->invoke("ping", 1e9);
-    Scene& scene = *engine().scene();
+    // Under a holder of its own, so that finding it among 10,000 roots is not measured.
+    SceneObject& holder = engine().scene()->addRoot(std::make_unique<SceneObject>("Holder"));
     for (auto _ : state) {
         auto o = std::make_unique<SceneObject>("Gone");
         Ticker& g = o->add<Ticker>();
-        SceneObject& added = scene.addRoot(std::move(o));
+        SceneObject& added = holder.addChild(std::move(o));
         g.invoke("ping", 1e9);
         destroy(&added);
     }

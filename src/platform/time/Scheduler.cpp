@@ -209,8 +209,10 @@ void Scheduler::invoke(Behaviour& target, const std::string& op, double seconds)
     target.firstCall = idx;
     c.namePrev = none;
     c.nameNext = none;
-    auto [it, added] = byName_.try_emplace(NameKey{&target, op}, idx);
-    if (!added) {
+    auto it = byName_.find(NameView{&target, op});
+    if (it == byName_.end()) {
+        byName_.emplace(NameKey{&target, op}, idx);
+    } else {
         c.nameNext = it->second;
         calls_[it->second].namePrev = idx;
         it->second = idx;

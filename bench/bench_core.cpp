@@ -40,7 +40,7 @@ std::vector<Ticker*> makeScene(int n) {
     return out;
 }
 
-// One frame with 10,000 live behaviours; reported per behaviour.
+// One frame with 10,000 or 100,000 live behaviours; reported per behaviour.
 void BM_UpdateDispatch(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     makeScene(n);
@@ -48,7 +48,7 @@ void BM_UpdateDispatch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
     resetProcess();
 }
-BENCHMARK(BM_UpdateDispatch)->Arg(10000);
+BENCHMARK(BM_UpdateDispatch)->Arg(10000)->Arg(100000);
 
 // Start a sequence, suspend it on a wait, resume it to its end.
 void BM_SequenceStartWaitResume(benchmark::State& state) {
@@ -90,5 +90,52 @@ void BM_DrainPendingWaits(benchmark::State& state) {
     resetProcess();
 }
 BENCHMARK(BM_DrainPendingWaits)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// 10,000 delayed calls pending far ahead (one per behaviour); each iteration re-arms one
+// of them as a script does when it cancels its call by name and schedules it again.
+void BM_DelayedCallRearm(benchmark::State& state) {
+    constexpr int kPending = 10000;
+    auto t = makeScene(kPending);
+    for (Ticker* h : t) h->invoke("ping", 1e9);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        Ticker& h = *t[i];
+        h.cancelInvoke("ping");
+        h.invoke("ping", 1e9);
+        i = i + 1 == t.size() ? 0 : i + 1;
+    }
+    if (engine().scheduler.pendingInvokes() != kPending) state.SkipWithError("calls were lost");
+    resetProcess();
+}
+BENCHMARK(BM_DelayedCallRearm);
+
+// Cancelling a call by name that is not pending, with 10,000 others pending: what a
+// script pays for a defensive cancel.
+void BM_DelayedCallCancelMissing(benchmark::State& state) {
+    auto t = makeScene(10000);
+    for (Ticker* h : t) h->invoke("ping", 1e9);
+    for (auto _ : state) t[0]->cancelInvoke("pong");
+    resetProcess();
+}
+BENCHMARK(BM_DelayedCallCancelMissing);
+
+// Destroying an object whose script has a pending call while 10,000 others are pending:
+// removal drops the script's calls.
+void BM_RemoveBehaviourWithPendingCall(benchmark::State& state) {
+    auto t = makeScene(10000);
+    for (Ticker* h : t) h->invoke("ping", 1e9);
+    // Under a holder of its own, so that finding it among 10,000 roots is not measured.
+    SceneObject& holder = engine().scene()->addRoot(std::make_unique<SceneObject>("Holder"));
+    for (auto _ : state) {
+        auto o = std::make_unique<SceneObject>("Gone");
+        Ticker& g = o->add<Ticker>();
+        SceneObject& added = holder.addChild(std::move(o));
+        g.invoke("ping", 1e9);
+        destroy(&added);
+    }
+    resetProcess();
+}
+// Bounded: destroyed objects stay until their scene unloads.
+BENCHMARK(BM_RemoveBehaviourWithPendingCall)->Iterations(100000);
 
 }  // namespace

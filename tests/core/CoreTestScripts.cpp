@@ -12,6 +12,7 @@ const ClassInfo& Recorder::classInfo() {
                                       .field("label", &Recorder::label)
                                       .field("partner", &Recorder::partner)
                                       .op("ping", &Recorder::ping)
+                                      .op("wakePartner", &Recorder::wakePartner)
                                       .build();
     return info;
 }

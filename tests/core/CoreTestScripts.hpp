@@ -18,11 +18,22 @@ public:
     std::string label = "r";
     int waits = 0;
     SceneObject* partner = nullptr;
-    void start() override { journal().push_back(label + ":start"); }
+    bool wakePartnerOnStart = false;
+    void start() override {
+        journal().push_back(label + ":start");
+        if (wakePartnerOnStart) wakePartner();
+    }
     void update() override { journal().push_back(label + ":update"); }
     void onEnable() override { journal().push_back(label + ":enable"); }
     void onDisable() override { journal().push_back(label + ":disable"); }
     void ping() { journal().push_back(label + ":ping"); }
+    void wakePartner() {
+        if (partner) partner->setActive(true);
+    }
+    Sequence wakePartnerAfter(double s) {
+        co_await wait(s);
+        wakePartner();
+    }
     // Steps with waits of one second each, logging after every wait.
     Sequence steps(int n) {
         journal().push_back(label + ":step0");

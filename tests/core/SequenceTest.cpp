@@ -156,6 +156,50 @@ TEST_F(SequenceTest, CancelByNameDropsEveryPendingCallOfThatNameOnThatScript) {
     EXPECT_TRUE(logged("b:ping"));
 }
 
+// Cancelling finds a script's calls by name, and re-arming a call many times leaves
+// cancelled entries behind in the queue until they are swept: neither may lose, repeat
+// or reorder what is still pending.
+TEST_F(SequenceTest, ReArmingAndCancellingLeaveEveryOtherCallOnTime) {
+    rec(*a).invoke("wakePartner", 0.5);  // another name on the same script
+    rec(*b).invoke("ping", 0.5);         // the same name on another script
+    rec(*b).startSequence(rec(*b).waitThen(0.5, "waited"));
+    for (int i = 0; i < 2000; ++i) {
+        rec(*a).cancelInvoke("ping");
+        rec(*a).invoke("ping", 1.0 + i % 7);
+    }
+    rec(*a).cancelInvoke("ping");
+    rec(*a).invoke("ping", 0.75);
+    EXPECT_EQ(engine().scheduler.pendingInvokes(), 3u);
+    EXPECT_TRUE(engine().scheduler.hasInvoke(rec(*a), "wakePartner"));
+    EXPECT_LT(engine().scheduler.queuedEntries(), 1000u);  // the cancelled ones were swept
+
+    frames(29);
+    EXPECT_TRUE(only("b:").empty());
+    frames(1);
+    EXPECT_EQ(only("b:"), (std::vector<std::string>{"b:ping", "b:waited"}));
+    EXPECT_FALSE(engine().scheduler.hasInvoke(rec(*a), "wakePartner"));
+    frames(14);
+    EXPECT_TRUE(only("a:").empty());
+    frames(1);
+    EXPECT_EQ(only("a:"), std::vector<std::string>{"a:ping"});
+    frames(600);
+    EXPECT_EQ(only("a:").size(), 1u);
+    EXPECT_EQ(engine().scheduler.pendingInvokes(), 0u);
+
+    // A script that goes drops its own calls only.
+    journal().clear();
+    rec(*a).invoke("ping", 0.5);
+    rec(*a).invoke("ping", 0.25);
+    rec(*b).invoke("ping", 0.5);
+    destroy(a);
+    EXPECT_EQ(engine().scheduler.pendingInvokes(), 1u);
+    EXPECT_FALSE(engine().scheduler.hasInvoke(rec(*a), "ping"));
+    EXPECT_TRUE(engine().scheduler.hasInvoke(rec(*b), "ping"));
+    frames(60);
+    EXPECT_FALSE(logged("a:ping"));
+    EXPECT_EQ(only("b:"), std::vector<std::string>{"b:ping"});
+}
+
 TEST_F(SequenceTest, DelayedCallRunsAfterItsSecondsAndOnAnInactiveObject) {
     rec(*a).invoke("ping", 1.0);
     a->setActive(false);

@@ -40,13 +40,13 @@ TEST_F(Outcome, WinPaysOnceAndMarksTheLevelsOwnKey) {
         completeFromVehicle(v);
         EXPECT_FALSE(v.Ui()->activeSelf());  // the first step runs inside the start
         EXPECT_FALSE(v.victory()->activeSelf());
-        advanceTo(t + 0.02);
+        frames(1);  // the wait of 0.01 s ends in the next frame
         EXPECT_TRUE(v.victory()->activeSelf());
-        advanceTo(t + 2.95);
+        toFrameBefore(t + kFrame + 3.0);
         EXPECT_EQ(coins(), 250);
         EXPECT_EQ(flag(c.key), 0);
         EXPECT_FALSE(v.completep()->activeSelf());
-        advanceTo(t + 3.05);
+        frames(1);
         EXPECT_EQ(coins(), 1250);
         EXPECT_EQ(flag(c.key), 1);
         EXPECT_EQ(v.TotalCoins()->text, "1250");
@@ -136,11 +136,11 @@ TEST_F(Outcome, FailShowsTheBannerThreeSecondsThenStopsTime) {
         const double t = fw::gameTime();
         v.fail();
         EXPECT_TRUE(v.loose()->activeSelf());
-        advanceTo(t + 2.95);
+        toFrameBefore(t + 3.0);
         EXPECT_TRUE(v.loose()->activeSelf());
         EXPECT_FALSE(v.failp()->activeSelf());
         EXPECT_EQ(fw::timeScale(), 1.0f);
-        waitSeconds(0.1);
+        frames(1);
         EXPECT_FALSE(v.loose()->activeSelf());
         EXPECT_TRUE(v.failp()->activeSelf());
         EXPECT_EQ(fw::timeScale(), 0.0f);
@@ -154,14 +154,17 @@ TEST_F(Outcome, FailDuringTheVictoryBannerRunsBesideTheWin) {
     const double t = fw::gameTime();
     completeFromVehicle(v);
     advanceTo(t + 1.0);
+    const double failed = fw::gameTime();
     v.fail();
-    advanceTo(t + 3.05);
+    toFrameBefore(t + kFrame + 3.0);  // the win's 0.01 s ends a frame later, then 3 s
+    EXPECT_FALSE(v.completep()->activeSelf());
+    frames(1);
     EXPECT_TRUE(v.completep()->activeSelf());
     EXPECT_EQ(coins(), 1000);
     EXPECT_TRUE(v.loose()->activeSelf());
-    advanceTo(t + 3.95);
+    toFrameBefore(failed + 3.0);
     EXPECT_FALSE(v.failp()->activeSelf());
-    waitSeconds(0.1);
+    frames(1);
     EXPECT_TRUE(v.failp()->activeSelf());
     EXPECT_EQ(fw::timeScale(), 0.0f);
 }
@@ -172,10 +175,10 @@ TEST_F(Outcome, PauseMutesAtOnceAndStopsTimeThreeSecondsLater) {
     v.pause();
     EXPECT_EQ(fw::masterVolume(), 0.0f);
     EXPECT_TRUE(v.advertisementpannel()->activeSelf());
-    advanceTo(t + 2.95);
+    toFrameBefore(t + 3.0);
     EXPECT_EQ(fw::timeScale(), 1.0f);
     EXPECT_FALSE(v.pausep()->activeSelf());
-    waitSeconds(0.1);
+    frames(1);
     EXPECT_FALSE(v.advertisementpannel()->activeSelf());
     EXPECT_TRUE(v.pausep()->activeSelf());
     EXPECT_EQ(fw::timeScale(), 0.0f);
@@ -198,9 +201,9 @@ TEST_F(Outcome, ResumeWithinThreeSecondsDoesNotCancelThePendingPause) {
     advanceTo(t + 1.0);
     v.resume();
     EXPECT_EQ(fw::masterVolume(), 1.0f);
-    advanceTo(t + 2.95);
+    toFrameBefore(t + 3.0);
     EXPECT_FALSE(v.pausep()->activeSelf());
-    waitSeconds(0.1);
+    frames(1);
     EXPECT_TRUE(v.pausep()->activeSelf());
     EXPECT_EQ(fw::timeScale(), 0.0f);
     EXPECT_EQ(fw::masterVolume(), 1.0f);
@@ -273,9 +276,9 @@ TEST_F(Outcome, RestartDuringACutInPlaysItAgainFromTheStart) {
     untilSetUp(v);
     EXPECT_GE(fw::gameTime() - t, 2.95);
     const double t0 = fw::gameTime();
-    advanceTo(t0 + 25.9);
+    toFrameBefore(t0 + 26.0);
     EXPECT_FALSE(cameraOn(v.drv_cam()));
-    advanceTo(t0 + 26.1);
+    frames(1);
     EXPECT_TRUE(cameraOn(v.drv_cam()));
 }
 
@@ -291,12 +294,14 @@ TEST_F(Outcome, PauseDuringACutInHoldsItUntilResume) {
     waitSeconds(30.0);
     EXPECT_FALSE(cameraOn(v.drv_cam()));
     v.resume();
-    const double r = fw::gameTime();
-    advanceTo(r + 24.5 - ran - 0.05);
+    // Game time stood still while paused: the cut-in's waits end where they would have.
+    toFrameBefore(t0 + 24.5);
     EXPECT_FALSE(cameraOn(v.drv_cam()));
-    advanceTo(r + 24.5 - ran + 0.05);
+    frames(1);
     EXPECT_TRUE(cameraOn(v.drv_cam()));
-    advanceTo(r + 26.5 - ran + 0.05);
+    toFrameBefore(t0 + 26.5);
+    EXPECT_EQ(v.shownInstructionPanel(), -1);
+    frames(1);
     EXPECT_EQ(v.shownInstructionPanel(), 4);
 }
 
@@ -313,9 +318,9 @@ TEST_F(Outcome, NextGoesToTheFollowingLevelAfterOneSecondOfLoading) {
         EXPECT_TRUE(v.start_Loading()->activeSelf());
         EXPECT_EQ(fw::masterVolume(), 0.5f);
         EXPECT_EQ(fw::timeScale(), 1.0f);
-        advanceTo(t + 0.95);
+        toFrameBefore(t + 1.0);
         EXPECT_EQ(levelNo(m), 8);
-        advanceTo(t + 1.05);
+        frames(1);
         EXPECT_EQ(levelNo(m), 9);
         frames(2);
         EXPECT_EQ(fw::activeSceneIndex(), index);

@@ -197,6 +197,21 @@ class PlayFixture : public fw::test::GameFixture {
         for (int i = 0; i < 60 * 120 && fw::gameTime() < t; ++i) frames(1);
         ASSERT_GE(fw::gameTime(), t) << "the game clock stood still";
     }
+    static constexpr double kFrame = 1.0 / 60.0;
+    // Exact to the frame: a wait that ends at game time `due` ends in the first frame
+    // whose game time reaches it (to 1e-6 s, as the scheduler counts). These step to the
+    // frame before that one, and to that one; the clock must be running.
+    static void toFrameBefore(double due) {
+        const double step = kFrame * static_cast<double>(fw::timeScale());
+        ASSERT_GT(step, 0.0) << "the game clock stands still";
+        for (int i = 0; i < 60 * 120 && fw::gameTime() + step + 1e-6 < due; ++i) frames(1);
+        ASSERT_LT(fw::gameTime() + 1e-6, due) << "already in or past the frame it ends in";
+        ASSERT_GE(fw::gameTime() + step + 1e-6, due) << "the game clock never got there";
+    }
+    static void toDueFrame(double due) {
+        toFrameBefore(due);
+        frames(1);
+    }
     static int coins() { return fw::SavedPrefs::instance().getInt(fw::keys::TotalCash); }
     static std::string sceneNow() {
         return fw::engine().scene() ? fw::engine().scene()->name : std::string();

@@ -105,19 +105,19 @@ class SetUpTable : public PlayFixture {
         EXPECT_EQ(v.shownInstructionPanel(), r.panelAfter == 0.0 ? r.level : -1);
 
         if (r.cameraBack > 0.0) {
-            advanceTo(t0 + r.cameraBack - 0.05);
+            toFrameBefore(t0 + r.cameraBack);
             EXPECT_FALSE(cameraOn(v.drv_cam())) << "camera back too early";
             EXPECT_EQ(v.shownInstructionPanel(), -1);
-            advanceTo(t0 + r.cameraBack + 0.05);
+            frames(1);
             EXPECT_TRUE(cameraOn(v.drv_cam())) << "camera not back";
             if (r.panelAfter > r.cameraBack) {
                 // The switch to driving happens under the black cover.
                 EXPECT_TRUE(v.black_panel()->activeSelf());
                 EXPECT_EQ(v.shownInstructionPanel(), -1);
-                advanceTo(t0 + r.panelAfter - 0.05);
+                toFrameBefore(t0 + r.panelAfter);
                 EXPECT_TRUE(v.black_panel()->activeSelf());
                 EXPECT_EQ(v.shownInstructionPanel(), -1);
-                advanceTo(t0 + r.panelAfter + 0.05);
+                frames(1);
             }
             EXPECT_FALSE(v.black_panel()->activeSelf());
             EXPECT_EQ(v.shownInstructionPanel(), r.level);
@@ -153,7 +153,10 @@ TEST_F(SetUpTable, CutInSetsComeAndGoWithTheirCutIns) {
         EXPECT_FALSE(v.levelChild(0, 1)->activeSelf());
         EXPECT_TRUE(v.Farming_Object()[3]->activeSelf());
         v.black_panel()->setActive(true);  // kind A lifts a cover it did not show
-        advanceTo(t0 + 26.05);
+        toFrameBefore(t0 + 26.0);
+        EXPECT_TRUE(v.levelChild(0, 0)->activeSelf());
+        EXPECT_TRUE(v.black_panel()->activeSelf());
+        frames(1);
         EXPECT_FALSE(v.levelChild(0, 0)->activeSelf());
         EXPECT_TRUE(v.levelChild(0, 1)->activeSelf());
         EXPECT_FALSE(v.Farming_Object()[3]->activeSelf());
@@ -163,7 +166,9 @@ TEST_F(SetUpTable, CutInSetsComeAndGoWithTheirCutIns) {
         SCOPED_TRACE("farming level 1: kind A keeps farm object 3");
         View v = open(Mode::Farming, 1);
         untilSetUp(v);
-        advanceTo(fw::gameTime() + 14.05);
+        toFrameBefore(fw::gameTime() + 14.0);
+        EXPECT_FALSE(v.levelChild(1, 1)->activeSelf());
+        frames(1);
         EXPECT_TRUE(v.levelChild(1, 1)->activeSelf());
         EXPECT_TRUE(v.Farming_Object()[3]->activeSelf());
     }
@@ -180,7 +185,9 @@ TEST_F(SetUpTable, CutInSetsComeAndGoWithTheirCutIns) {
         untilSetUp(v);
         const double t0 = fw::gameTime();
         EXPECT_TRUE(v.levelChild(4, 0)->activeSelf());
-        advanceTo(t0 + 24.55);
+        toFrameBefore(t0 + 24.5);
+        EXPECT_TRUE(v.levelChild(4, 0)->activeSelf());
+        frames(1);
         EXPECT_FALSE(v.levelChild(4, 0)->activeSelf());
     }
     {
@@ -191,11 +198,15 @@ TEST_F(SetUpTable, CutInSetsComeAndGoWithTheirCutIns) {
         EXPECT_TRUE(v.Farming_Object()[4]->activeSelf());
         EXPECT_TRUE(v.Farming_Object()[5]->activeSelf());
         EXPECT_FALSE(v.levelChild(7, 0)->activeSelf());
-        advanceTo(t0 + 8.55);
+        toFrameBefore(t0 + 8.5);
+        EXPECT_TRUE(v.Farming_Object()[4]->activeSelf());
+        frames(1);
         EXPECT_FALSE(v.Farming_Object()[4]->activeSelf());
         EXPECT_FALSE(v.Farming_Object()[5]->activeSelf());
         EXPECT_FALSE(v.levelChild(7, 0)->activeSelf());
-        advanceTo(t0 + 9.55);
+        toFrameBefore(t0 + 9.5);
+        EXPECT_FALSE(v.levelChild(7, 0)->activeSelf());
+        frames(1);
         EXPECT_TRUE(v.levelChild(7, 0)->activeSelf());
     }
     for (auto [mode, level, first] :
@@ -207,9 +218,9 @@ TEST_F(SetUpTable, CutInSetsComeAndGoWithTheirCutIns) {
         untilSetUp(v);
         const double t0 = fw::gameTime();
         EXPECT_TRUE(v.levelChild(level, 0)->activeSelf());
-        advanceTo(t0 + first - 0.05);
+        toFrameBefore(t0 + first);
         EXPECT_TRUE(v.levelChild(level, 0)->activeSelf());
-        advanceTo(t0 + first + 0.05);
+        frames(1);
         EXPECT_FALSE(v.levelChild(level, 0)->activeSelf());
     }
 }

@@ -70,9 +70,9 @@ TEST_F(StartUp, LevelssCalledEarlySetsUpOnceAndDropsTheScheduledCall) {
 TEST_F(StartUp, SetUpTakesTheFullThreeSecondsOfScaledTime) {
     View v = open(Mode::Wheat, 0);
     const double t = fw::gameTime();
-    advanceTo(t + 2.95);
+    toFrameBefore(t + 3.0);
     EXPECT_EQ(v.MyPlayer(), nullptr);
-    advanceTo(t + 3.05);
+    frames(1);
     EXPECT_NE(v.MyPlayer(), nullptr);
 }
 

@@ -22,13 +22,17 @@ TEST_F(AdvertHooksTest, TopBannerShowsWithTheMenuPanelAndGoesWithIt) {
     ads().showTopLeftBanner();  // left over from a level
     enter("Mainmenu");
     EXPECT_FALSE(ads().topShown());
-    pastWait(3.0);
+    toFrameBefore(3.0);
+    EXPECT_FALSE(ads().topShown());
+    frames(1);
     EXPECT_TRUE(ads().topShown());
     EXPECT_FALSE(ads().topLeftShown());
     // The next screen takes it down with its scene and puts up its own after loading.
     enter("Vehicale Selection");
     EXPECT_FALSE(ads().topShown());
-    pastWait(3.0);
+    toFrameBefore(3.0);
+    EXPECT_FALSE(ads().topShown());
+    frames(1);
     EXPECT_TRUE(ads().topShown());
 }
 
@@ -44,7 +48,9 @@ TEST_F(AdvertHooksTest, HeavierAdvertsNeedMoreThan2050MB) {
         // The showroom's loading panel carries the rectangle banner.
         enter("Vehicale Selection", c.memoryMB);
         EXPECT_EQ(ads().bottomLeftShown(), c.heavy);
-        pastWait(3.0);
+        toFrameBefore(3.0);
+        EXPECT_EQ(ads().bottomLeftShown(), c.heavy);
+        frames(1);
         EXPECT_FALSE(ads().bottomLeftShown());  // gone with the loading panel
 
         // Mode selection's loading panel asks for a full-screen advert on every device.

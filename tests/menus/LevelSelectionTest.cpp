@@ -96,12 +96,12 @@ TEST_F(LevelSelectionTest, TwoPicksWithinThreeSecondsLoadOnceWithTheSecond) {
         enter(c.scene);
         LoadWatch watch;
         ASSERT_TRUE(press("Canvas/Levels/Grid/Level1"));  // level 0
-        waitSeconds(1.0);
+        frames(60);
         ASSERT_TRUE(press("Canvas/Levels/Grid/Level6"));  // level 5
         EXPECT_EQ(*c.levelNo, 5);
-        waitSeconds(1.9);
+        frames(framesFor(3.0) - 60 - 1);
         EXPECT_EQ(watch.loads, 0);
-        waitSeconds(0.2);  // 3 s after the first pick
+        frames(1);  // 3 s after the first pick
         EXPECT_EQ(watch.loads, 1);
         EXPECT_TRUE(reached(c.gameplay)) << fw::engine().lastLoadError;
         EXPECT_EQ(*c.levelNo, 5);
@@ -128,16 +128,18 @@ TEST_F(LevelSelectionTest, WaitsRunAtFullSpeedEvenWhenEnteredPaused) {
     auto& ls = script<LevelSelection1>();
     auto* anim = ls.anim->get<fw::Animator>();
     EXPECT_TRUE(anim->enabled());
-    waitSeconds(1.9);
+    toFrameBefore(2.0);
     EXPECT_TRUE(anim->enabled());
-    waitSeconds(0.2);
+    frames(1);
     EXPECT_FALSE(anim->enabled());
 
     fw::setTimeScale(0.0f);
     LoadWatch watch;
     ls.SelectLevel(0);
     EXPECT_EQ(fw::timeScale(), 1.0f);
-    pastWait(3.0);
+    toFrameBefore(3.0);
+    EXPECT_EQ(watch.loads, 0);
+    frames(1);
     EXPECT_EQ(watch.loads, 1);
 }
 

@@ -43,11 +43,11 @@ TEST_F(MainmenuTest, MenuShowsThreeSecondsAfterEnteringEvenFromAPause) {
     auto& menu = script<Mainmenu>();
     EXPECT_EQ(fw::timeScale(), 1.0f);
     EXPECT_TRUE(fw::process().screenNeverSleeps);
-    waitSeconds(2.9);
+    toFrameBefore(3.0);
     EXPECT_TRUE(menu.Loading->activeSelf());
     EXPECT_FALSE(menu.mainmenu->activeSelf());
     EXPECT_FALSE(menu.ENV->activeSelf());
-    waitSeconds(0.15);
+    frames(1);
     EXPECT_FALSE(menu.Loading->activeSelf());
     EXPECT_TRUE(menu.mainmenu->activeSelf());
     EXPECT_TRUE(menu.ENV->activeSelf());

@@ -56,10 +56,10 @@ TEST_F(MenuRoad, FromTheSplashToTheGameplayLoad) {
     ASSERT_TRUE(press("Canvas/Levels/Grid/Level1"));
     EXPECT_TRUE(levels.Loading->activeSelf());
     EXPECT_EQ(LevelSelection1::LevelNo, 0);
-    waitSeconds(2.9);
+    toFrameBefore(3.0);
     EXPECT_EQ(watch.loads, 0);
     EXPECT_EQ(sceneName(), "Level Selection");
-    waitSeconds(0.2);
+    frames(1);
     EXPECT_EQ(watch.loads, 1);
     EXPECT_TRUE(reached("Gameplay")) << fw::engine().lastLoadError;
 }

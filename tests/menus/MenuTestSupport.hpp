@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -93,8 +94,13 @@ class MenuTest : public fw::test::GameFixture {
         ASSERT_EQ(fw::engine().lastLoadError, "");
         ASSERT_TRUE(reached(name)) << "now in " << sceneName();
     }
-    // Just past a wait of s seconds of game time that started in the scene's first frame.
-    static void pastWait(double s) { waitSeconds(s + 0.05); }
+    // Frames of 1/60 s that a wait of s seconds of game time takes.
+    static int framesFor(double s) { return static_cast<int>(std::ceil(s * 60.0 - 1e-6)); }
+    // A wait of s seconds that began in the last frame run (the scene's first frame, or
+    // the frame before a press) ends in the framesFor(s)-th frame after it: these step to
+    // the frame before it ends, and to the frame it ends in.
+    static void toFrameBefore(double s) { frames(framesFor(s) - 1); }
+    static void pastWait(double s) { frames(framesFor(s)); }
 };
 
 }  // namespace menutest

@@ -42,7 +42,10 @@ TEST_F(ShowroomTest, FirstRunOwnsOnlyTheFirstVehicleAndShowsItAfterTheWait) {
     EXPECT_EQ(vs.totalCoins->text, "0");
     EXPECT_TRUE(vs.Loading->activeSelf());
     EXPECT_FALSE(vs.Vehical_Panel->activeSelf());
-    pastWait(3.0);
+    toFrameBefore(3.0);
+    EXPECT_TRUE(vs.Loading->activeSelf());
+    EXPECT_FALSE(vs.Vehical_Panel->activeSelf());
+    frames(1);
     EXPECT_FALSE(vs.Loading->activeSelf());
     EXPECT_TRUE(vs.Vehical_Panel->activeSelf());
     EXPECT_EQ(shownVehicle(vs), 0);

@@ -12,12 +12,40 @@ void Behaviour::invoke(const std::string& op, double seconds) {
 
 void Behaviour::cancelInvoke(const std::string& op) { engine().scheduler.cancelInvoke(*this, op); }
 
-void Behaviour::onActivated() { onEnable(); }
+Behaviour::~Behaviour() {
+    // Only a script that never joined a live scene gets here with timed work left
+    // (leaving a scene drops it all).
+    if (firstSequence != Scheduler::none || firstCall != Scheduler::none)
+        engine().scheduler.forget(*this);
+}
+
+void Behaviour::update() {
+    hasUpdate_ = false;
+    refreshDispatch();
+}
+
+void Behaviour::markStarted() {
+    started_ = true;
+    refreshDispatch();
+}
+
+void Behaviour::refreshDispatch() {
+    if (sceneIndex == UINT32_MAX) return;
+    if (Scene* s = object()->scene()) s->setDispatched(sceneIndex, dispatched());
+}
+
+void Behaviour::onActivated() {
+    if (!started_)
+        if (Scene* s = object()->scene()) s->noteStartDue();
+    onEnable();
+    refreshDispatch();  // as things stand after onEnable, which may switch it off again
+}
 
 void Behaviour::onDeactivated() {
     // Sequences end with their object; switching only the script off keeps them.
     if (!object()->activeInHierarchy()) engine().scheduler.endAll(*this);
     onDisable();
+    refreshDispatch();
 }
 
 void Behaviour::onAddedToScene() {

@@ -3,9 +3,12 @@
 // frame (after the call that instantiated it returns), update() every frame while it
 // is live, onEnable/onDisable when it starts or stops taking part, and the trigger
 // reactions from the physics step.
+//
+// A script whose class does not override update() is dropped from the frame's dispatch
+// after the first call, so it costs the frame nothing (an override must not call the
+// base update()).
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Reflect.hpp"
@@ -18,7 +21,7 @@ class Collider;
 class Behaviour : public Component {
 public:
     virtual void start() {}
-    virtual void update() {}
+    virtual void update();
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
@@ -38,16 +41,25 @@ public:
     void onAddedToScene() override;
     void onRemovedFromScene() override;
     bool started() const { return started_; }
-    void markStarted() { started_ = true; }
-    std::vector<std::uint32_t> sequenceSlots;
+    void markStarted();
+    // Whether the frame calls update(): started, live, and the class has an update.
+    bool dispatched() const { return started_ && hasUpdate_ && live(); }
+    // The first of the scheduler's sequences and delayed calls that this script hosts
+    // (each links to the next), and the script's place in its scene's dispatch list.
+    std::uint32_t firstSequence = UINT32_MAX;
+    std::uint32_t firstCall = UINT32_MAX;
     std::uint32_t sceneIndex = UINT32_MAX;
+
+    ~Behaviour() override;
 
 protected:
     Behaviour() = default;
     Behaviour(const Behaviour& o) : Component(o) {}
 
 private:
+    void refreshDispatch();
     bool started_ = false;
+    bool hasUpdate_ = true;
 };
 
 }  // namespace fw

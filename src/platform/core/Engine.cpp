@@ -1,5 +1,7 @@
 #include "platform/core/Engine.hpp"
 
+#include <cassert>
+
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/scene/SceneLoader.hpp"
@@ -77,20 +79,25 @@ void Engine::addSystem(System* s) {
 
 void Engine::removeSystem(System* s) { std::erase(systems_, s); }
 
-void Engine::runStarts() {
-    if (!scene_) return;
+std::size_t Engine::runStarts() {
+    if (!scene_ || !scene_->takeStartsDue()) return 0;
+    std::size_t started = 0;
     auto pending = scene_->takePendingStarts();
     for (Behaviour* b : pending) {
         if (b->sceneIndex == UINT32_MAX || b->started()) continue;  // gone, or already
         if (b->live()) {
             b->markStarted();
             b->start();
+            ++started;
         } else {
             scene_->keepPendingStart(b);
         }
     }
+    return started;
 }
 
+// The frame order is documented in Engine.hpp and docs/frame-order.md; keep all three
+// in step.
 void Engine::frame(double realDt) {
     clock.advance(realDt);
     runStarts();
@@ -102,17 +109,24 @@ void Engine::frame(double realDt) {
         }
     }
     if (scene_) {
-        auto& bs = scene_->behaviours();
+        const auto& bs = scene_->behaviours();
+        const auto& on = scene_->dispatch();
         const std::size_t n = bs.size();  // behaviours made during updates wait a frame
         for (std::size_t i = 0; i < n; ++i) {
-            Behaviour* b = bs[i];
-            if (b && b->started() && b->live()) b->update();
+            assert(on[i] == (bs[i] && bs[i]->dispatched() ? 1 : 0));
+            if (on[i]) bs[i]->update();
         }
         scene_->compact();
     }
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->lateUpdate(clock.gameDelta, clock.realDelta);
     scheduler.runDue();
+    // What the frame's steps switched on is started before the frame is drawn: an
+    // instruction panel shown by a timed step types from its first letter, a vehicle
+    // spawned by a delayed call is drawn with its level's set-up. A start-up step may
+    // switch on more, hence the passes.
+    while (runStarts() > 0) {
+    }
     if (drawHook) drawHook();
     input.endFrame();
     applyPendingLoad();

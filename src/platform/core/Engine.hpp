@@ -62,14 +62,16 @@ public:
     void unloadScene();
     std::string lastLoadError;
 
-    // One frame, in this order:
+    // One frame, in this order (docs/frame-order.md says why):
     //   1. start() of behaviours that are new since the last frame (and live)
     //   2. fixed physics steps for the game time of the frame, with their trigger events
-    //   3. update() of every live behaviour
+    //   3. update() of every live behaviour that was started before this step
     //   4. systems' late update (kits: cameras, traffic, path followers)
     //   5. sequences and delayed calls whose time has come
-    //   6. drawing (the window's hook)
-    //   7. a requested scene load takes effect
+    //   6. start() of behaviours that steps 2-5 made live or made, repeated until a pass
+    //      starts none, so nothing is drawn before its start-up step has run
+    //   7. drawing (the window's hook)
+    //   8. a requested scene load takes effect
     void frame(double realDt = 1.0 / 60.0);
     std::function<void()> drawHook;
 
@@ -84,7 +86,8 @@ public:
     void reset();
 
 private:
-    void runStarts();
+    // One start pass over the behaviours waiting to start; how many it started.
+    std::size_t runStarts();
     void applyPendingLoad();
     std::unique_ptr<Scene> scene_;
     std::vector<SceneEntry> sceneList_;

@@ -57,15 +57,20 @@ void Scene::registerBehaviour(Behaviour& b) {
     if (b.sceneIndex != UINT32_MAX) return;
     b.sceneIndex = static_cast<std::uint32_t>(behaviours_.size());
     behaviours_.push_back(&b);
-    if (!b.started()) pendingStart_.push_back(&b);
+    dispatch_.push_back(b.dispatched() ? 1 : 0);
+    if (!b.started()) {
+        pendingStart_.push_back(&b);
+        if (b.live()) startsDue_ = true;
+    }
 }
 
 void Scene::unregisterBehaviour(Behaviour& b) {
     if (b.sceneIndex == UINT32_MAX) return;
     behaviours_[b.sceneIndex] = nullptr;
+    dispatch_[b.sceneIndex] = 0;
     b.sceneIndex = UINT32_MAX;
     needsCompact_ = true;
-    std::erase(pendingStart_, &b);
+    if (!b.started()) std::erase(pendingStart_, &b);
 }
 
 std::vector<Behaviour*> Scene::takePendingStarts() {
@@ -77,9 +82,17 @@ std::vector<Behaviour*> Scene::takePendingStarts() {
 void Scene::compact() {
     if (!needsCompact_) return;
     needsCompact_ = false;
-    std::erase(behaviours_, nullptr);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i)
-        behaviours_[i]->sceneIndex = static_cast<std::uint32_t>(i);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b) continue;
+        b->sceneIndex = static_cast<std::uint32_t>(kept);
+        behaviours_[kept] = b;
+        dispatch_[kept] = dispatch_[i];
+        ++kept;
+    }
+    behaviours_.resize(kept);
+    dispatch_.resize(kept);
 }
 
 namespace {
@@ -127,6 +140,7 @@ void Scene::unload() {
     roots_.clear();
     graveyard_.clear();
     behaviours_.clear();
+    dispatch_.clear();
     pendingStart_.clear();
 }
 

@@ -3,6 +3,7 @@
 // behaviours that the frame loop drives. Destroyed objects are detached, switched off
 // and kept until the scene unloads, so the plain pointers that scripts hold stay valid
 // for the life of the scene; destroyed() tells whether one is gone.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,12 +50,25 @@ public:
         for (auto& r : roots_) visit(*r, f);
     }
 
-    // Frame-loop bookkeeping.
+    // Frame-loop bookkeeping. The dispatch list holds every behaviour in the order it
+    // joined; beside it, one byte each says whether the frame calls its update(), kept
+    // up to date as behaviours start and go live or idle. A frame's update pass then
+    // reads two dense arrays and only the behaviours it calls, never their objects.
     void registerBehaviour(Behaviour& b);
     void unregisterBehaviour(Behaviour& b);
-    std::vector<Behaviour*>& behaviours() { return behaviours_; }
+    const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+    const std::vector<std::uint8_t>& dispatch() const { return dispatch_; }
+    void setDispatched(std::uint32_t sceneIndex, bool on) { dispatch_[sceneIndex] = on ? 1 : 0; }
+    // Behaviours not started yet wait here until they are live. startsDue() tells that
+    // one of them may have gone live since the last look.
     std::vector<Behaviour*> takePendingStarts();
     void keepPendingStart(Behaviour* b) { pendingStart_.push_back(b); }
+    void noteStartDue() { startsDue_ = true; }
+    bool takeStartsDue() {
+        const bool due = startsDue_;
+        startsDue_ = false;
+        return due;
+    }
     void compact();
 
     // Destroying: detach, switch off, keep in the graveyard.
@@ -73,8 +87,10 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<Behaviour*> behaviours_;
+    std::vector<std::uint8_t> dispatch_;
     std::vector<Behaviour*> pendingStart_;
     bool needsCompact_ = false;
+    bool startsDue_ = false;
     bool unloading_ = false;
     bool live_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Engine.hpp"
@@ -62,6 +63,35 @@ Scheduler::~Scheduler() {
         if (s.active && s.handle) s.handle.destroy();
 }
 
+std::size_t Scheduler::NameHash::operator()(const NameView& k) const noexcept {
+    const std::size_t h = std::hash<std::string_view>{}(k.op);
+    return h ^ (std::hash<const void*>{}(k.target) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+// A queue entry still stands for what it was pushed for.
+bool Scheduler::current(const Entry& e) const {
+    if (e.isCall)
+        return e.index < calls_.size() && calls_[e.index].active &&
+               calls_[e.index].generation == e.generation;
+    return e.index < slots_.size() && slots_[e.index].active &&
+           slots_[e.index].generation == e.generation;
+}
+
+void Scheduler::push(const Entry& e) {
+    queue_.push_back(e);
+    std::push_heap(queue_.begin(), queue_.end(), std::greater<>{});
+    // Every running sequence and pending call has at most one entry: beyond twice their
+    // number, at least half the queue is cancelled, and sweeping it is paid for.
+    if (queue_.size() > 256 && queue_.size() > 2 * (running_ + pendingCalls_)) pruneCancelled();
+}
+
+void Scheduler::pruneCancelled() {
+    std::erase_if(queue_, [this](const Entry& e) { return !current(e); });
+    // (wake, order) is unique to each entry, so the order things come due in does not
+    // depend on the heap's layout.
+    std::make_heap(queue_.begin(), queue_.end(), std::greater<>{});
+}
+
 void Scheduler::start(Behaviour& host, Sequence seq) {
     Sequence::Handle h = seq.release();
     if (!h) return;
@@ -85,8 +115,10 @@ void Scheduler::start(Behaviour& host, Sequence seq) {
     s.runningNow = false;
     s.cancelled = false;
     h.promise().slot = slot;
-    s.hostPos = static_cast<std::uint32_t>(host.sequenceSlots.size());
-    host.sequenceSlots.push_back(slot);
+    s.hostPrev = none;
+    s.hostNext = host.firstSequence;
+    if (host.firstSequence != none) slots_[host.firstSequence].hostPrev = slot;
+    host.firstSequence = slot;
     ++running_;
     resume(slot);
 }
@@ -111,43 +143,50 @@ void Scheduler::resume(std::uint32_t slot) {
     }
 }
 
+void Scheduler::unlinkSlot(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    if (!s.host) return;
+    if (s.hostPrev != none)
+        slots_[s.hostPrev].hostNext = s.hostNext;
+    else
+        s.host->firstSequence = s.hostNext;
+    if (s.hostNext != none) slots_[s.hostNext].hostPrev = s.hostPrev;
+    s.hostPrev = s.hostNext = none;
+    s.host = nullptr;
+}
+
 void Scheduler::finish(std::uint32_t slot) {
     Slot& s = slots_[slot];
     if (!s.active) return;
     Sequence::Handle h = s.handle;
-    Behaviour* host = s.host;
+    unlinkSlot(slot);
     s.active = false;
     s.handle = {};
-    s.host = nullptr;
     ++s.generation;
     freeSlots_.push_back(slot);
     --running_;
-    if (host) {
-        auto& v = host->sequenceSlots;
-        const std::uint32_t pos = slots_[slot].hostPos;
-        if (pos < v.size() && v[pos] == slot) {
-            v[pos] = v.back();
-            slots_[v[pos]].hostPos = pos;
-            v.pop_back();
-        }
-    }
     h.destroy();
 }
 
 void Scheduler::suspend(std::uint32_t slot, double seconds) {
-    queue_.push(Entry{now_ + std::max(0.0, seconds), order_++, slot, slots_[slot].generation, false});
+    push(Entry{now_ + std::max(0.0, seconds), order_++, slot, slots_[slot].generation, false});
 }
 
 void Scheduler::endAll(Behaviour& host) {
-    if (host.sequenceSlots.empty()) return;
-    std::vector<std::uint32_t> mine = host.sequenceSlots;
+    if (host.firstSequence == none) return;
+    // Tearing a sequence down destroys its frame, which runs destructors of its own:
+    // take the list first.
+    std::vector<std::uint32_t> mine;
+    for (std::uint32_t i = host.firstSequence; i != none; i = slots_[i].hostNext) mine.push_back(i);
     for (std::uint32_t slot : mine) {
         Slot& s = slots_[slot];
-        if (!s.active) continue;
+        if (!s.active || s.host != &host) continue;
         // A sequence cannot be torn down while its own step is running (a checkpoint
         // destroying its own object): it is ended as soon as that step suspends.
-        if (s.runningNow) s.cancelled = true;
-        else finish(slot);
+        if (s.runningNow)
+            s.cancelled = true;
+        else
+            finish(slot);
     }
 }
 
@@ -164,49 +203,89 @@ void Scheduler::invoke(Behaviour& target, const std::string& op, double seconds)
     c.target = &target;
     c.op = op;
     c.active = true;
-    queue_.push(Entry{now_ + std::max(0.0, seconds), order_++, idx, c.generation, true});
+    c.ownerPrev = none;
+    c.ownerNext = target.firstCall;
+    if (target.firstCall != none) calls_[target.firstCall].ownerPrev = idx;
+    target.firstCall = idx;
+    c.namePrev = none;
+    c.nameNext = none;
+    auto it = byName_.find(NameView{&target, op});
+    if (it == byName_.end()) {
+        byName_.emplace(NameKey{&target, op}, idx);
+    } else {
+        c.nameNext = it->second;
+        calls_[it->second].namePrev = idx;
+        it->second = idx;
+    }
+    ++pendingCalls_;
+    push(Entry{now_ + std::max(0.0, seconds), order_++, idx, c.generation, true});
+}
+
+void Scheduler::freeCall(std::uint32_t index) {
+    Call& c = calls_[index];
+    if (c.ownerPrev != none)
+        calls_[c.ownerPrev].ownerNext = c.ownerNext;
+    else if (c.target)
+        c.target->firstCall = c.ownerNext;
+    if (c.ownerNext != none) calls_[c.ownerNext].ownerPrev = c.ownerPrev;
+    c.ownerPrev = c.ownerNext = c.namePrev = c.nameNext = none;
+    c.target = nullptr;
+    c.active = false;
+    ++c.generation;
+    freeCalls_.push_back(index);
+    --pendingCalls_;
+}
+
+void Scheduler::dropCall(std::uint32_t index, bool fromNameIndex) {
+    Call& c = calls_[index];
+    if (fromNameIndex) {
+        if (c.namePrev != none) {
+            calls_[c.namePrev].nameNext = c.nameNext;
+        } else {
+            auto it = byName_.find(NameView{c.target, c.op});
+            if (it != byName_.end()) {
+                if (c.nameNext != none)
+                    it->second = c.nameNext;
+                else
+                    byName_.erase(it);
+            }
+        }
+        if (c.nameNext != none) calls_[c.nameNext].namePrev = c.namePrev;
+    }
+    freeCall(index);
 }
 
 void Scheduler::cancelInvoke(Behaviour& target, const std::string& op) {
-    for (std::uint32_t i = 0; i < calls_.size(); ++i) {
-        Call& c = calls_[i];
-        if (c.active && c.target == &target && c.op == op) {
-            c.active = false;
-            ++c.generation;
-            freeCalls_.push_back(i);
-        }
+    auto it = byName_.find(NameView{&target, op});
+    if (it == byName_.end()) return;
+    std::uint32_t i = it->second;
+    byName_.erase(it);
+    while (i != none) {
+        const std::uint32_t next = calls_[i].nameNext;
+        dropCall(i, false);
+        i = next;
     }
 }
 
 void Scheduler::cancelAllInvokes(Behaviour& target) {
-    for (std::uint32_t i = 0; i < calls_.size(); ++i) {
-        Call& c = calls_[i];
-        if (c.active && c.target == &target) {
-            c.active = false;
-            ++c.generation;
-            freeCalls_.push_back(i);
-        }
-    }
+    while (target.firstCall != none) dropCall(target.firstCall, true);
 }
 
-std::size_t Scheduler::pendingInvokes() const {
-    return static_cast<std::size_t>(std::count_if(calls_.begin(), calls_.end(),
-                                                  [](const Call& c) { return c.active; }));
+void Scheduler::forget(Behaviour& b) {
+    cancelAllInvokes(b);
+    endAll(b);
+    // A step of its own still running ends when it suspends, without its host.
+    while (b.firstSequence != none) unlinkSlot(b.firstSequence);
 }
 
 bool Scheduler::hasInvoke(const Behaviour& target, const std::string& op) const {
-    return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
-        return c.active && c.target == &target && c.op == op;
-    });
+    return byName_.contains(NameView{&target, op});
 }
 
 void Scheduler::runCall(std::uint32_t index) {
-    Call& c = calls_[index];
-    Behaviour* target = c.target;
-    std::string op = std::move(c.op);
-    c.active = false;
-    ++c.generation;
-    freeCalls_.push_back(index);
+    Behaviour* target = calls_[index].target;
+    std::string op = calls_[index].op;
+    dropCall(index, true);
     if (!target || !target->object() || target->object()->destroyed()) return;
     const OpInfo* info = target->info().op(op);
     if (!info) {
@@ -219,21 +298,20 @@ void Scheduler::runCall(std::uint32_t index) {
 void Scheduler::clear() {
     for (std::uint32_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].active) {
-            if (slots_[i].runningNow) slots_[i].cancelled = true;
-            else finish(i);
+            if (slots_[i].runningNow)
+                slots_[i].cancelled = true;
+            else
+                finish(i);
         }
     for (std::uint32_t i = 0; i < calls_.size(); ++i)
-        if (calls_[i].active) {
-            calls_[i].active = false;
-            ++calls_[i].generation;
-            freeCalls_.push_back(i);
-        }
+        if (calls_[i].active) dropCall(i, true);
     if (running_ == 0) {
-        queue_ = {};
+        queue_.clear();
         slots_.clear();
         freeSlots_.clear();
         calls_.clear();
         freeCalls_.clear();
+        byName_.clear();
     }
 }
 
@@ -244,23 +322,21 @@ void Scheduler::runDue() {
     const double now = now_ + 1e-6;
     std::vector<Entry> later;
     while (!queue_.empty()) {
-        Entry e = queue_.top();
+        const Entry e = queue_.front();
         if (e.wake > now) break;
-        queue_.pop();
+        std::pop_heap(queue_.begin(), queue_.end(), std::greater<>{});
+        queue_.pop_back();
         if (e.order >= limit) {
             later.push_back(e);
             continue;
         }
-        if (e.isCall) {
-            if (e.index < calls_.size() && calls_[e.index].active &&
-                calls_[e.index].generation == e.generation)
-                runCall(e.index);
-        } else if (e.index < slots_.size() && slots_[e.index].active &&
-                   slots_[e.index].generation == e.generation) {
+        if (!current(e)) continue;
+        if (e.isCall)
+            runCall(e.index);
+        else
             resume(e.index);
-        }
     }
-    for (auto& e : later) queue_.push(e);
+    for (auto& e : later) push(e);
 }
 
 }  // namespace fw

@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-BUILD_PKGS := cmake g++ make pkg-config libyaml-cpp-dev libsqlite3-dev libglm-dev libbox2d-dev \
+BUILD_PKGS := cmake g++ make pkg-config libyaml-dev libsqlite3-dev libglm-dev libbox2d-dev \
               libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
 TEST_PKGS  := $(BUILD_PKGS) libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0 python3
 

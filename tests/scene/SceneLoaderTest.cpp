@@ -472,6 +472,18 @@ const std::vector<BrokenCase>& brokenCases() {
          "",
          "YAML syntax"},
         {"empty file", {{"main.yaml", "# nothing yet\n"}}, "main.yaml", 0, "", "empty"},
+        {"alias to an unknown anchor",
+         {{"main.yaml", "objects:\n  - name: A\n    position: *nowhere\n"}},
+         "main.yaml",
+         3,
+         "",
+         "unknown anchor"},
+        {"alias into its own anchor",
+         {{"main.yaml", "objects: &all\n  - name: A\n    children: *all\n"}},
+         "main.yaml",
+         3,
+         "",
+         "may not point into its own anchor"},
         {"second document",
          {{"main.yaml", "objects: []\n---\nobjects: []\n"}},
          "main.yaml",
@@ -898,6 +910,18 @@ TEST_F(SceneFiles, EveryDamagedFileFailsWithFileLineAndField) {
         }
         for (auto& f : c.files) fs::remove(dir_ / f.first);
     }
+}
+
+// An anchored value may be repeated by an alias, also across objects.
+TEST_F(SceneFiles, AliasesRepeatAnchoredValues) {
+    auto scene =
+        fw::loadSceneFile(write("main.yaml",
+                                "objects:\n  - { name: A, position: &spot [1, 0, 2] }\n"
+                                "  - { name: B, position: *spot, children: &kids [{ name: C }] }\n"
+                                "  - { name: D, children: *kids }\n"));
+    EXPECT_TRUE(near(scene->find("/B")->local().position, glm::vec3(1, 0, 2)));
+    EXPECT_NE(scene->find("/B/C"), nullptr);
+    EXPECT_NE(scene->find("/D/C"), nullptr);
 }
 
 TEST_F(SceneFiles, MissingFileNamesThePath) {

@@ -81,9 +81,8 @@ class Builder {
         const int line = lineOf(e.start_mark);
         auto it = anchors_.find(reinterpret_cast<const char*>(e.data.alias.anchor));
         if (it == anchors_.end()) throw YamlError(line, "", "an alias names an unknown anchor");
-        for (const Open& o : stack_)
-            if (o.node == it->second)
-                throw YamlError(line, "", "an alias may not point into its own anchor");
+        if (it->second < isOpen_.size() && isOpen_[it->second])
+            throw YamlError(line, "", "an alias may not point into its own anchor");
         attach(it->second);  // read-only tree: the anchored node is simply shared
     }
 
@@ -93,11 +92,16 @@ class Builder {
         n.line = lineOf(e.start_mark);
         Tree::Index idx = add(std::move(n), anchor);
         stack_.push_back({idx, pending_.size()});
+        if (anchor) {
+            if (isOpen_.size() <= idx) isOpen_.resize(idx + 1, false);
+            isOpen_[idx] = true;
+        }
     }
 
     void close() {
         Open o = stack_.back();
         stack_.pop_back();
+        if (o.node < isOpen_.size()) isOpen_[o.node] = false;
         Node& n = t_.nodes[o.node];
         n.first = static_cast<std::uint32_t>(t_.kids.size());
         n.count = static_cast<std::uint32_t>(pending_.size() - o.start);
@@ -116,6 +120,8 @@ class Builder {
     std::vector<Open> stack_;
     std::vector<Tree::Index> pending_;  // children of the open containers, innermost last
     std::unordered_map<std::string, Tree::Index> anchors_;
+    // Anchored containers still open: an alias to one would make the tree a loop.
+    std::vector<bool> isOpen_;
 
     bool isMapValue() const {
         if (stack_.empty()) return false;

@@ -113,13 +113,15 @@ class Loader {
     };
     std::vector<PendingCheck> checks_;
     std::unordered_map<ParentKey, SceneObject*, ParentKeyHash> children_;
-    // Where each object written out in a file was given, for the placement check.
+    // Where each object written out in a file was given, for the placement check's message
+    // (looked up only when an object is out of place).
     struct Written {
+        const SceneObject* object;
         const SourceFile* file;
         int line;
         std::string_view field;
     };
-    std::unordered_map<const SceneObject*, Written> written_;
+    std::vector<Written> written_;
     int deepest_ = 0;        // the deepest level reached by the template being built
     long long objects_ = 0;  // made so far by this load
 
@@ -168,6 +170,8 @@ class Loader {
                       const std::string& what);
     void runClassChecks();
     void checkPlacement();
+    [[noreturn]] void misplaced(const SceneObject& o, const std::string& path, int axis,
+                                float value);
 };
 
 }  // namespace fw::sceneload

@@ -1,5 +1,6 @@
 // Checks across the whole scene (a class's own rules over its fields, where objects end up
 // in the world) and the limits of one load (nesting, the number of objects).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -41,28 +42,37 @@ void Loader::runClassChecks() {
 // carry a child beyond it.
 void Loader::checkPlacement() {
     std::string path;
-    const Written* where = nullptr;
     std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
         const std::size_t pathSize = path.size();
         path += "/" + o.name;
-        const Written* saved = where;
-        if (auto it = written_.find(&o); it != written_.end()) where = &it->second;
         const glm::vec3 p = o.worldPosition();
-        for (int k = 0; k < 3; ++k) {
-            if (std::abs(static_cast<double>(p[k])) <= kWorldExtent) continue;
-            static const char* axis[] = {"x", "y", "z"};
-            char value[32];
-            std::snprintf(value, sizeof value, "%.6g", static_cast<double>(p[k]));
-            const std::string message = path + " lies " + outsideTheWorld() +
-                                        ": its place in the scene has " + axis[k] + " = " + value;
-            if (!where) fail(*main_, 0, "", message);
-            fail(*where->file, where->line, where->field, message);
-        }
+        for (int k = 0; k < 3; ++k)
+            if (!(std::abs(static_cast<double>(p[k])) <= kWorldExtent)) misplaced(o, path, k, p[k]);
         for (auto& c : o.children()) visit(*c);
-        where = saved;
         path.resize(pathSize);
     };
     for (auto& r : scene_->roots()) visit(*r);
+}
+
+// Names the object and the line of its own position, or that of its nearest ancestor
+// written out in the file (a copy made by `use` or a grid has no lines of its own).
+void Loader::misplaced(const SceneObject& o, const std::string& path, int axis, float value) {
+    std::sort(written_.begin(), written_.end(),
+              [](const Written& a, const Written& b) { return a.object < b.object; });
+    const Written* where = nullptr;
+    for (const SceneObject* a = &o; a && !where; a = a->parent()) {
+        auto it =
+            std::lower_bound(written_.begin(), written_.end(), a,
+                             [](const Written& w, const SceneObject* x) { return w.object < x; });
+        if (it != written_.end() && it->object == a) where = &*it;
+    }
+    static const char* axes[] = {"x", "y", "z"};
+    char number[32];
+    std::snprintf(number, sizeof number, "%.6g", static_cast<double>(value));
+    const std::string message = path + " lies " + outsideTheWorld() +
+                                ": its place in the scene has " + axes[axis] + " = " + number;
+    if (!where) fail(*main_, 0, "", message);
+    fail(*where->file, where->line, where->field, message);
 }
 
 }  // namespace fw::sceneload

@@ -115,9 +115,9 @@ std::unique_ptr<SceneObject> Loader::buildObject(Ctx ctx, Index idx, Role role,
     if (has(ObjectKeys::Position)) {
         const Index v = keys[ObjectKeys::Position];
         obj->setLocalPosition(Values(src, "position").readVec<3>(v, true));
-        written_[obj.get()] = {&src, t[v].line, "position"};
+        written_.push_back({obj.get(), &src, t[v].line, "position"});
     } else {
-        written_[obj.get()] = {&src, n.line, ""};
+        written_.push_back({obj.get(), &src, n.line, ""});
     }
     if (has(ObjectKeys::Rotation))
         obj->setLocalRotation(

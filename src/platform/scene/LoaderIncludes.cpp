@@ -86,8 +86,7 @@ void Loader::checkInsideFolder(const SourceFile& src, int line, std::string_view
                              " or below it, by a path relative to the including file";
     if (fs::path(rel).is_absolute())
         fail(src, line, "include", inQuotes(rel) + " is an absolute path; " + rule);
-    const fs::path inside = key.lexically_relative(folder_);
-    if (inside.empty() || *inside.begin() == "..")
+    if (!insideFolder(key, folder_))
         fail(src, line, "include",
              inQuotes(rel) + " leads outside the folder " + folder_.string() + "; " + rule);
 }

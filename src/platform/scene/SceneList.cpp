@@ -23,6 +23,7 @@ std::vector<Engine::SceneEntry> loadSceneList(const std::filesystem::path& file)
     std::vector<Engine::SceneEntry> out;
     std::unordered_map<std::string, int> lines;  // each name, and the line that gave it
     const fs::path dir = file.parent_path();
+    const fs::path folder = canonicalKey(file).parent_path();
     for (std::size_t i = 0; i < t.size(t.root); ++i) {
         Index e = t.item(t.root, i);
         const Node& en = t[e];
@@ -44,6 +45,13 @@ std::vector<Engine::SceneEntry> loadSceneList(const std::filesystem::path& file)
         Engine::SceneEntry entry;
         std::string_view rel = Values(src, "file").readName(fileNode, "a file name");
         entry.file = dir / fs::path(rel);
+        // Like includes, scene files stay in the list's folder: nothing else is read, and
+        // nothing of another file shows in an error.
+        if (fs::path(rel).is_absolute() || !insideFolder(canonicalKey(entry.file), folder))
+            fail(src, t[fileNode].line, "file",
+                 inQuotes(rel) + " is not in the folder " + folder.string() +
+                     "; a scene file is named by a path relative to the list, in its folder or "
+                     "below it");
         std::error_code ec;
         if (!fs::is_regular_file(entry.file, ec))
             fail(src, t[fileNode].line, "file",

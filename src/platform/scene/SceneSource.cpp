@@ -43,6 +43,11 @@ fs::path canonicalKey(const fs::path& p) {
     return c;
 }
 
+bool insideFolder(const fs::path& key, const fs::path& folder) {
+    const fs::path inside = key.lexically_relative(folder);
+    return !inside.empty() && *inside.begin() != "..";
+}
+
 namespace {
 
 // A restart or the next level reads the same files again: each file's parsed tree is kept

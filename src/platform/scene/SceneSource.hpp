@@ -35,6 +35,8 @@ std::string inQuotes(std::string_view s);
 std::string describeNode(const Node& n);
 
 fs::path canonicalKey(const fs::path& p);
+// Whether a canonical path lies in a canonical folder or below it.
+bool insideFolder(const fs::path& key, const fs::path& folder);
 
 // Reads and parses one file; a missing or unreadable file names its path (at the include
 // line of the including file when there is one). Throws SceneError.

@@ -170,8 +170,7 @@ class Loader {
                       const std::string& what);
     void runClassChecks();
     void checkPlacement();
-    [[noreturn]] void misplaced(const SceneObject& o, const std::string& path, int axis,
-                                float value);
+    [[noreturn]] void misplaced(const SceneObject& o, int axis, float value);
 };
 
 }  // namespace fw::sceneload

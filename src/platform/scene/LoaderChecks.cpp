@@ -41,22 +41,20 @@ void Loader::runClassChecks() {
 // Each position is within the world on its own; a parent's place, turn and scale can still
 // carry a child beyond it.
 void Loader::checkPlacement() {
-    std::string path;
     std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
-        const std::size_t pathSize = path.size();
-        path += "/" + o.name;
         const glm::vec3 p = o.worldPosition();
         for (int k = 0; k < 3; ++k)
-            if (!(std::abs(static_cast<double>(p[k])) <= kWorldExtent)) misplaced(o, path, k, p[k]);
+            if (!(std::abs(static_cast<double>(p[k])) <= kWorldExtent)) misplaced(o, k, p[k]);
         for (auto& c : o.children()) visit(*c);
-        path.resize(pathSize);
     };
     for (auto& r : scene_->roots()) visit(*r);
 }
 
 // Names the object and the line of its own position, or that of its nearest ancestor
 // written out in the file (a copy made by `use` or a grid has no lines of its own).
-void Loader::misplaced(const SceneObject& o, const std::string& path, int axis, float value) {
+void Loader::misplaced(const SceneObject& o, int axis, float value) {
+    std::string path;
+    for (const SceneObject* a = &o; a; a = a->parent()) path = "/" + a->name + path;
     std::sort(written_.begin(), written_.end(),
               [](const Written& a, const Written& b) { return a.object < b.object; });
     const Written* where = nullptr;

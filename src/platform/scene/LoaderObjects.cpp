@@ -14,9 +14,9 @@ namespace {
 struct ObjectKeys {
     static constexpr int Name = 0, Tag = 1, Active = 2, Position = 3, Rotation = 4, Scale = 5,
                          Components = 6, Children = 7, Use = 8, Grid = 9, Count = 10;
-    static constexpr const char* names[Count] = {"name",     "tag",   "active",     "position",
-                                                 "rotation", "scale", "components", "children",
-                                                 "use",      "grid"};
+    static constexpr std::string_view names[Count] = {"name",     "tag",   "active",     "position",
+                                                      "rotation", "scale", "components", "children",
+                                                      "use",      "grid"};
 };
 
 glm::quat eulerDegrees(const glm::vec3& e) {
@@ -64,8 +64,9 @@ std::unique_ptr<SceneObject> Loader::buildObject(Ctx ctx, Index idx, Role role,
     for (std::size_t i = 0; i < t.size(idx); ++i) {
         const Node& k = t[t.key(idx, i)];
         int which = -1;
-        for (int w = 0; w < ObjectKeys::Count; ++w)
-            if (k.type == NodeType::Scalar && k.text == ObjectKeys::names[w]) which = w;
+        if (k.type == NodeType::Scalar)
+            for (int w = 0; w < ObjectKeys::Count && which < 0; ++w)
+                if (std::string_view(k.text) == ObjectKeys::names[w]) which = w;
         if (which < 0)
             fail(src, k.line, k.text,
                  "unknown key of an object; an object takes name, tag, active, position, "

@@ -23,7 +23,8 @@ std::vector<Engine::SceneEntry> loadSceneList(const std::filesystem::path& file)
     std::vector<Engine::SceneEntry> out;
     std::unordered_map<std::string, int> lines;  // each name, and the line that gave it
     const fs::path dir = file.parent_path();
-    const fs::path folder = canonicalKey(file).parent_path();
+    std::error_code absError;
+    const fs::path folder = canonicalKey(fs::absolute(file, absError).parent_path());
     for (std::size_t i = 0; i < t.size(t.root); ++i) {
         Index e = t.item(t.root, i);
         const Node& en = t[e];

@@ -30,7 +30,8 @@ Loader::Loader(const fs::path& file) {
     main.name = file.string();
     main.path = file;
     main.key = canonicalKey(file);
-    folder_ = main.key.parent_path();
+    std::error_code ec;
+    folder_ = canonicalKey(fs::absolute(file, ec).parent_path());
     readSource(main, nullptr, 0);
     main_ = &main;
 }

@@ -182,9 +182,10 @@ class Builder {
 
 Tree parse(const std::string& text) {
     Tree tree;
-    // About one node for every six bytes of a typical scene file.
-    tree.nodes.reserve(text.size() / 6 + 16);
-    tree.kids.reserve(text.size() / 6 + 16);
+    // A scene file has one node for every five to eight bytes; growing the arrays midway
+    // would move every node.
+    tree.nodes.reserve(text.size() / 4 + 16);
+    tree.kids.reserve(text.size() / 4 + 16);
     Parser parser(text);
     Builder builder(tree);
     int documents = 0;

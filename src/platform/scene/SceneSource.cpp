@@ -57,9 +57,10 @@ struct Parsed {
     std::shared_ptr<const yaml::Tree> tree;
 };
 std::mutex cacheMutex;
+// Never destroyed: taking the trees apart at exit would only delay the process's end.
 std::map<std::string, Parsed>& cache() {
-    static std::map<std::string, Parsed> parsed;
-    return parsed;
+    static auto* parsed = new std::map<std::string, Parsed>;
+    return *parsed;
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Loading a big scene file: 5,000 objects written out one by one (no generators), with
 // transforms, components, a material, template copies and path references; and the same
 // number of objects made by grid generators, the way repetitive content is written.
+// A first load parses the text (the loader's cache of parsed files is emptied before each
+// one); a repeat load finds the file unchanged and reuses its parsed tree. And the game's
+// start-up: from booting to the first frame of the farming gameplay scene.
+// Run: fw_bench --benchmark_filter='Scene|StartUp'
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,7 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/Boot.hpp"
 #include "app/Registry.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/scene/SceneLoader.hpp"
 #include "platform/scene/YamlTree.hpp"
 
@@ -82,29 +88,48 @@ const BigSceneFile& gridScene() {
     return file;
 }
 
-void loadScene(benchmark::State& state, const BigSceneFile& file) {
+enum class Load { First, Repeat };
+
+// Only the load is timed: emptying the cache and dropping the loaded scene are not.
+void loadScene(benchmark::State& state, const BigSceneFile& file, Load kind) {
     std::size_t objects = 0;
+    fw::forgetParsedSceneFiles();
+    if (kind == Load::Repeat) (void)fw::loadSceneFile(file.path());
     for (auto _ : state) {
         auto scene = fw::loadSceneFile(file.path());
+        state.PauseTiming();
         objects = 0;
         scene->forEachObject([&](fw::SceneObject&) { ++objects; });
         benchmark::DoNotOptimize(scene.get());
+        scene.reset();
+        if (kind == Load::First) fw::forgetParsedSceneFiles();
+        state.ResumeTiming();
     }
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["bytes"] = static_cast<double>(file.text().size());
 }
 
 void BM_LoadSceneFile5000Objects(benchmark::State& state) {
-    loadScene(state, bigScene());
+    loadScene(state, bigScene(), Load::First);
 }
 BENCHMARK(BM_LoadSceneFile5000Objects)->Unit(benchmark::kMillisecond);
 
+void BM_LoadSceneFile5000ObjectsRepeat(benchmark::State& state) {
+    loadScene(state, bigScene(), Load::Repeat);
+}
+BENCHMARK(BM_LoadSceneFile5000ObjectsRepeat)->Unit(benchmark::kMillisecond);
+
 void BM_LoadSceneFile5000ObjectsFromGrids(benchmark::State& state) {
-    loadScene(state, gridScene());
+    loadScene(state, gridScene(), Load::First);
 }
 BENCHMARK(BM_LoadSceneFile5000ObjectsFromGrids)->Unit(benchmark::kMillisecond);
 
-// The YAML reading alone (yaml-cpp's scanner into the loader's tree), to tell it apart from
+void BM_LoadSceneFile5000ObjectsFromGridsRepeat(benchmark::State& state) {
+    loadScene(state, gridScene(), Load::Repeat);
+}
+BENCHMARK(BM_LoadSceneFile5000ObjectsFromGridsRepeat)->Unit(benchmark::kMillisecond);
+
+// The YAML reading alone (libyaml's parser into the loader's tree), to tell it apart from
 // building the objects.
 void BM_SceneFileYamlOnly5000Objects(benchmark::State& state) {
     const BigSceneFile& file = bigScene();
@@ -114,5 +139,24 @@ void BM_SceneFileYamlOnly5000Objects(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SceneFileYamlOnly5000Objects)->Unit(benchmark::kMillisecond);
+
+// What a start straight into a level costs before its first frame: booting (the scene
+// list, an in-memory store), the start-up scene and its first frame, then the farming
+// gameplay scene (with its included files) and its first frame, every file parsed anew.
+void BM_StartUpToFirstGameplayFrame(benchmark::State& state) {
+    fw::BootOptions options;
+    options.inMemoryStore = true;
+    options.memoryMB = 4096;
+    for (auto _ : state) {
+        fw::forgetParsedSceneFiles();
+        fw::bootGame(options);
+        fw::startGame();
+        fw::engine().frame(1.0 / 60.0);
+        fw::engine().loadNow("Gameplay");
+        fw::engine().frame(1.0 / 60.0);
+        benchmark::DoNotOptimize(fw::engine().scene());
+    }
+}
+BENCHMARK(BM_StartUpToFirstGameplayFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -435,13 +435,32 @@ std::string withShop(const std::string& fields) {
     return std::string("objects:\n  - name: A\n    components:\n      - type: TestShop\n") + fields;
 }
 
-std::string deeplyNested(int levels) {
+std::string deeplyNested(int levels, const std::string& leaf = "{ name: Leaf }") {
     std::string head, tail;
     for (int i = 0; i < levels; ++i) {
         head += "{ name: N, children: [";
         tail += "] }";
     }
-    return "objects: [" + head + "{ name: Leaf }" + tail + "]\n";
+    return "objects: [" + head + leaf + tail + "]\n";
+}
+
+// T0 uses T1, which uses T2 ...: line k + 2 holds template k.
+std::string useChain(int templates) {
+    std::string out = "templates:\n";
+    for (int i = 0; i < templates; ++i)
+        out += "  T" + std::to_string(i) + ": { use: T" + std::to_string(i + 1) + " }\n";
+    return out + "  T" + std::to_string(templates) + ": { tag: End }\n";
+}
+
+// main.yaml includes i1.yaml, which includes i2.yaml ...
+std::vector<std::pair<std::string, std::string>> includeChain(int files) {
+    std::vector<std::pair<std::string, std::string>> out = {
+        {"main.yaml", "include: [i1.yaml]\nobjects: []\n"}};
+    for (int i = 1; i < files; ++i)
+        out.push_back({"i" + std::to_string(i) + ".yaml",
+                       "include: [i" + std::to_string(i + 1) + ".yaml]\n"});
+    out.push_back({"i" + std::to_string(files) + ".yaml", "materials: {}\n"});
+    return out;
 }
 
 const std::vector<BrokenCase>& brokenCases() {
@@ -453,6 +472,18 @@ const std::vector<BrokenCase>& brokenCases() {
          "",
          "YAML syntax"},
         {"empty file", {{"main.yaml", "# nothing yet\n"}}, "main.yaml", 0, "", "empty"},
+        {"alias to an unknown anchor",
+         {{"main.yaml", "objects:\n  - name: A\n    position: *nowhere\n"}},
+         "main.yaml",
+         3,
+         "",
+         "unknown anchor"},
+        {"alias into its own anchor",
+         {{"main.yaml", "objects: &all\n  - name: A\n    children: *all\n"}},
+         "main.yaml",
+         3,
+         "",
+         "may not point into its own anchor"},
         {"second document",
          {{"main.yaml", "objects: []\n---\nobjects: []\n"}},
          "main.yaml",
@@ -764,6 +795,81 @@ const std::vector<BrokenCase>& brokenCases() {
          1,
          "children",
          "nest more than 200 levels deep"},
+        // Nesting is counted through templates: each `use` is one level more.
+        {"use chain deeper than objects may nest",
+         {{"main.yaml", useChain(300)}},
+         "main.yaml",
+         202,
+         "use",
+         "nest more than 200 levels deep"},
+        {"deep use chain used by deeply nested objects",
+         {{"main.yaml", useChain(150) + deeplyNested(60, "{ name: Leaf, use: T0 }")}},
+         "main.yaml",
+         153,
+         "use",
+         "nest more than 200 levels deep"},
+        {"includes nested too deeply", includeChain(100), "i32.yaml", 1, "include",
+         "includes nest more than 32 files deep"},
+        {"position outside the world",
+         {{"main.yaml", "objects:\n  - name: A\n    position: [0, 0, 1e11]\n"}},
+         "main.yaml",
+         3,
+         "position",
+         "outside the world (at most 100000 m"},
+        {"scale outside the world",
+         {{"main.yaml", "objects:\n  - name: A\n    scale: [1, -2e5, 1]\n"}},
+         "main.yaml",
+         3,
+         "scale",
+         "outside the world"},
+        {"collider size outside the world",
+         {{"main.yaml",
+           "objects:\n  - name: A\n    components:\n      - { type: Collider, radius: 1e11 }\n"}},
+         "main.yaml",
+         4,
+         "radius",
+         "outside the world"},
+        {"collider box outside the world",
+         {{"main.yaml",
+           "objects:\n  - name: A\n    components:\n      - type: Collider\n"
+           "        size: [1, 1, 3e5]\n"}},
+         "main.yaml",
+         5,
+         "size",
+         "outside the world"},
+        {"child placed outside the world by its parent",
+         {{"main.yaml",
+           "objects:\n  - name: A\n    position: [90000, 0, 0]\n    children:\n"
+           "      - name: B\n        position: [20000, 0, 0]\n"}},
+         "main.yaml",
+         6,
+         "position",
+         "/A/B lies outside the world"},
+        {"grid that reaches outside the world",
+         {{"main.yaml",
+           "objects:\n  - name: G\n    grid:\n      count: [10, 1]\n"
+           "      spacing: [20000, 1]\n      cell: { name: C }\n"}},
+         "main.yaml",
+         5,
+         "spacing",
+         "C_6_0 would lie outside the world"},
+        {"grid of grids",
+         {{"main.yaml",
+           "objects:\n  - name: G\n    grid:\n      count: [1000, 100]\n"
+           "      cell:\n        grid: { count: [100, 100], cell: {} }\n"}},
+         "main.yaml",
+         4,
+         "count",
+         "more than the 1000000 objects one load may make"},
+        {"big template used by a grid",
+         {{"main.yaml",
+           "templates:\n  Field:\n    grid: { count: [300, 300], cell: {} }\n"
+           "objects:\n  - name: Farm\n    grid:\n      count: [4, 4]\n"
+           "      cell: { use: Field }\n"}},
+         "main.yaml",
+         7,
+         "count",
+         "more than the 1000000 objects one load may make"},
         {"unknown sky material",
          {{"main.yaml", "sky: Nope\nobjects: []\n"}},
          "main.yaml",
@@ -806,6 +912,18 @@ TEST_F(SceneFiles, EveryDamagedFileFailsWithFileLineAndField) {
     }
 }
 
+// An anchored value may be repeated by an alias, also across objects.
+TEST_F(SceneFiles, AliasesRepeatAnchoredValues) {
+    auto scene =
+        fw::loadSceneFile(write("main.yaml",
+                                "objects:\n  - { name: A, position: &spot [1, 0, 2] }\n"
+                                "  - { name: B, position: *spot, children: &kids [{ name: C }] }\n"
+                                "  - { name: D, children: *kids }\n"));
+    EXPECT_TRUE(near(scene->find("/B")->local().position, glm::vec3(1, 0, 2)));
+    EXPECT_NE(scene->find("/B/C"), nullptr);
+    EXPECT_NE(scene->find("/D/C"), nullptr);
+}
+
 TEST_F(SceneFiles, MissingFileNamesThePath) {
     const fs::path missing = dir_ / "nowhere.yaml";
     try {
@@ -827,6 +945,49 @@ TEST_F(SceneFiles, IncludeReachedTwiceCountsOnce) {
         write("main.yaml", "include: [a.yaml, sub/b.yaml]\nobjects:\n  - use: Coin\n"));
     ASSERT_NE(scene->find("/Coin"), nullptr);
     EXPECT_EQ(scene->find("/Coin")->tag, "Coin");
+}
+
+// An include never reads a file outside the folder of the scene file the load started in,
+// and the refusal shows nothing of that file.
+TEST_F(SceneFiles, IncludesStayInsideTheSceneFolder) {
+    write("secret.yaml", "TOPSECRET\n");
+    write("scenes/sub/inner.yaml", "templates:\n  Coin: { tag: Coin }\n");
+    std::error_code ec;
+    fs::create_symlink(dir_ / "secret.yaml", dir_ / "scenes" / "link.yaml", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    const std::string absolute = (dir_ / "secret.yaml").string();
+    struct Case {
+        const char* label;
+        std::string include;
+    } cases[] = {
+        {"absolute path", absolute},
+        {"up out of the folder", "../secret.yaml"},
+        {"down and further up", "sub/../../secret.yaml"},
+        {"symbolic link out of the folder", "link.yaml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::path main = write("scenes/main.yaml",
+                              "objects: []\ninclude: [sub/inner.yaml, \"" + c.include + "\"]\n");
+        try {
+            (void)fw::loadSceneFile(main);
+            ADD_FAILURE() << "included a file outside the folder";
+        } catch (const fw::SceneError& e) {
+            EXPECT_EQ(e.file, main.string());
+            EXPECT_EQ(e.line, 2);
+            EXPECT_EQ(e.field, "include");
+            const std::string what = e.what();
+            EXPECT_NE(what.find("the folder " + (dir_ / "scenes").string()), std::string::npos)
+                << what;
+            EXPECT_EQ(what.find("TOPSECRET"), std::string::npos) << what;
+        }
+    }
+    // Within the folder, a path may still climb out of a subfolder.
+    write("scenes/sub/up.yaml", "include: [../shared.yaml]\n");
+    write("scenes/shared.yaml", "templates:\n  Post: { tag: Post }\n");
+    auto scene = fw::loadSceneFile(
+        write("scenes/main.yaml", "include: [sub/up.yaml]\nobjects: [{ use: Post }]\n"));
+    EXPECT_NE(scene->find("/Post"), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -861,6 +1022,11 @@ TEST_F(SceneFiles, DamagedSceneListsAreRefused) {
         {"name used twice", "- file: a.yaml\n  names: [A, B]\n- file: a.yaml\n  names: [C, B]\n", 4,
          "names", "\"B\" already names the scene on line 2"},
         {"unknown key", "- file: a.yaml\n  nmes: [A]\n", 2, "nmes", "unknown key"},
+        {"scene file outside the list's folder",
+         "- file: a.yaml\n  names: [A]\n- file: /etc/passwd\n  names: [B]\n", 3, "file",
+         "is not in the folder"},
+        {"scene file up out of the list's folder", "- file: ../x/../a.yaml\n  names: [A]\n", 1,
+         "file", "is not in the folder"},
         {"no names", "- file: a.yaml\n  names: []\n", 2, "names", "at least one name"},
         {"not a list", "file: a.yaml\n", 1, "", "list"},
         {"empty list", "[]\n", 1, "", "empty"},

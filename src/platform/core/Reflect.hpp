@@ -89,7 +89,8 @@ struct FieldInfo {
     // Checks made by the scene loader.
     std::size_t minItems = 0;
     bool nonNegative = false;
-    bool required = false;  // a reference that must not stay empty
+    bool required = false;     // a reference that must not stay empty
+    bool withinWorld = false;  // a place or a size in the world: bounded like a position
 };
 
 struct OpInfo {
@@ -284,6 +285,10 @@ class ClassBuilder {
     }
     ClassBuilder& nonNegative() {
         info_.fields.back().nonNegative = true;
+        return *this;
+    }
+    ClassBuilder& withinWorld() {
+        info_.fields.back().withinWorld = true;
         return *this;
     }
     ClassBuilder& required() {

@@ -35,9 +35,12 @@ const ClassInfo& Collider::classInfo() {
     static const ClassInfo info = ClassBuilder<Collider>("Collider")
                                       .field("shape", &Collider::shape)
                                       .field("size", &Collider::size)
+                                      .withinWorld()
                                       .field("radius", &Collider::radius)
                                       .nonNegative()
+                                      .withinWorld()
                                       .field("center", &Collider::center)
+                                      .withinWorld()
                                       .field("isTrigger", &Collider::isTrigger)
                                       .build();
     return info;

@@ -13,7 +13,7 @@ namespace fw {
 
 // A problem in a scene file: names the file, the line and the field.
 class SceneError : public std::runtime_error {
-public:
+  public:
     SceneError(std::string file, int line, std::string field, const std::string& message);
     std::string file;
     int line;  // 1-based; 0 when unknown
@@ -23,6 +23,10 @@ public:
 // Reads and validates a whole scene file; nothing is live until the engine installs it.
 // Throws SceneError on the first problem.
 std::unique_ptr<Scene> loadSceneFile(const std::filesystem::path& file);
+
+// The loader keeps each file's parsed tree and reuses it while the file's text is unchanged;
+// this drops them all, so that the next load parses like the first one of the process.
+void forgetParsedSceneFiles();
 
 // Reads the scene list (assets/scenes/scenes.yaml): every scene file with its names,
 // in build order. Throws SceneError.

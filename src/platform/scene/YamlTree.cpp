@@ -1,11 +1,7 @@
 #include "platform/scene/YamlTree.hpp"
 
-#include <yaml-cpp/eventhandler.h>
-#include <yaml-cpp/exceptions.h>
-#include <yaml-cpp/mark.h>
-#include <yaml-cpp/parser.h>
+#include <yaml.h>
 
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
 
@@ -13,66 +9,109 @@ namespace fw::yaml {
 
 namespace {
 
-int lineOf(const YAML::Mark& m) {
-    return m.is_null() ? 0 : m.line + 1;
+int lineOf(const yaml_mark_t& m) {
+    return static_cast<int>(m.line) + 1;
 }
 
-class Builder : public YAML::EventHandler {
+// YAML's null written as a plain scalar.
+bool isNullText(std::string_view s) {
+    return s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL";
+}
+
+// Owns one event of the C parser for as long as it is looked at.
+struct Event {
+    yaml_event_t e{};
+    bool filled = false;
+    ~Event() {
+        if (filled) yaml_event_delete(&e);
+    }
+};
+
+struct Parser {
+    yaml_parser_t p{};
+    explicit Parser(const std::string& text) {
+        if (!yaml_parser_initialize(&p)) throw YamlError(0, "", "out of memory reading YAML");
+        yaml_parser_set_input_string(&p, reinterpret_cast<const unsigned char*>(text.data()),
+                                     text.size());
+        yaml_parser_set_encoding(&p, YAML_UTF8_ENCODING);
+    }
+    ~Parser() { yaml_parser_delete(&p); }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    [[noreturn]] void syntaxError() const {
+        std::string what = p.problem ? p.problem : "unreadable text";
+        if (p.context) what = std::string(p.context) + ": " + what;
+        int line = lineOf(p.problem_mark);
+        if (p.error == YAML_READER_ERROR) {
+            what = "the text is not valid UTF-8";
+            line = 0;
+        } else if (p.error == YAML_MEMORY_ERROR) {
+            throw YamlError(0, "", "out of memory reading YAML");
+        }
+        throw YamlError(line, "", "YAML syntax: " + what);
+    }
+};
+
+// Fills the tree from the parser's events. The tree is flat: a container's children are one
+// run of Tree::kids, written when the container closes.
+class Builder {
   public:
     explicit Builder(Tree& t) : t_(t) {}
 
-    int documentLine = 0;
-
-    void OnDocumentStart(const YAML::Mark& mark) override { documentLine = lineOf(mark); }
-    void OnDocumentEnd() override {}
-
-    void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+    void scalar(const yaml_event_t& e) {
+        const auto& s = e.data.scalar;
         Node n;
-        n.type = NodeType::Null;
-        // yaml-cpp marks an empty value at the next token, often lines further on; the
-        // key's line is where the writer looks.
-        n.line = isMapValue() ? t_.nodes[pending_.back()].line : lineOf(mark);
-        add(std::move(n), anchor);
+        n.line = lineOf(e.start_mark);
+        std::string_view text(reinterpret_cast<const char*>(s.value), s.length);
+        n.plain = s.tag == nullptr && s.style == YAML_PLAIN_SCALAR_STYLE;
+        if (n.plain && isNullText(text)) {
+            n.type = NodeType::Null;
+            // An empty value is reported where the next token starts, often lines further
+            // on; the key's line is where the writer looks.
+            if (text.empty() && isMapValue()) n.line = t_.nodes[pending_.back()].line;
+        } else {
+            n.type = NodeType::Scalar;
+            n.text.assign(text);
+        }
+        add(std::move(n), s.anchor);
     }
 
-    void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
-        if (anchor >= anchors_.size() || anchors_[anchor] == kNone)
-            throw YamlError(lineOf(mark), "", "an alias names an unknown anchor");
-        Tree::Index target = anchors_[anchor];
-        for (const Open& o : stack_)
-            if (o.node == target)
-                throw YamlError(lineOf(mark), "", "an alias may not point into its own anchor");
-        attach(target);  // read-only tree: the anchored node is simply shared
+    void alias(const yaml_event_t& e) {
+        const int line = lineOf(e.start_mark);
+        auto it = anchors_.find(reinterpret_cast<const char*>(e.data.alias.anchor));
+        if (it == anchors_.end()) throw YamlError(line, "", "an alias names an unknown anchor");
+        if (it->second < isOpen_.size() && isOpen_[it->second])
+            throw YamlError(line, "", "an alias may not point into its own anchor");
+        attach(it->second);  // read-only tree: the anchored node is simply shared
     }
 
-    void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
-                  const std::string& value) override {
+    void open(NodeType type, const yaml_event_t& e, const yaml_char_t* anchor) {
         Node n;
-        n.type = NodeType::Scalar;
-        n.plain = tag == "?";
-        n.line = lineOf(mark);
-        n.text = value;
-        add(std::move(n), anchor);
+        n.type = type;
+        n.line = lineOf(e.start_mark);
+        Tree::Index idx = add(std::move(n), anchor);
+        stack_.push_back({idx, pending_.size()});
+        if (anchor) {
+            if (isOpen_.size() <= idx) isOpen_.resize(idx + 1, false);
+            isOpen_[idx] = true;
+        }
     }
 
-    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
-                         YAML::EmitterStyle::value) override {
-        open(NodeType::Sequence, mark, anchor);
-    }
-    void OnSequenceEnd() override { close(); }
-
-    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
-                    YAML::EmitterStyle::value) override {
-        open(NodeType::Map, mark, anchor);
-    }
-    void OnMapEnd() override {
-        Tree::Index idx = stack_.back().node;
-        close();
-        checkRepeatedKeys(idx);
+    void close() {
+        Open o = stack_.back();
+        stack_.pop_back();
+        if (o.node < isOpen_.size()) isOpen_[o.node] = false;
+        Node& n = t_.nodes[o.node];
+        n.first = static_cast<std::uint32_t>(t_.kids.size());
+        n.count = static_cast<std::uint32_t>(pending_.size() - o.start);
+        t_.kids.insert(t_.kids.end(), pending_.begin() + static_cast<std::ptrdiff_t>(o.start),
+                       pending_.end());
+        pending_.resize(o.start);
+        if (n.type == NodeType::Map) checkRepeatedKeys(o.node);
     }
 
   private:
-    static constexpr Tree::Index kNone = UINT32_MAX;
     struct Open {
         Tree::Index node;
         std::size_t start;  // its children's first slot in pending_
@@ -80,7 +119,9 @@ class Builder : public YAML::EventHandler {
     Tree& t_;
     std::vector<Open> stack_;
     std::vector<Tree::Index> pending_;  // children of the open containers, innermost last
-    std::vector<Tree::Index> anchors_;
+    std::unordered_map<std::string, Tree::Index> anchors_;
+    // Anchored containers still open: an alias to one would make the tree a loop.
+    std::vector<bool> isOpen_;
 
     bool isMapValue() const {
         if (stack_.empty()) return false;
@@ -88,13 +129,10 @@ class Builder : public YAML::EventHandler {
         return t_.nodes[o.node].type == NodeType::Map && (pending_.size() - o.start) % 2 == 1;
     }
 
-    Tree::Index add(Node&& n, YAML::anchor_t anchor) {
+    Tree::Index add(Node&& n, const yaml_char_t* anchor) {
         auto idx = static_cast<Tree::Index>(t_.nodes.size());
         t_.nodes.push_back(std::move(n));
-        if (anchor != YAML::NullAnchor) {
-            if (anchor >= anchors_.size()) anchors_.resize(anchor + 1, kNone);
-            anchors_[anchor] = idx;
-        }
+        if (anchor) anchors_[reinterpret_cast<const char*>(anchor)] = idx;
         attach(idx);
         return idx;
     }
@@ -108,27 +146,8 @@ class Builder : public YAML::EventHandler {
         pending_.push_back(idx);
     }
 
-    void open(NodeType type, const YAML::Mark& mark, YAML::anchor_t anchor) {
-        Node n;
-        n.type = type;
-        n.line = lineOf(mark);
-        Tree::Index idx = add(std::move(n), anchor);
-        stack_.push_back({idx, pending_.size()});
-    }
-
-    void close() {
-        Open o = stack_.back();
-        stack_.pop_back();
-        Node& n = t_.nodes[o.node];
-        n.first = static_cast<std::uint32_t>(t_.kids.size());
-        n.count = static_cast<std::uint32_t>(pending_.size() - o.start);
-        t_.kids.insert(t_.kids.end(), pending_.begin() + static_cast<std::ptrdiff_t>(o.start),
-                       pending_.end());
-        pending_.resize(o.start);
-    }
-
-    // YAML forbids a key twice in one mapping, but yaml-cpp keeps both; a repeated key in
-    // a scene file is a slip that must not pass silently.
+    // YAML forbids a key twice in one mapping; a repeated key in a scene file is a slip
+    // that must not pass silently.
     void checkRepeatedKeys(Tree::Index map) {
         const std::size_t pairs = t_.size(map);
         auto keyText = [&](std::size_t i) -> const Node& { return t_.nodes[t_.key(map, i)]; };
@@ -163,20 +182,48 @@ class Builder : public YAML::EventHandler {
 
 Tree parse(const std::string& text) {
     Tree tree;
-    std::istringstream in(text);
-    try {
-        YAML::Parser parser(in);
-        Builder builder(tree);
-        if (!parser.HandleNextDocument(builder)) return tree;
-        Tree rest;
-        Builder second(rest);
-        if (parser.HandleNextDocument(second))
-            throw YamlError(second.documentLine, "",
-                            "a second YAML document; a scene file holds exactly one");
-    } catch (const YAML::Exception& e) {
-        throw YamlError(lineOf(e.mark), "", "YAML syntax: " + e.msg);
+    // A scene file has one node for every five to eight bytes; growing the arrays midway
+    // would move every node.
+    tree.nodes.reserve(text.size() / 4 + 16);
+    tree.kids.reserve(text.size() / 4 + 16);
+    Parser parser(text);
+    Builder builder(tree);
+    int documents = 0;
+    for (;;) {
+        Event ev;
+        if (!yaml_parser_parse(&parser.p, &ev.e)) parser.syntaxError();
+        ev.filled = true;
+        const yaml_event_t& e = ev.e;
+        switch (e.type) {
+            case YAML_STREAM_END_EVENT:
+                return tree;
+            case YAML_DOCUMENT_START_EVENT:
+                if (++documents > 1)
+                    throw YamlError(lineOf(e.start_mark), "",
+                                    "a second YAML document; a scene file holds exactly one");
+                break;
+            case YAML_SCALAR_EVENT:
+                builder.scalar(e);
+                break;
+            case YAML_ALIAS_EVENT:
+                builder.alias(e);
+                break;
+            case YAML_SEQUENCE_START_EVENT:
+                builder.open(NodeType::Sequence, e, e.data.sequence_start.anchor);
+                break;
+            case YAML_MAPPING_START_EVENT:
+                builder.open(NodeType::Map, e, e.data.mapping_start.anchor);
+                break;
+            case YAML_SEQUENCE_END_EVENT:
+            case YAML_MAPPING_END_EVENT:
+                builder.close();
+                break;
+            case YAML_NO_EVENT:
+            case YAML_STREAM_START_EVENT:
+            case YAML_DOCUMENT_END_EVENT:
+                break;
+        }
     }
-    return tree;
 }
 
 }  // namespace fw::yaml

@@ -1,8 +1,8 @@
 #pragma once
-// A compact, read-only YAML document tree for the scene loader. It is filled from
-// yaml-cpp's event parser instead of yaml-cpp's own node tree: that tree costs more than
-// the scanning itself on a big scene file, and it cannot tell a repeated key or give the
-// line of a missing value. Every node carries its 1-based line.
+// A compact, read-only YAML document tree for the scene loader, filled from libyaml's event
+// parser (the fastest of the packaged parsers on our scene files, see docs/scene-files.md).
+// Every node carries its 1-based line; a repeated key and an alias to an unknown anchor are
+// errors here.
 #include <cstdint>
 #include <stdexcept>
 #include <string>

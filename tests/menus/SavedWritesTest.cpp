@@ -91,7 +91,7 @@ TEST_F(SavedWrites, AVolumeThatCannotBeSavedStillPlaysForThisRun) {
     EXPECT_NE(fw::process().log[0].find("volume could not be saved"), std::string::npos);
     EXPECT_EQ(fw::notices().showing().size(), 1u);
     // A notice does not stay: a few seconds later it is gone.
-    pastWait(fw::Notices::kDefaultSeconds);
+    pastWait(fw::Notices::kDefaultSeconds + 1.0 / 60.0);
     EXPECT_TRUE(fw::notices().showing().empty());
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/kits/CameraClearance.hpp"
 #include "platform/kits/PathFollower.hpp"
 #include "platform/kits/TrafficKit.hpp"
 #include "platform/kits/VehicleKit.hpp"
@@ -522,6 +523,8 @@ void KitSystem::updateCameras(double gameDt, SceneObject* player) {
                         kUp * finiteOr(cam->height, 0.0f);
         pos.y = std::max(pos.y, finiteOr(cam->minHeight, 0.0f));  // never through the ground
         glm::vec3 look = tp + kUp * finiteOr(cam->lookHeight, 0.0f);
+        if (snap) cam->reach = 1.0f;
+        pos = clearCameraPosition(*cam, look, pos, gameDt);
         SceneObject& co = cam->obj();
         co.setWorldPosition(pos);
         co.setWorldRotation(lookRotation(look - pos));

@@ -81,6 +81,12 @@ class PhysicsWorld : public System {
     // from the body's origin in its own frame; `fallback` when it has none in the world.
     glm::vec2 solidHalfExtents(const RigidBody& rb, glm::vec2 fallback) const;
 
+    // How far along the segment from `from` to `to` (0 to 1) it first meets a static
+    // solid collider, taken as its footprint stood up over the collider's height; 1 when
+    // it meets none. A segment that starts inside one is not stopped by it. The chase
+    // camera keeps out of the scenery with it (PhysicsQuery.cpp).
+    float firstStaticHit(const glm::vec3& from, const glm::vec3& to) const;
+
     // What the world holds now: for tests and tools.
     std::size_t bodyCount() const;
     std::size_t colliderCount() const;

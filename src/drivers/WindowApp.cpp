@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 
@@ -13,6 +14,7 @@
 #include "app/ScenarioRunner.hpp"
 #include "drivers/AudioDevice.hpp"
 #include "drivers/Gl.hpp"
+#include "drivers/HudGuidance.hpp"
 #include "drivers/InputMapper.hpp"
 #include "drivers/SceneRenderer.hpp"
 #include "drivers/UiRenderer.hpp"
@@ -21,6 +23,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
+#include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/store/SavedPrefs.hpp"
 
@@ -54,6 +57,7 @@ WindowApp::~WindowApp() {
     engine().unloadScene();
     sceneAudio_.reset();
     audio_.reset();
+    courseHud_.reset();
     ui_.reset();
     uiRenderer_.reset();
     scene_.reset();
@@ -114,6 +118,7 @@ void WindowApp::open() {
     scene_ = std::make_unique<SceneRenderer>();
     uiRenderer_ = std::make_unique<UiRenderer>();
     ui_ = std::make_unique<UiView>(*uiRenderer_);
+    courseHud_ = std::make_unique<CourseHud>(*uiRenderer_);
     input_ = std::make_unique<InputMapper>();
     audio_ = std::make_unique<AudioDevice>();
     sceneAudio_ = std::make_unique<SceneAudioHolder>(audio_->mixer());
@@ -172,9 +177,21 @@ void WindowApp::handleEvent(const SDL_Event& e) {
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_->releaseAll(in);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                input_->releaseAll(in);
+                ffKey_ = ffMouse_ = ffPad_ = false;
+            }
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_TAB) ffKey_ = false;
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+                ffPad_ = e.type == SDL_CONTROLLERBUTTONDOWN;
             break;
         case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_TAB) ffKey_ = true;
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_F11 ||
                 (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
@@ -183,6 +200,7 @@ void WindowApp::handleEvent(const SDL_Event& e) {
                 AdService::instance().closeInterstitial();
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_RIGHT) ffMouse_ = true;
             if (e.button.button != SDL_BUTTON_LEFT) break;
             {
                 float x = toDrawableX(static_cast<float>(e.button.x)),
@@ -192,6 +210,7 @@ void WindowApp::handleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_RIGHT) ffMouse_ = false;
             if (e.button.button != SDL_BUTTON_LEFT) break;
             {
                 float x = toDrawableX(static_cast<float>(e.button.x)),
@@ -258,7 +277,9 @@ void WindowApp::draw() {
     ensureTarget(w, h, quality >= 2 && !softwareRenderer_ ? 4 : 0);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     Scene* s = engine().scene();
-    scene_->draw(s, w, h, quality, engine().clock.gameDelta);
+    // The frames run fast without a picture each: the scene's motions move on by them all.
+    const double drawnDelta = engine().clock.gameDelta * (fastForwarding_ ? kFastForward : 1);
+    scene_->draw(s, w, h, quality, drawnDelta);
     if (fbo_) {
         // Only the 3D view is multisampled; the interface smooths its own edges.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -266,7 +287,13 @@ void WindowApp::draw() {
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    uiRenderer_->begin(w, h);
+    courseHud_->drawUnder(w, h, quality);
+    uiRenderer_->end();
     ui_->draw(s, w, h, engine().clock.realTime);
+    uiRenderer_->begin(w, h);
+    courseHud_->drawOver(w, h, engine().clock.realTime, fastForwarding_);
+    uiRenderer_->end();
     if (captureRequested_) {
         captureRequested_ = false;
         captured_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
@@ -330,9 +357,35 @@ bool WindowApp::step() {
     lastTick_ = start;
     drawSeconds_ = 0.0;
     Uint64 f0 = SDL_GetPerformanceCounter();
-    engine().frame(dt);
+    // Fast-forward: the frames the course system allows for a held input, drawn once, each
+    // the engine's ordinary frame (the headless runner steps the same frames).
+    const int n = CourseSystem::alive()
+                      ? CourseSystem::instance().framesPerDraw(ffKey_ || ffMouse_ || ffPad_)
+                      : 1;
+    fastForwarding_ = n > 1;
+    int frames = 0;
+    if (n == 1) {
+        engine().frame(dt);
+        frames = 1;
+    } else {
+        const std::function<void()> hook = engine().drawHook;
+        for (int i = 0; i < n; ++i) {
+            const bool last = i + 1 == n;
+            engine().drawHook = last ? hook : nullptr;
+            engine().frame(dt);
+            ++frames;
+            // The player has the vehicle again: show it now, not some frames on.
+            if (!last && !CourseSystem::instance().playerWaits()) {
+                engine().drawHook = hook;
+                if (hook) hook();
+                break;
+            }
+        }
+        engine().drawHook = hook;
+    }
+    gameFrames_ += frames;
     double frameSeconds = seconds(SDL_GetPerformanceCounter() - f0);
-    ranSeconds_ += dt;
+    ranSeconds_ += dt * frames;
     syncAudio();
     SDL_GL_SwapWindow(window_);
     // Measured frames wait for the renderer to finish, so that the times are its real

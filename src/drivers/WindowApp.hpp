@@ -18,6 +18,7 @@ class UiRenderer;
 class UiView;
 class InputMapper;
 class AudioDevice;
+class CourseHud;
 
 // No window can be opened here (no display, no OpenGL 3.3): the game cannot run windowed.
 class NoWindowError : public std::runtime_error {
@@ -58,6 +59,10 @@ class WindowApp {
     // The next frame reads back its picture for saveScreenshot.
     void captureNextFrame() { captureRequested_ = true; }
     double gameSecondsRun() const { return ranSeconds_; }
+    // Game frames the engine has run, and whether the last step ran them fast (the player
+    // held the fast-forward input while the game had no use for the driver).
+    long long gameFramesRun() const { return gameFrames_; }
+    bool fastForwarding() const { return fastForwarding_; }
 
   private:
     void handleEvent(const SDL_Event& e);
@@ -74,6 +79,7 @@ class WindowApp {
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> uiRenderer_;
     std::unique_ptr<UiView> ui_;
+    std::unique_ptr<CourseHud> courseHud_;
     std::unique_ptr<InputMapper> input_;
     std::unique_ptr<AudioDevice> audio_;
     struct SceneAudioHolder;
@@ -95,6 +101,10 @@ class WindowApp {
     std::vector<unsigned char> captured_;
     int capturedW_ = 0, capturedH_ = 0;
     std::size_t reportedUnknown_ = 0;
+    // Fast-forward inputs held: Tab, the right mouse button, a pad's A button.
+    bool ffKey_ = false, ffMouse_ = false, ffPad_ = false;
+    bool fastForwarding_ = false;
+    long long gameFrames_ = 0;
 };
 
 }  // namespace fw::drivers

@@ -91,6 +91,9 @@ struct MapShape {
     float width = 0.0f;  // the band's width, or the disc's radius
 };
 
+// Game frames per drawn frame while the player speeds through a wait.
+constexpr int kFastForward = 4;
+
 // What the window draws for the driver this frame.
 struct CourseView {
     bool shown = false;  // the HUD is live and the driving camera draws
@@ -128,6 +131,11 @@ class CourseSystem : public System {
     // The player has no control: a wait cover shows, or the HUD's driving camera is off
     // in a scene that has one. The window runs the game faster only then.
     bool playerWaits() const;
+    // Game frames to run for one drawn frame: kFastForward while the fast-forward input is
+    // held and the player waits, else 1.
+    int framesPerDraw(bool fastForwardHeld) const {
+        return fastForwardHeld && playerWaits() ? kFastForward : 1;
+    }
     // The text of the failure zone the player's vehicle touched last ("" when none).
     const std::string& lastFailure() const { return lastFailure_; }
 

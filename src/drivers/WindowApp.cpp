@@ -357,32 +357,10 @@ bool WindowApp::step() {
     lastTick_ = start;
     drawSeconds_ = 0.0;
     Uint64 f0 = SDL_GetPerformanceCounter();
-    // Fast-forward: the frames the course system allows for a held input, drawn once, each
-    // the engine's ordinary frame (the headless runner steps the same frames).
-    const int n = CourseSystem::alive()
-                      ? CourseSystem::instance().framesPerDraw(ffKey_ || ffMouse_ || ffPad_)
-                      : 1;
-    fastForwarding_ = n > 1;
-    int frames = 0;
-    if (n == 1) {
-        engine().frame(dt);
-        frames = 1;
-    } else {
-        const std::function<void()> hook = engine().drawHook;
-        for (int i = 0; i < n; ++i) {
-            const bool last = i + 1 == n;
-            engine().drawHook = last ? hook : nullptr;
-            engine().frame(dt);
-            ++frames;
-            // The player has the vehicle again: show it now, not some frames on.
-            if (!last && !CourseSystem::instance().playerWaits()) {
-                engine().drawHook = hook;
-                if (hook) hook();
-                break;
-            }
-        }
-        engine().drawHook = hook;
-    }
+    // Fast-forward: the frames the course system allows for a held input, drawn once.
+    const bool held = ffKey_ || ffMouse_ || ffPad_;
+    fastForwarding_ = CourseSystem::alive() && CourseSystem::instance().framesPerDraw(held) > 1;
+    const int frames = runFramesForOneDraw(dt, held);
     gameFrames_ += frames;
     double frameSeconds = seconds(SDL_GetPerformanceCounter() - f0);
     ranSeconds_ += dt * frames;

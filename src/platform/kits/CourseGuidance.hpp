@@ -173,4 +173,10 @@ class CourseSystem : public System {
     std::string lastFailure_;
 };
 
+// The game frames of one drawn frame, each the engine's ordinary frame with the draw hook
+// called once, after the last: one frame, or kFastForward while the input is held and the
+// player waits (fewer when the player gets the vehicle back in between). Returns how many
+// ran. The window steps its frames with it, and so can a test.
+int runFramesForOneDraw(double dt, bool fastForwardHeld);
+
 }  // namespace fw

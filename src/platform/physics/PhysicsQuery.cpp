@@ -52,16 +52,25 @@ float entry(const phys::Shape2& s, float y0, float y1, const glm::vec3& from, co
 
 }  // namespace
 
+std::pair<float, float> solidSpan(const Collider& c) {
+    // Round solids are trees, silos, posts and bales: taller than anything their size says.
+    if (c.shape == "circle") return {-1.0e6f, 1.0e6f};
+    const glm::mat4 m = c.obj().worldMatrix();
+    const float base = m[3].y;
+    const float cy = (m * glm::vec4(c.center, 1.0f)).y;
+    const float height = std::fabs(c.size.y) * glm::length(glm::vec3(m[1]));
+    // A box stands on the ground at least as tall as its height, wherever its centre is.
+    return {std::min(cy - 0.5f * height, base), std::max(cy + 0.5f * height, base + height)};
+}
+
 float PhysicsWorld::firstStaticHit(const glm::vec3& from, const glm::vec3& to) const {
     float best = 1.0f;
     auto test = [&](std::uint32_t idx) {
         if (idx >= colliders_.size()) return;
         const ColliderRec& r = colliders_[idx];
         if (!r.live || r.trigger || r.body >= 0 || !r.c || !r.obj) return;
-        const glm::mat4 m = r.obj->worldMatrix();
-        const float cy = (m * glm::vec4(r.c->center, 1.0f)).y;
-        const float hy = 0.5f * std::fabs(r.c->size.y) * glm::length(glm::vec3(m[1]));
-        best = std::min(best, entry(r.world, cy - hy, cy + hy, from, to));
+        const auto [y0, y1] = solidSpan(*r.c);
+        best = std::min(best, entry(r.world, y0, y1, from, to));
     };
     const phys::Aabb box{std::min(from.x, to.x), std::min(from.z, to.z), std::max(from.x, to.x),
                          std::max(from.z, to.z)};

@@ -6,6 +6,7 @@
 
 #include "drivers/UiRenderer.hpp"
 #include "effects/Percent.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/VehicleKit.hpp"
 
@@ -115,7 +116,8 @@ void CourseHud::drawMap(const CourseHudLayout& l, float s) {
 void CourseHud::drawUnder(int width, int height, int quality) {
     if (!CourseSystem::alive()) return;
     const CourseView v = CourseSystem::instance().view();
-    if (!v.shown) return;
+    // A stopped game (paused, a panel over the level) has no driving to guide.
+    if (!v.shown || timeScale() <= 0.0f) return;
     const float s = scaleOf(width, height);
     const CourseHudLayout l = courseHudLayout(width, height);
     if (v.hasNext) {

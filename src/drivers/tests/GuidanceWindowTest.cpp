@@ -57,7 +57,12 @@ TEST_F(Guidance, FastForwardThroughTheCutInThenTheCompassAndMapGuideTheDriver) {
         const Camera* cam =
             Gameplay1::Instance ? Gameplay1::Instance->drv_cam->get<Camera>() : nullptr;
         const bool cutIn = cam && !cam->enabled();
+        const bool shoot = cutIn && cutInDrawn == 40;
+        if (shoot) app->captureNextFrame();
         ASSERT_TRUE(app->step());
+        if (shoot) {
+            ASSERT_TRUE(app->saveScreenshot(data.path() / "cutin.png"));
+        }
         ++drawn;
         if (cutIn) ++cutInDrawn;
         if (app->fastForwarding()) ++fastSteps;
@@ -75,6 +80,9 @@ TEST_F(Guidance, FastForwardThroughTheCutInThenTheCompassAndMapGuideTheDriver) {
         "the window's %g fps; %.2f s of it the cut-in); %.1f s on this machine's "
         "software renderer\n",
         frames, frames * kDt, drawn, drawn * kDt, 1.0 / kDt, cutInDrawn * kDt, wall);
+    // The mark of the fast-forward over the cut-in.
+    EXPECT_GT(Picture(data.path() / "cutin.png").contrast(courseHudLayout(1280, 720).fastForward),
+              40.0);
     // Holding on while driving changes nothing.
     ASSERT_TRUE(app->step());
     EXPECT_FALSE(app->fastForwarding());

@@ -104,6 +104,21 @@ TEST_F(Guidance, TheRoutesOrderGoesBeforeNearness) {
     EXPECT_EQ(next(), "P0");
 }
 
+// A coin picked up, or a task start that carried the vehicle off: the points before it
+// are behind the driver as well. A point hidden far from the vehicle only drops out itself.
+TEST_F(Guidance, APointThatGoesAwayBesideTheVehicleTakesTheOnesBeforeIt) {
+    points[1]->setActive(false);
+    step();
+    EXPECT_EQ(next(), "P0") << "P1 went away 40 m off";
+    points[1]->setActive(true);
+    place({0, 0, 34});
+    EXPECT_EQ(next(), "P0");
+    points[1]->setActive(false);
+    v.obj->setWorldPosition({0, 0, 90});  // carried off in the frame the point went
+    step();
+    EXPECT_EQ(next(), "P2");
+}
+
 TEST_F(Guidance, ItHidesWithTheDrivingCameraAndTheHud) {
     EXPECT_TRUE(view().shown);
     EXPECT_FALSE(CourseSystem::instance().playerWaits());

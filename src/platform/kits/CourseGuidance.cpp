@@ -46,6 +46,9 @@ bool within(const SceneObject& o, const SceneObject& root) {
     return false;
 }
 
+// Metres from the vehicle within which a point that goes away was taken by it.
+constexpr float kTakenNear = 12.0f;
+
 const char* kFieldMaterials[] = {"Soil", "SownSoil", "Stubble", "Worked", "Unworked", "Meadow"};
 
 }  // namespace
@@ -178,6 +181,7 @@ void CourseSystem::sceneUnloading(Scene&) {
     tracked_ = nullptr;
     trackedVehicle_ = nullptr;
     passed_.clear();
+    seen_.clear();
     shapes_.clear();
     shapesFor_ = nullptr;
     lastFailure_.clear();
@@ -208,15 +212,24 @@ void CourseSystem::track(const CourseRoute& route, const SceneObject& vehicle) {
         tracked_ = &route;
         trackedVehicle_ = &vehicle;
         passed_.assign(route.points.size(), 0);
+        seen_.assign(route.points.size(), 0);
     }
     const glm::vec2 at = ground(vehicle.worldPosition());
-    // The last point reached: everything before it is behind the driver, taken or not.
+    // The last point reached: everything before it is behind the driver, taken or not. A
+    // point that went away after it showed (a coin picked up, a task start that carried
+    // the vehicle off) was reached as well.
     int reached = -1;
     for (std::size_t i = 0; i < route.points.size(); ++i) {
         const SceneObject* p = route.points[i];
-        if (!live(p)) continue;
-        const glm::vec2 pp = ground(p->worldPosition());
-        if (glm::length(at - pp) <= reachOf(*p)) passed_[i] = 1;
+        if (!live(p)) {
+            // Gone while the vehicle stood beside it last frame (before a carry): taken.
+            if (seen_[i] == 2) passed_[i] = 1;
+            seen_[i] = 0;
+        } else {
+            seen_[i] = glm::length(at - ground(p->worldPosition())) < kTakenNear ? 2 : 1;
+            const glm::vec2 pp = ground(p->worldPosition());
+            if (glm::length(at - pp) <= reachOf(*p)) passed_[i] = 1;
+        }
         if (passed_[i]) reached = static_cast<int>(i);
     }
     for (int i = 0; i < reached; ++i) passed_[static_cast<std::size_t>(i)] = 1;

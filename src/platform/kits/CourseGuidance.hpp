@@ -15,7 +15,8 @@
 //
 // The course system tracks, every frame, which course points the vehicle has passed: a
 // point drops out when the vehicle reaches it, drives on past it towards the next one, or
-// when the point is hidden or gone.
+// when the point is hidden or gone; once one is reached (or goes away beside the vehicle:
+// a coin picked up, a task start that carries the vehicle off), so are all before it.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -167,6 +168,7 @@ class CourseSystem : public System {
     const CourseRoute* tracked_ = nullptr;
     const SceneObject* trackedVehicle_ = nullptr;
     std::vector<char> passed_;
+    std::vector<char> seen_;  // live last frame: 1, and near the vehicle: 2
     std::vector<MapShape> shapes_;
     const CourseRoute* shapesFor_ = nullptr;
     int shapesAge_ = 0;

@@ -101,25 +101,25 @@ def canvas(mode, texts):
                 for x, (nm, txt, op) in zip(xs, names)]
 
     title = lambda t: label("Title", t, ([0, 1], [1, 1], [0, -90], [0, -20]), 44)
+    # What the panels' scripts and scenarios reach by index comes first; the labels the
+    # window's course system fills or that only caption sit after it.
     c.add(panel("FailPanel", [0, 0, 0, 0.8], big,
-                children=[title("Level failed"),
-                          O("Reason", comps=[rect([0.5, 0.5], [0.5, 0.5], [-280, -10], [280, 50]),
-                                             {"type": "TextLabel", "text": "", "fontSize": 28,
-                                              "color": [1, 0.8, 0.7, 1]},
-                                             {"type": "FailureReason", "fallback": Quoted("You left the course")}])]
-                + row([("Restart", "Restart", "restart"), ("Home", "Home", "Home"),
-                                                        ("Levels", "Levels", "Levelbtn")])))
+                children=[title("Level failed")] + row([("Restart", "Restart", "restart"), ("Home", "Home", "Home"),
+                                                        ("Levels", "Levels", "Levelbtn")])
+                + [O("Reason", comps=[rect([0.5, 0.5], [0.5, 0.5], [-280, -10], [280, 50]),
+                                      {"type": "TextLabel", "text": "", "fontSize": 28, "color": [1, 0.8, 0.7, 1]},
+                                      {"type": "FailureReason", "fallback": Quoted("You left the course")}])]))
     c.add(panel("PausePanel", [0, 0, 0, 0.8], big,
                 children=[title("Paused"),
                           button("Resume", "Resume", M + ".resume", ([0.5, 0.5], [0.5, 0.5], [-100, -10], [100, 50]))]
                 + row([("Restart", "Restart", "restart"), ("Home", "Home", "Home"), ("Levels", "Levels", "Levelbtn")])))
     c.add(panel("CompletePanel", [0, 0, 0, 0.8], big,
                 children=[title("Level complete"),
-                          label("CoinsCaption", "Coins:", ([0.5, 0.5], [0.5, 0.5], [-200, 0], [-4, 50]), 36,
-                                color=[1, 0.85, 0.2, 1], align="right"),
                           label("Coins", "0", ([0.5, 0.5], [0.5, 0.5], [8, 0], [200, 50]), 36,
                                 color=[1, 0.85, 0.2, 1], align="left")]
-                + row([("Next", "Next", "next"), ("Restart", "Restart", "restart"), ("Home", "Home", "Home")])))
+                + row([("Next", "Next", "next"), ("Restart", "Restart", "restart"), ("Home", "Home", "Home")])
+                + [label("CoinsCaption", "Coins:", ([0.5, 0.5], [0.5, 0.5], [-200, 0], [-4, 50]), 36,
+                         color=[1, 0.85, 0.2, 1], align="right")]))
     # the loading panel last: drawn over everything
     c.add(panel("Loading", [0.08, 0.12, 0.08, 1], comps=[{"type": "WaitCover"}],
                 children=[label("Text", "Loading...", ([0.5, 0.5], [0.5, 0.5], [-200, -30], [200, 30]), 40)]))

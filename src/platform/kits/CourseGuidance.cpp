@@ -184,6 +184,7 @@ void CourseSystem::sceneUnloading(Scene&) {
     seen_.clear();
     shapes_.clear();
     shapesFor_ = nullptr;
+    shapesStale_ = true;
     lastFailure_.clear();
 }
 
@@ -249,7 +250,7 @@ void CourseSystem::track(const CourseRoute& route, const SceneObject& vehicle) {
     }
 }
 
-void CourseSystem::rebuildShapes(Scene& s) {
+void CourseSystem::rebuildShapes(Scene& s) const {
     shapes_.clear();
     s.forEachObject([this](SceneObject& o) {
         if (!o.activeInHierarchy()) return;
@@ -299,15 +300,10 @@ void CourseSystem::lateUpdate(double, double) {
     SceneObject* vehicle = vehicleOf(hud);
     CourseRoute* route = liveRoute();
     if (route && vehicle) track(*route, *vehicle);
-    // The map follows what shows: remade for a new level, and now and then for the fields
-    // that a level turns on as it goes.
-    if (route != shapesFor_ || ++shapesAge_ >= 120) {
-        shapesFor_ = route;
+    // The map follows what shows: the fields a level turns on as it goes.
+    if (++shapesAge_ >= 120) {
         shapesAge_ = 0;
-        if (route && hud)
-            rebuildShapes(*scene_);
-        else
-            shapes_.clear();
+        shapesStale_ = true;
     }
     if (vehicle && PhysicsWorld::alive()) {
         for (FailureText* f : failures) {
@@ -326,6 +322,17 @@ void CourseSystem::lateUpdate(double, double) {
         if (auto* label = r->obj().get<TextLabel>())
             label->text = lastFailure_.empty() ? r->fallback : lastFailure_;
     }
+}
+
+const std::vector<MapShape>& CourseSystem::mapShapes() const {
+    const CourseRoute* route = liveRoute();
+    if (route != shapesFor_ || shapesStale_) {
+        shapesFor_ = route;
+        shapesStale_ = false;
+        shapes_.clear();
+        if (route && scene_) rebuildShapes(*scene_);
+    }
+    return shapes_;
 }
 
 CourseView CourseSystem::view() const {

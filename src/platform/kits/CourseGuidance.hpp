@@ -123,8 +123,9 @@ class CourseSystem : public System {
     void lateUpdate(double gameDt, double realDt) override;
 
     CourseView view() const;
-    // The live level's roads, fields and water (remade when the level changes).
-    const std::vector<MapShape>& mapShapes() const { return shapes_; }
+    // The live level's roads, fields and water, remade when asked after the level changed
+    // or a couple of seconds went by (a headless game never asks, and pays nothing).
+    const std::vector<MapShape>& mapShapes() const;
     // The task text of the live level's route ("" when none is live).
     std::string liveTask() const;
     // Whether a live wait cover asks for the task text, and whether any wait cover is live.
@@ -162,15 +163,16 @@ class CourseSystem : public System {
     CourseRoute* liveRoute() const;
     SceneObject* vehicleOf(const CourseGuidance* hud) const;
     void track(const CourseRoute& route, const SceneObject& vehicle);
-    void rebuildShapes(Scene& s);
+    void rebuildShapes(Scene& s) const;
 
     Scene* scene_ = nullptr;
     const CourseRoute* tracked_ = nullptr;
     const SceneObject* trackedVehicle_ = nullptr;
     std::vector<char> passed_;
     std::vector<char> seen_;  // live last frame: 1, and near the vehicle: 2
-    std::vector<MapShape> shapes_;
-    const CourseRoute* shapesFor_ = nullptr;
+    mutable std::vector<MapShape> shapes_;
+    mutable const CourseRoute* shapesFor_ = nullptr;
+    mutable bool shapesStale_ = true;
     int shapesAge_ = 0;
     std::string lastFailure_;
 };

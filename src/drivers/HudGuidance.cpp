@@ -100,6 +100,8 @@ void CourseHud::drawMap(const CourseHudLayout& l, float s) {
         } else {
             glm::vec2 a = toMap(sh.a), b = toMap(sh.b);
             const float th = std::max(1.5f, sh.width * k);
+            // A band as wide as the map is a yard or a paddock, not a way: left out.
+            if (th > inner * 0.5f) continue;
             if (!clipToDisc(a, b, l.map, inner - th * 0.5f)) continue;
             r_.line(a, b, th, col);
         }

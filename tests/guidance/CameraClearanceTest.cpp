@@ -208,8 +208,10 @@ TEST_F(ShippedCamera, ItPullsInAtOnceAndEasesBackOut) {
     const glm::vec3 look = v.obj->worldPosition() + glm::vec3(0, cam.lookHeight, 0);
     const float wanted = std::sqrt(8.0f * 8.0f + 2.0f * 2.0f);
     auto reachOut = [&] { return glm::length(co->worldPosition() - look); };
-    // The wall gap short of the wall's near face (z = -3.75), along the way back.
-    EXPECT_NEAR(co->worldPosition().z, -3.75f + kCameraWallGap * 8.0f / wanted, 0.01f);
+    // The wall gap short of where the camera's rod meets the wall's near face (z = -3.75),
+    // along the way back.
+    EXPECT_NEAR(co->worldPosition().z, -3.75f + kCameraRadius + kCameraWallGap * 8.0f / wanted,
+                0.01f);
     EXPECT_LT(reachOut(), wanted * 0.5f);
     w->setActive(false);
     step(9);  // 0.15 s

@@ -12,16 +12,16 @@ namespace fw {
 
 namespace {
 
-// Where the segment enters the unit box about the origin; 1 when it misses or starts
-// inside it.
-float boxEntry(const glm::vec3& p, const glm::vec3& d) {
+// Where the segment enters the box of half size `half` about the origin; 1 when it misses
+// or starts inside it.
+float boxEntry(const glm::vec3& p, const glm::vec3& d, const glm::vec3& half) {
     float t0 = 0.0f, t1 = 1.0f;
     for (int k = 0; k < 3; ++k) {
         if (std::fabs(d[k]) < 1e-9f) {
-            if (p[k] < -0.5f || p[k] > 0.5f) return 1.0f;
+            if (p[k] < -half[k] || p[k] > half[k]) return 1.0f;
             continue;
         }
-        float a = (-0.5f - p[k]) / d[k], b = (0.5f - p[k]) / d[k];
+        float a = (-half[k] - p[k]) / d[k], b = (half[k] - p[k]) / d[k];
         if (a > b) std::swap(a, b);
         t0 = std::max(t0, a);
         t1 = std::min(t1, b);
@@ -52,7 +52,9 @@ void registerCameraClearance() {
 }
 
 float cameraWayClear(const glm::vec3& from, const glm::vec3& to) {
-    float best = PhysicsWorld::alive() ? PhysicsWorld::instance().firstStaticHit(from, to) : 1.0f;
+    float best = PhysicsWorld::alive()
+                     ? PhysicsWorld::instance().firstStaticHit(from, to, kCameraRadius)
+                     : 1.0f;
     if (!CourseSystem::alive()) return best;
     const float reach = glm::length(to - from);
     for (const CameraBlocker* b : CourseSystem::instance().blockers) {
@@ -61,13 +63,15 @@ float cameraWayClear(const glm::vec3& from, const glm::vec3& to) {
         const glm::mat4 m = o.worldMatrix();
         // Far from the segment: not worth the inverse.
         const glm::vec3 c(m[3]);
-        const float size = glm::length(glm::vec3(m[0])) + glm::length(glm::vec3(m[1])) +
-                           glm::length(glm::vec3(m[2]));
-        if (glm::length(c - from) > reach + size) continue;
+        const glm::vec3 axes(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                             glm::length(glm::vec3(m[2])));
+        if (glm::length(c - from) > reach + axes.x + axes.y + axes.z + kCameraRadius) continue;
+        if (!(axes.x > 1e-6f && axes.y > 1e-6f && axes.z > 1e-6f)) continue;
         const glm::mat4 inv = glm::inverse(m);
         const glm::vec3 p(inv * glm::vec4(from, 1.0f)), q(inv * glm::vec4(to, 1.0f));
         if (!std::isfinite(p.x) || !std::isfinite(q.x)) continue;
-        best = std::min(best, boxEntry(p, q - p));
+        // The rod's radius, in the box's own units along each of its axes.
+        best = std::min(best, boxEntry(p, q - p, glm::vec3(0.5f) + kCameraRadius / axes));
     }
     return best;
 }

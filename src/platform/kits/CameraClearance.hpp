@@ -25,11 +25,14 @@ class CameraBlocker : public Component {
 void registerCameraClearance();
 
 // How far along the segment from `from` to `to` (0 to 1) the camera's way is clear: the
-// first static solid or live camera blocker it meets, 1 when none.
+// first static solid or live camera blocker, grown by kCameraRadius, that it meets; 1
+// when none.
 float cameraWayClear(const glm::vec3& from, const glm::vec3& to);
 
-// Metres the camera keeps from what it would meet, and seconds it takes to ease back out
-// to the whole wanted distance.
+// The camera's way is a rod of kCameraRadius about the line (so that a banner the line
+// passes just under still holds the camera off); it stands kCameraWallGap short of what
+// the rod meets, and takes kCameraEaseOut seconds to ease back out to the wanted distance.
+constexpr float kCameraRadius = 0.5f;
 constexpr float kCameraWallGap = 0.45f;
 constexpr float kCameraEaseOut = 0.3f;
 

@@ -63,17 +63,22 @@ std::pair<float, float> solidSpan(const Collider& c) {
     return {std::min(cy - 0.5f * height, base), std::max(cy + 0.5f * height, base + height)};
 }
 
-float PhysicsWorld::firstStaticHit(const glm::vec3& from, const glm::vec3& to) const {
+float PhysicsWorld::firstStaticHit(const glm::vec3& from, const glm::vec3& to, float radius) const {
+    const float pad = std::max(radius, 0.0f);
     float best = 1.0f;
     auto test = [&](std::uint32_t idx) {
         if (idx >= colliders_.size()) return;
         const ColliderRec& r = colliders_[idx];
         if (!r.live || r.trigger || r.body >= 0 || !r.c || !r.obj) return;
         const auto [y0, y1] = solidSpan(*r.c);
-        best = std::min(best, entry(r.world, y0, y1, from, to));
+        phys::Shape2 grown = r.world;
+        grown.r += pad;
+        grown.hx += pad;
+        grown.hy += pad;
+        best = std::min(best, entry(grown, y0 - pad, y1 + pad, from, to));
     };
-    const phys::Aabb box{std::min(from.x, to.x), std::min(from.z, to.z), std::max(from.x, to.x),
-                         std::max(from.z, to.z)};
+    const phys::Aabb box{std::min(from.x, to.x) - pad, std::min(from.z, to.z) - pad,
+                         std::max(from.x, to.x) + pad, std::max(from.z, to.z) + pad};
     if (grid_.built() && !gridDirty_) {
         // A collider spanning several cells comes more than once: the minimum does not mind.
         grid_.query(box, test);

@@ -87,10 +87,10 @@ class PhysicsWorld : public System {
     glm::vec2 solidHalfExtents(const RigidBody& rb, glm::vec2 fallback) const;
 
     // How far along the segment from `from` to `to` (0 to 1) it first meets a static
-    // solid collider, taken as its footprint stood up over solidSpan(); 1 when
-    // it meets none. A segment that starts inside one is not stopped by it. The chase
-    // camera keeps out of the scenery with it (PhysicsQuery.cpp).
-    float firstStaticHit(const glm::vec3& from, const glm::vec3& to) const;
+    // solid collider, taken as its footprint stood up over solidSpan() and grown by
+    // `radius` all round; 1 when it meets none. A segment that starts inside one is not
+    // stopped by it. The chase camera keeps out of the scenery with it (PhysicsQuery.cpp).
+    float firstStaticHit(const glm::vec3& from, const glm::vec3& to, float radius = 0.0f) const;
 
     // What the world holds now: for tests and tools.
     std::size_t bodyCount() const;

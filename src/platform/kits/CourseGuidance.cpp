@@ -296,16 +296,21 @@ void CourseSystem::rebuildShapes(Scene& s) const {
 
 void CourseSystem::lateUpdate(double, double) {
     if (!scene_) return;
-    CourseGuidance* hud = liveHud();
-    SceneObject* vehicle = vehicleOf(hud);
+    // Nothing to follow before a level shows (a loading panel): no search for a vehicle.
     CourseRoute* route = liveRoute();
-    if (route && vehicle) track(*route, *vehicle);
+    SceneObject* vehicle = route ? vehicleOf(liveHud()) : nullptr;
+    if (vehicle) track(*route, *vehicle);
     // The map follows what shows: the fields a level turns on as it goes.
     if (++shapesAge_ >= 120) {
         shapesAge_ = 0;
         shapesStale_ = true;
     }
-    if (vehicle && PhysicsWorld::alive()) {
+    // A vehicle that enters a failure zone stays there while the level fails: a look now
+    // and then finds it, and every frame while a fail panel may say so.
+    bool reasonShows = false;
+    for (const FailureReason* r : reasons) reasonShows = reasonShows || r->live();
+    if (vehicle && PhysicsWorld::alive() && (reasonShows || ++failureAge_ >= 8)) {
+        failureAge_ = 0;
         for (FailureText* f : failures) {
             if (!f->live()) continue;
             const Collider* zone = f->obj().get<Collider>();
@@ -343,6 +348,8 @@ CourseView CourseSystem::view() const {
         const Camera* cam = hud->camera->get<Camera>();
         if (!live(hud->camera) || !cam || !cam->enabled()) return v;
     }
+    const CourseRoute* route = liveRoute();
+    if (!route) return v;
     const SceneObject* vehicle = vehicleOf(hud);
     if (!vehicle) return v;
     v.shown = true;
@@ -355,8 +362,7 @@ CourseView CourseSystem::view() const {
     }
     if (live(hud->progress))
         if (const auto* im = hud->progress->get<Image>(); im && im->enabled()) v.progress = im;
-    const CourseRoute* route = liveRoute();
-    if (!route || route != tracked_ || vehicle != trackedVehicle_) return v;
+    if (route != tracked_ || vehicle != trackedVehicle_) return v;
     for (std::size_t i = 0; i < route->points.size(); ++i) {
         const SceneObject* p = route->points[i];
         if (passed_[i] || !live(p)) continue;

@@ -97,7 +97,7 @@ constexpr int kFastForward = 4;
 
 // What the window draws for the driver this frame.
 struct CourseView {
-    bool shown = false;  // the HUD is live and the driving camera draws
+    bool shown = false;  // a level's route and the HUD are live, the driving camera draws
     glm::vec2 vehicle{0.0f};
     float heading = 0.0f;  // the vehicle's yaw: 0 faces +z, + turns towards +x
     bool hasNext = false;
@@ -174,6 +174,7 @@ class CourseSystem : public System {
     mutable const CourseRoute* shapesFor_ = nullptr;
     mutable bool shapesStale_ = true;
     int shapesAge_ = 0;
+    int failureAge_ = 0;
     std::string lastFailure_;
 };
 

@@ -127,6 +127,8 @@ def gameplay_file(mode, levels, module):
     objs += scene.cameras()
     objs.append(scene.ground())
     objs.append(O("World", children=[world] + module.world_extras()))
+    for L in levels:
+        L.task = module.TEXTS[L.n]
     objs.append(O("Levels", children=[L.root(module.SLOTS) for L in levels]))
     objs.append(scene.canvas(mode, module.TEXTS))
     for o in objs:
@@ -144,6 +146,8 @@ def build():
         files[f"vehicles_{mode}.yaml"] = vehicles_file(mode)
         files[f"levels_{mode}.yaml"] = levels_file(mode, levels, module)
         files[f"gameplay_{mode}.yaml"] = gameplay_file(mode, levels, module)
+        for L in levels:
+            problems += L.course_problems
     return files, problems
 
 

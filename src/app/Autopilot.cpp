@@ -15,6 +15,7 @@
 #include "platform/core/Components.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Process.hpp"
+#include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/store/SavedPrefs.hpp"
@@ -181,6 +182,10 @@ std::vector<RoutePoint> expandLeg(const SceneObject& leg, float cruise) {
     return world;
 }
 
+// Metres within which the route passes a course point (the level builder's reach, and a
+// little for the rounding of the points in the file).
+constexpr float kCourseNear = 9.5f;
+
 std::vector<std::string> checkRoute(const SceneObject& root) {
     std::vector<std::string> errors;
     const auto* route = root.get<AutopilotRoute>();
@@ -200,6 +205,43 @@ std::vector<std::string> checkRoute(const SceneObject& root) {
         }
     if (route->failLegs.empty())
         errors.push_back(root.path() + ": the route has no way into a failure zone");
+    if (const auto* course = root.get<CourseRoute>(); course && errors.empty()) {
+        // The guidance leads the player through the course points in this order: the
+        // autopilot's legs must pass them in the same one.
+        std::vector<glm::vec2> way;
+        for (const SceneObject* leg : route->legs)
+            for (const RoutePoint& p : expandLeg(*leg, route->cruise)) way.push_back(p.at);
+        std::vector<float> s(way.size(), 0.0f);
+        for (std::size_t k = 1; k < way.size(); ++k)
+            s[k] = s[k - 1] + glm::length(way[k] - way[k - 1]);
+        // Along the route, where it first passes near a point at or after `from` metres
+        // (less a little: two points side by side may come in either order).
+        auto passes = [&](glm::vec2 at, float from) {
+            for (std::size_t k = 0; k + 1 < way.size(); ++k) {
+                if (s[k + 1] < from - 2.0f) continue;
+                const glm::vec2 a = way[k], ab = way[k + 1] - way[k];
+                const float l2 = glm::dot(ab, ab);
+                const float u =
+                    l2 > 1e-9f ? std::clamp(glm::dot(at - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
+                const float along = s[k] + u * std::sqrt(l2);
+                if (along >= from - 2.0f && glm::length(at - (a + ab * u)) <= kCourseNear)
+                    return along;
+            }
+            return -1.0f;
+        };
+        float from = 0.0f;
+        for (const SceneObject* point : course->points) {
+            if (!point) continue;
+            const glm::vec3 w = point->worldPosition();
+            const float along = passes({w.x, w.z}, from);
+            if (along < 0.0f) {
+                errors.push_back(root.path() + ": the route does not pass " + point->path() +
+                                 " in the order of its CourseRoute");
+                continue;
+            }
+            from = std::max(from, along);
+        }
+    }
     return errors;
 }
 

@@ -3,6 +3,8 @@
 #include "app/AutopilotRoute.hpp"
 
 #include "platform/core/Components.hpp"
+#include "platform/kits/CameraClearance.hpp"
+#include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/PathFollower.hpp"
 #include "platform/kits/TrafficKit.hpp"
 #include "platform/kits/VehicleKit.hpp"
@@ -24,6 +26,8 @@ void registerEverything() {
         registerVehicleKit();
         registerPathFollower();
         registerTrafficKit();
+        registerCourseGuidance();
+        registerCameraClearance();
         registerMenuScripts();
         registerPlayScripts();
         registerTaskScripts();

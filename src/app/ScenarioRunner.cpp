@@ -266,9 +266,8 @@ void ScenarioRun::execute(const Step& step) {
             SceneObject& o = liveObject(v, a[0].text);
             CarController* car = componentOn<CarController>(v, a[0].text);
             if (!car) throw RunError(a[0].text + " (" + o.path() + ") has no CarController");
+            // Negative is reversing, as the controller itself reports it.
             double kmh = number(a[1], "speed");
-            if (kmh < 0)
-                throw RunError("speed: " + formatNumber(kmh) + " km/h: a speed is 0 or more");
             car->overrideSpeed(static_cast<float>(kmh));
             return;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drivers/HudGuidance.hpp"
 #include "platform/core/Notices.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/kits/AdService.hpp"
@@ -166,12 +167,12 @@ void UiView::drawObject(const Widget& w, float scale, int width, int height) {
         if (dim) c.a *= 0.6f;
         float px = t->fontSize * scale;
         float lum = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
-        // Light text straight over the 3D view gets a soft shadow so it stays readable.
-        if (lum > 0.55f && c.a > 0.3f && !onSolidGround(o)) {
-            float d = std::max(1.0f, px * 0.06f);
-            r_.text(t->text, {r.x + d, r.y + d, r.w, r.h}, px, {0, 0, 0, 0.45f * c.a}, t->align);
-        }
-        r_.text(t->text, r, px, c, t->align);
+        // Light text straight over the 3D view gets a dark outline so it stays readable,
+        // over a pale sky as well.
+        if (lum > 0.55f && c.a > 0.3f && !onSolidGround(o))
+            outlinedText(r_, t->text, r, px, c, t->align);
+        else
+            r_.text(t->text, r, px, c, t->align);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 
@@ -13,6 +14,7 @@
 #include "app/ScenarioRunner.hpp"
 #include "drivers/AudioDevice.hpp"
 #include "drivers/Gl.hpp"
+#include "drivers/HudGuidance.hpp"
 #include "drivers/InputMapper.hpp"
 #include "drivers/SceneRenderer.hpp"
 #include "drivers/UiRenderer.hpp"
@@ -22,6 +24,7 @@
 #include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
+#include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/store/SavedPrefs.hpp"
@@ -90,6 +93,7 @@ WindowApp::~WindowApp() {
     engine().unloadScene();
     sceneAudio_.reset();
     audio_.reset();
+    courseHud_.reset();
     ui_.reset();
     uiRenderer_.reset();
     scene_.reset();
@@ -150,6 +154,7 @@ void WindowApp::open() {
     scene_ = std::make_unique<SceneRenderer>();
     uiRenderer_ = std::make_unique<UiRenderer>();
     ui_ = std::make_unique<UiView>(*uiRenderer_);
+    courseHud_ = std::make_unique<CourseHud>(*uiRenderer_);
     input_ = std::make_unique<InputMapper>();
     audio_ = std::make_unique<AudioDevice>();
     if (!audio_->open()) std::cerr << "No sound device: playing without sound\n";
@@ -216,9 +221,19 @@ void WindowApp::handleEvent(const SDL_Event& e) {
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_->releaseAll(in);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                input_->releaseAll(in);
+                ffKey_ = ffMouse_ = ffPad_ = false;
+            }
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_TAB) ffKey_ = false;
+            break;
+        case SDL_CONTROLLERBUTTONUP:
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) ffPad_ = false;
             break;
         case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_TAB) ffKey_ = true;
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_F11 ||
                 (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
@@ -227,14 +242,17 @@ void WindowApp::handleEvent(const SDL_Event& e) {
                 pressKey(s, name);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            // Start and B pause, resume and go back; A is OK.
+            // Start and B pause, resume and go back; A is OK, and held it fast-forwards.
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
                 e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
                 pressKey(s, "Escape");
-            else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+            else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+                ffPad_ = true;
                 pressKey(s, "Enter");
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_RIGHT) ffMouse_ = true;
             if (e.button.button != SDL_BUTTON_LEFT) break;
             {
                 float x = toDrawableX(static_cast<float>(e.button.x)),
@@ -245,6 +263,7 @@ void WindowApp::handleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_RIGHT) ffMouse_ = false;
             if (e.button.button != SDL_BUTTON_LEFT) break;
             {
                 float x = toDrawableX(static_cast<float>(e.button.x)),
@@ -311,8 +330,11 @@ void WindowApp::draw() {
     ensureTarget(w, h, quality >= 2 && !softwareRenderer_ ? 4 : 0);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     Scene* s = engine().scene();
-    // Held behind an advert, the world does not move on screen either.
-    scene_->draw(s, w, h, quality, holding_ ? 0.0 : engine().clock.gameDelta);
+    // Held behind an advert, the world does not move on screen either; the frames run fast
+    // without a picture each, so the scene's motions move on by them all.
+    const double drawnDelta =
+        holding_ ? 0.0 : engine().clock.gameDelta * (fastForwarding_ ? kFastForward : 1);
+    scene_->draw(s, w, h, quality, drawnDelta);
     if (fbo_) {
         // Only the 3D view is multisampled; the interface smooths its own edges.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -320,7 +342,13 @@ void WindowApp::draw() {
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    uiRenderer_->begin(w, h);
+    courseHud_->drawUnder(w, h, quality);
+    uiRenderer_->end();
     ui_->draw(s, w, h, engine().clock.realTime);
+    uiRenderer_->begin(w, h);
+    courseHud_->drawOver(w, h, engine().clock.realTime, fastForwarding_);
+    uiRenderer_->end();
     if (captureRequested_) {
         captureRequested_ = false;
         captured_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
@@ -385,9 +413,14 @@ bool WindowApp::step() {
     lastTick_ = start;
     drawSeconds_ = 0.0;
     Uint64 f0 = SDL_GetPerformanceCounter();
+    // Fast-forward: the frames the course system allows for a held input, drawn once.
+    const bool held = ffKey_ || ffMouse_ || ffPad_;
+    fastForwarding_ = false;
     if (!holdForAdvert(start)) {
-        engine().frame(dt);
-        ranSeconds_ += dt;
+        fastForwarding_ = CourseSystem::alive() && CourseSystem::instance().framesPerDraw(held) > 1;
+        const int frames = runFramesForOneDraw(dt, held);
+        gameFrames_ += frames;
+        ranSeconds_ += dt * frames;
     }
     double frameSeconds = seconds(SDL_GetPerformanceCounter() - f0);
     syncAudio();

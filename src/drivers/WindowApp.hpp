@@ -18,6 +18,7 @@ class UiRenderer;
 class UiView;
 class InputMapper;
 class AudioDevice;
+class CourseHud;
 
 // No window can be opened here (no display, no OpenGL 3.3): the game cannot run windowed.
 class NoWindowError : public std::runtime_error {
@@ -61,6 +62,10 @@ class WindowApp {
     // Wall seconds a full-screen advert stays before it closes by itself.
     static constexpr double kAdvertSeconds = 5.0;
     void setAdvertTimeout(double s) { advertTimeout_ = s; }
+    // Game frames the engine has run, and whether the last step ran them fast (the player
+    // held the fast-forward input while the game had no use for the driver).
+    long long gameFramesRun() const { return gameFrames_; }
+    bool fastForwarding() const { return fastForwarding_; }
 
   private:
     void handleEvent(const SDL_Event& e);
@@ -79,6 +84,7 @@ class WindowApp {
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> uiRenderer_;
     std::unique_ptr<UiView> ui_;
+    std::unique_ptr<CourseHud> courseHud_;
     std::unique_ptr<InputMapper> input_;
     std::unique_ptr<AudioDevice> audio_;
     struct SceneAudioHolder;
@@ -104,6 +110,10 @@ class WindowApp {
     bool holding_ = false;
     int keptScheme_ = 0;
     double advertTimeout_ = kAdvertSeconds;
+    // Fast-forward inputs held: Tab, the right mouse button, a pad's A button.
+    bool ffKey_ = false, ffMouse_ = false, ffPad_ = false;
+    bool fastForwarding_ = false;
+    long long gameFrames_ = 0;
 };
 
 }  // namespace fw::drivers

@@ -3,6 +3,7 @@
 // forgot (no rigid body on the vehicle, no camera on drv_cam, an empty or missing list
 // entry, a level root or crop patch without the child a step names) makes that step do
 // nothing rather than bring the game down; the steps around it still run.
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -78,7 +79,8 @@ inline void freeze(fw::SceneObject* o) {
 // A vehicle without the kit's car controller counts as standing still.
 inline bool moving(const fw::SceneObject& vehicle) {
     const auto* car = vehicle.get<fw::CarController>();
-    return car && car->speed() >= 5.0f;
+    // Reversing down a strip works it as well as driving forward does.
+    return car && std::fabs(car->speed()) >= 5.0f;
 }
 
 // The first box collider of the object (an attachment may carry a circle as well).

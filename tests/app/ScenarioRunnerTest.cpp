@@ -337,6 +337,12 @@ TEST_F(ScenarioRunnerTest, SpeedAndDriveReachThePlayersCar) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_FLOAT_EQ(controller.speed(), 30.0f);
     EXPECT_EQ(engine().clock.frameCount - before, 30u);
+    // Reversing reports a negative speed, and a scenario can say so.
+    for (const char* kmh : {"-11", "-0.5"}) {
+        Outcome back = run(std::string("speed CarController ") + kmh + "\n");
+        EXPECT_EQ(back.status, 0) << kmh << ": " << back.output;
+        EXPECT_FLOAT_EQ(controller.speed(), std::stof(kmh));
+    }
     EXPECT_EQ(controller.throttle, 0.0f);  // released after the hold
     EXPECT_EQ(controller.steer, 0.0f);
     Outcome bad = run("drive 2 0 1\n");

@@ -9,6 +9,7 @@
 #include "app/Autopilot.hpp"
 #include "app/AutopilotRoute.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/kits/CourseGuidance.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "state/SaveKeys.hpp"
 #include "support/GameFixture.hpp"
@@ -216,6 +217,39 @@ TEST(AutopilotRoutes, ALanePatternDrivesEachLaneEndToEndAndTurnsOutsideThem) {
     }
     EXPECT_NEAR(lo, -7.0f, 0.05f) << "a turn reaches one turn radius past the lanes' ends";
     EXPECT_NEAR(hi, 27.0f, 0.05f);
+}
+
+// The guidance leads through the course points in the CourseRoute's order; a route that
+// passes them in another order, or misses one, is named with the point.
+TEST(AutopilotRoutes, TheLegsPassTheCoursePointsInTheCoursesOrder) {
+    struct Row {
+        std::vector<float> along;  // z of each course point, in the course's order
+        std::string missed;        // the point named, "" when the route is sound
+    };
+    for (const Row& row : std::vector<Row>{{{10.0f, 40.0f, 80.0f}, ""},
+                                           {{10.0f, 80.0f, 40.0f}, "/Level/P2"},
+                                           {{10.0f, 40.0f, 140.0f}, "/Level/P2"}}) {
+        RouteFixture f;
+        fw::SceneObject& way = f.leg("Way");
+        way.add<fw::AutopilotLeg>().points = {{0, 0, 0}, {0, 0, 100}};
+        fw::SceneObject& fail = f.leg("Fail");
+        fail.add<fw::AutopilotLeg>().points = {{0, 0, 0}, {5, 0, 0}};
+        f.route.legs = {&way};
+        f.route.failLegs = {&fail};
+        auto& course = f.root->add<fw::CourseRoute>();
+        for (std::size_t i = 0; i < row.along.size(); ++i) {
+            fw::SceneObject& p = f.leg("P" + std::to_string(i));
+            p.setWorldPosition({3.0f, 0.0f, row.along[i]});
+            course.points.push_back(&p);
+        }
+        const std::vector<std::string> errors = fw::checkRoute(*f.root);
+        if (row.missed.empty()) {
+            EXPECT_EQ(errors, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(row.missed + " in the order"), std::string::npos) << errors[0];
+        }
+    }
 }
 
 TEST(AutopilotRoutes, ARouteThatCannotBeDrivenIsNamedWithItsLeg) {

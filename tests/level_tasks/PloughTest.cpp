@@ -53,6 +53,28 @@ TEST_F(FarmingPlough, StripsStartTheLevelsImplementFromFiveKmhAndStopOnLeaving) 
     }
 }
 
+// Moving is the speed's size: reversing down a strip runs the implement as driving does.
+TEST_F(FarmingPlough, MovingCountsTheSpeedsMagnitudeInEitherDirection) {
+    struct Row {
+        float kmh;
+        bool runs;
+    };
+    for (const Row& row : std::vector<Row>{{-11.0f, true},
+                                           {-5.0f, true},
+                                           {-4.9f, false},
+                                           {0.0f, false},
+                                           {4.9f, false},
+                                           {5.0f, true},
+                                           {11.0f, true}}) {
+        build(2);
+        fw::SceneObject* strip = spawnPoint("Plough");
+        car->overrideSpeed(row.kmh);
+        enter(strip);
+        stay(strip);
+        EXPECT_EQ(running(), row.runs ? std::set<int>{1} : std::set<int>{}) << row.kmh << " km/h";
+    }
+}
+
 TEST_F(FarmingPlough, LeavingAStripKeepsTheTaskStartAnimations) {
     build(2);
     for (auto* a : anims) a->setEnabled(true);
@@ -121,6 +143,16 @@ TEST_F(WheatPlough, StripsStartTheLevelsImplementFromFiveKmhAndStopOnLeaving) {
         if (row.level == 5) {
             EXPECT_FALSE(assets[0]->activeSelf()) << label;
         }
+    }
+}
+
+TEST_F(WheatPlough, ReversingDownAStripRunsTheImplement) {
+    for (float kmh : {-11.0f, -5.0f, 5.0f, 11.0f}) {
+        build(0);
+        fw::SceneObject* strip = spawnPoint("Plough_Wheat");
+        car->overrideSpeed(kmh);
+        stay(strip);
+        EXPECT_EQ(running(), std::set<int>{1}) << kmh << " km/h";
     }
 }
 

@@ -17,6 +17,8 @@ TURN_SPEED = 11.0      # km/h in the headland turns
 CLEAR = 3.5            # metres between the vehicle's way and anything solid (beyond the
                        # vehicle's own half width and the trolley's swing)
 FAIL_CLEAR = 4.0       # metres between the way and a failure zone it should not enter
+COURSE_NEAR = 9.0      # metres from the route within which it passes a course point
+COURSE_POINTS = {"Coin", "Checkpoint", "TaskStart", "Finish", "GateTrigger"}
 
 
 class Level:
@@ -38,6 +40,8 @@ class Level:
         self.start = None
         self.names = set()
         self.course = []        # points of the course that are not slots of their own
+        self.task = ""          # the task text of the level's instruction panel
+        self.course_problems = []
 
     # ---- tags of the mode
     def tag(self, farming_tag):
@@ -215,6 +219,7 @@ class Level:
                     comps=[{"type": "AutopilotLanes", "count": cols, "spacing": PATCH_X, "length": round(length, 3),
                             "lead": LANE_LEAD, "turnRadius": LANE_TURN, "speed": LANE_SPEED,
                             "turnSpeed": TURN_SPEED, "lanes": lanes}])
+            leg.way = self.ways[-1]
         entry = (geom.place(origin, yaw, (0, -LANE_LEAD - 5)), yaw)
         return out, leg, entry
 
@@ -237,13 +242,16 @@ class Level:
 
     def _leg(self, name, pts, speed, carried, hold):
         c = {"type": "AutopilotLeg", "points": [v3(p) for p in _simplify(pts)]}
+        way = list(pts)
         if speed:
             c["speed"] = speed
         if carried:
             c["carried"] = True
         if hold:
             c["hold"] = hold
-        return O(name, comps=[c])
+        o = O(name, comps=[c])
+        o.way = way
+        return o
 
     def lanes_leg(self, leg):
         self.legs.append(leg)
@@ -270,6 +278,50 @@ class Level:
                     break
         return problems
 
+    # ---- the course's order
+    def course_order(self, kids):
+        """The course points under the level's children (paths from the root, points in
+        the level's frame), in the order the route's legs pass them: a point sits where
+        the route first comes within COURSE_NEAR metres of it."""
+        found = []
+
+        def walk(o, base, at):
+            if o.name is None:
+                return
+            path = f"{base}/{o.name}"
+            p = at
+            if o.pos is not None:
+                if o.rot is not None and o.use not in COURSE_POINTS and o.children:
+                    return  # no course point sits in a turned group
+                p = (at[0] + o.pos[0], at[1] + o.pos[2])
+            if o.use in COURSE_POINTS:
+                found.append((path, p))
+                return
+            for ch in o.children:
+                walk(ch, path, p)
+
+        for o in kids:
+            walk(o, self.path(), (0.0, 0.0))
+        route = []
+        for leg in self.legs:
+            route.extend(geom.densify(leg.way, 1.0))
+        order, problems = [], []
+        for k, (path, p) in enumerate(found):
+            hit = None
+            for i, q in enumerate(route):
+                if geom.dist(p, q) < COURSE_NEAR:
+                    hit = i
+                    # on to the nearest point of this pass
+                    while hit + 1 < len(route) and geom.dist(p, route[hit + 1]) < geom.dist(p, route[hit]):
+                        hit += 1
+                    break
+            if hit is None:
+                problems.append(f"{self.mode} level {self.n}: the route never comes near {path}")
+                hit = len(route)
+            order.append((hit, k, path))
+        self.course_problems = problems
+        return [path for _, _, path in sorted(order)]
+
     # ---- the root
     def root(self, slot_count):
         kids = []
@@ -285,8 +337,9 @@ class Level:
         base = self.path() + "/Autopilot/"
         route = {"type": "AutopilotRoute", "legs": [base + l.name for l in self.legs],
                  "failLegs": [base + l.name for l in self.fail_legs]}
+        course = {"type": "CourseRoute", "points": self.course_order(kids), "task": Quoted(self.task)}
         return O(f"Level{self.n}", active=False, pos=v3(self.origin), note=self.title,
-                 comps=[route], children=kids)
+                 comps=[route, course], children=kids)
 
 
 def _simplify(pts, tol=0.05):

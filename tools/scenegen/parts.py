@@ -135,6 +135,9 @@ PATCHES = {
 }
 
 
+BLOCK = {"type": "CameraBlocker"}  # the chase camera keeps in front of it
+
+
 def common_templates():
     t = {}
     # Course points. Their tags are the farming ones; the wheat scene overrides them.
@@ -149,26 +152,26 @@ def common_templates():
                                {"type": "Checkpoint", "checkpoint": "./Marker", "str": "./Passed"}],
                         children=[
                             O("Marker", children=[
-                                part("PostL", "cylinder", [-4.5, 1.6, 0], [0.25, 3.2, 0.25], ORANGE),
-                                part("PostR", "cylinder", [4.5, 1.6, 0], [0.25, 3.2, 0.25], ORANGE),
-                                part("Banner", "box", [0, 3.1, 0], [9.2, 0.6, 0.1], material="Warning"),
+                                part("PostL", "cylinder", [-4.5, 1.6, 0], [0.25, 3.2, 0.25], ORANGE, comps=[BLOCK]),
+                                part("PostR", "cylinder", [4.5, 1.6, 0], [0.25, 3.2, 0.25], ORANGE, comps=[BLOCK]),
+                                part("Banner", "box", [0, 3.1, 0], [9.2, 0.6, 0.1], material="Warning", comps=[BLOCK]),
                                 part("Arrow", "arrow", [0, 0.05, -2], [2, 1, 2], ORANGE)]),
                             O("Passed", active=False, children=[
-                                part("PostL", "cylinder", [-4.5, 1.6, 0], [0.25, 3.2, 0.25], GREEN),
-                                part("PostR", "cylinder", [4.5, 1.6, 0], [0.25, 3.2, 0.25], GREEN),
-                                part("Banner", "box", [0, 3.1, 0], [9.2, 0.6, 0.1], GREEN)])])
+                                part("PostL", "cylinder", [-4.5, 1.6, 0], [0.25, 3.2, 0.25], GREEN, comps=[BLOCK]),
+                                part("PostR", "cylinder", [4.5, 1.6, 0], [0.25, 3.2, 0.25], GREEN, comps=[BLOCK]),
+                                part("Banner", "box", [0, 3.1, 0], [9.2, 0.6, 0.1], GREEN, comps=[BLOCK])])])
     t["TaskStart"] = O(None, tag="Destroyeee", note="where the field work of the level begins",
                        comps=[box_collider([7, 2, 3], trigger=True)],
                        children=[part("Ring", "cylinder", [0, 0.03, 0], [6, 0.04, 6], YELLOW, shadow=False),
                                  part("Arrow", "arrow", [0, 1.2, 0], [2.5, 1, 2.5], YELLOW,
                                       comps=[anim("bob", speed=0.6, amount=0.5)]),
-                                 part("FlagL", "cylinder", [-3.4, 1.5, 0], [0.15, 3, 0.15], STEEL),
-                                 part("FlagR", "cylinder", [3.4, 1.5, 0], [0.15, 3, 0.15], STEEL)])
+                                 part("FlagL", "cylinder", [-3.4, 1.5, 0], [0.15, 3, 0.15], STEEL, comps=[BLOCK]),
+                                 part("FlagR", "cylinder", [3.4, 1.5, 0], [0.15, 3, 0.15], STEEL, comps=[BLOCK])])
     t["Finish"] = O(None, tag="Complete", note="the finish of the level's course",
                     comps=[box_collider([7, 2, 3], trigger=True)],
-                    children=[part("PostL", "cylinder", [-3.5, 2, 0], [0.25, 4, 0.25], STEEL),
-                              part("PostR", "cylinder", [3.5, 2, 0], [0.25, 4, 0.25], STEEL),
-                              part("Banner", "box", [0, 3.8, 0], [7.2, 0.8, 0.1], material="Chequer"),
+                    children=[part("PostL", "cylinder", [-3.5, 2, 0], [0.25, 4, 0.25], STEEL, comps=[BLOCK]),
+                              part("PostR", "cylinder", [3.5, 2, 0], [0.25, 4, 0.25], STEEL, comps=[BLOCK]),
+                              part("Banner", "box", [0, 3.8, 0], [7.2, 0.8, 0.1], material="Chequer", comps=[BLOCK]),
                               part("Ring", "cylinder", [0, 0.03, 0], [6, 0.04, 6], GREEN, shadow=False)])
     t["TrackPiece"] = O(None, note="a stretch of farm track; scale [width, 1, length]",
                         comps=[R("plane", material="Track", shadow=False)])
@@ -179,20 +182,22 @@ def common_templates():
     # Failure zones, scaled where they are placed (a pond by its radius, a ditch or an
     # edge by its width and length).
     t["Pond"] = O(None, tag="Fail", note="water: scale [r, 1, r] for a pond of radius r",
-                  comps=[circle(1.0, trigger=True)],
+                  comps=[circle(1.0, trigger=True), {"type": "FailureText", "text": Quoted("You drove into the pond")}],
                   children=[part("Bank", "cylinder", [0, 0.015, 0], [2.4, 0.03, 2.4], [0.7, 0.62, 0.42],
                                  shadow=False),
                             part("Water", "cylinder", [0, 0.03, 0], [2, 0.04, 2], material="Water",
                                  shadow=False, comps=[{"type": "ScrollUV", "scrollSpeed_X": 0.02,
                                                        "scrollSpeed_Y": 0.05}])])
     t["Ditch"] = O(None, tag="Fail", note="a water ditch: scale [width, 1, length]",
-                   comps=[box_collider([1, 1, 1], trigger=True)],
+                   comps=[box_collider([1, 1, 1], trigger=True),
+                          {"type": "FailureText", "text": Quoted("You drove into the ditch")}],
                    children=[part("Bank", "plane", [0, 0.015, 0], [1.3, 1, 1.02], [0.45, 0.36, 0.22],
                                   shadow=False),
                              part("Water", "plane", [0, 0.03, 0], [1, 1, 1], material="Water", shadow=False,
                                   comps=[{"type": "ScrollTextures", "scrollSpeed": 0.4}])])
     t["Cliff"] = O(None, tag="Fail", note="the edge of a quarry: scale [width, 1, depth]",
-                   comps=[box_collider([1, 1, 1], trigger=True)],
+                   comps=[box_collider([1, 1, 1], trigger=True),
+                          {"type": "FailureText", "text": Quoted("You drove over the quarry edge")}],
                    children=[part("Pit", "plane", [0, 0.02, 0], [1, 1, 1], material="Pit", shadow=False),
                              part("Rim", "plane", [0, 0.025, -0.5], [1, 1, 0.04], material="Warning",
                                   shadow=False)])

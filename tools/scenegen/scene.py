@@ -2,7 +2,7 @@
 ten level roots and the play screen."""
 
 from emit import O, Quoted
-from parts import R, part, v3
+from parts import BLOCK, R, part, v3
 
 FULL = ([0, 0], [1, 1], [0, 0], [0, 0])
 
@@ -51,9 +51,12 @@ KEYS_HINT = "Arrows or WASD to drive, Space to brake, Esc to pause"
 def canvas(mode, texts):
     farming = mode == "farming"
     M = "/Manager/" + ("Gameplay1" if farming else "Gameplay2")
-    hud = O("Hud")
-    hud.add(label("LevelCaption", "Level", ([0.5, 1], [0.5, 1], [-110, -60], [0, -10]), 32))
-    hud.add(label("LevelLabel", "1", ([0.5, 1], [0.5, 1], [4, -60], [80, -10]), 32))
+    # The compass and its distance take the top centre; "Level 4" stands left of them as
+    # one label: the caption ends where the number begins, a space apart.
+    hud = O("Hud", comps=[{"type": "CourseGuidance", "camera": "/DRV_Camera",
+                           "progress": "/Canvas/Hud/Progress/Fill"}])
+    hud.add(label("LevelCaption", "Level", ([0.5, 1], [0.5, 1], [-290, -60], [-164, -10]), 32, align="right"))
+    hud.add(label("LevelLabel", "1", ([0.5, 1], [0.5, 1], [-156, -60], [-90, -10]), 32, align="left"))
     controls = O("Controls")
     controls.add(button("Pause", "II", M + ".pause", ([1, 1], [1, 1], [-80, -80], [-16, -16]), size=30,
                         keys=PAUSE_KEYS))
@@ -67,6 +70,8 @@ def canvas(mode, texts):
         y0 = -170 - i * 60
         controls.add(button(nm, txt, f"{M}.{op}", ([0, 1], [0, 1], [16, y0], [130, y0 + 50]),
                             color=(0.55, 0.45, 0.2, 1), size=20))
+    controls.add(label("SpeedHeading", "Top speed", ([1, 1], [1, 1], [-130, -116], [-16, -92]), 18))
+    controls.add(label("SkyHeading", "Weather", ([0, 1], [0, 1], [16, -116], [130, -92]), 18))
     hud.add(controls)
     hud.add(panel("Progress", [0, 0, 0, 0.5], ([0.5, 1], [0.5, 1], [-200, -100], [200, -76]),
                   children=[O("Fill", comps=[{"type": "Image", "color": [0.95, 0.8, 0.2, 1], "fill": "horizontal",
@@ -97,7 +102,7 @@ def canvas(mode, texts):
     if not farming:
         c.add(panel("FieldDone", [0.1, 0.35, 0.1, 0.8], ([0.5, 1], [0.5, 1], [-220, -150], [220, -90]),
                     children=[label("Text", "Field finished!", FULL, 34, color=[1, 0.9, 0.4, 1])]))
-    c.add(panel("Black", [0, 0, 0, 1]))
+    c.add(panel("Black", [0, 0, 0, 1], comps=[{"type": "WaitCover", "showTask": True}]))
     mid = ([0.5, 0.5], [0.5, 0.5], [-300, -60], [300, 60])
     c.add(panel("Lose", [0.5, 0.05, 0.05, 0.75], mid, children=[label("Text", "Level failed", FULL, 48)]))
     c.add(panel("Victory", [0.05, 0.4, 0.1, 0.75], mid, children=[label("Text", "Level complete!", FULL, 48)]))
@@ -115,9 +120,14 @@ def canvas(mode, texts):
                 for i, (x, (nm, txt, op)) in enumerate(zip(xs, names))]
 
     title = lambda t: label("Title", t, ([0, 1], [1, 1], [0, -90], [0, -20]), 44)
+    # What the panels' scripts and scenarios reach by index comes first; the labels the
+    # window's course system fills or that only caption sit after it.
     c.add(panel("FailPanel", [0, 0, 0, 0.8], big, modal=True,
                 children=[title("Level failed")] + row([("Restart", "Restart", "restart"), ("Home", "Home", "Home"),
-                                                        ("Levels", "Levels", "Levelbtn")])))
+                                                        ("Levels", "Levels", "Levelbtn")])
+                + [O("Reason", comps=[rect([0.5, 0.5], [0.5, 0.5], [-280, -10], [280, 50]),
+                                      {"type": "TextLabel", "text": "", "fontSize": 28, "color": [1, 0.8, 0.7, 1]},
+                                      {"type": "FailureReason", "fallback": Quoted("You left the course")}])]))
     c.add(panel("PausePanel", [0, 0, 0, 0.8], big, modal=True,
                 children=[title("Paused"),
                           button("Resume", "Resume", M + ".resume", ([0.5, 0.5], [0.5, 0.5], [-100, -10], [100, 50]),
@@ -126,11 +136,13 @@ def canvas(mode, texts):
                       default=False)))
     c.add(panel("CompletePanel", [0, 0, 0, 0.8], big, modal=True,
                 children=[title("Level complete"),
-                          label("Coins", "0", ([0.5, 0.5], [0.5, 0.5], [-150, 0], [150, 50]), 36,
-                                color=[1, 0.85, 0.2, 1])]
-                + row([("Next", "Next", "next"), ("Restart", "Restart", "restart"), ("Home", "Home", "Home")])))
+                          label("Coins", "0", ([0.5, 0.5], [0.5, 0.5], [8, 0], [200, 50]), 36,
+                                color=[1, 0.85, 0.2, 1], align="left")]
+                + row([("Next", "Next", "next"), ("Restart", "Restart", "restart"), ("Home", "Home", "Home")])
+                + [label("CoinsCaption", "Coins:", ([0.5, 0.5], [0.5, 0.5], [-200, 0], [-4, 50]), 36,
+                         color=[1, 0.85, 0.2, 1], align="right")]))
     # the loading panel last: drawn over everything
-    c.add(panel("Loading", [0.08, 0.12, 0.08, 1],
+    c.add(panel("Loading", [0.08, 0.12, 0.08, 1], comps=[{"type": "WaitCover"}],
                 children=[label("Text", "Loading...", ([0.5, 0.5], [0.5, 0.5], [-200, -30], [200, 30]), 40)]))
     return c
 
@@ -163,7 +175,7 @@ def manager(mode, n_markers, gate_wings, farm_objects, prefabs, players):
 
 def cameras():
     return [O("DRV_Camera", pos=[0, 3, -8], note="drv_cam, DRV_Camera and myCamera in one object",
-              comps=[{"type": "Camera", "farClip": 120, "depth": 0},
+              comps=[{"type": "Camera", "farClip": 120, "nearClip": 0.15, "depth": 0},
                      {"type": "ChaseCamera", "distance": 8, "height": 3}]),
             O("DRV_Canvas", comps=[{"type": "Canvas", "order": 5}, {"type": "DrivingControls"}])]
 
@@ -176,16 +188,16 @@ def ground():
 def gate(name, p, yaw, wing_note=""):
     """A field gate across the way: two wings that swing open about their posts."""
     return O(name, pos=v3(p), rot=[0, round(yaw, 1), 0], children=[
-        part("PostL", "box", [-4.2, 0.8, 0], [0.3, 1.6, 0.3], [0.45, 0.3, 0.15]),
-        part("PostR", "box", [4.2, 0.8, 0], [0.3, 1.6, 0.3], [0.45, 0.3, 0.15]),
+        part("PostL", "box", [-4.2, 0.8, 0], [0.3, 1.6, 0.3], [0.45, 0.3, 0.15], comps=[BLOCK]),
+        part("PostR", "box", [4.2, 0.8, 0], [0.3, 1.6, 0.3], [0.45, 0.3, 0.15], comps=[BLOCK]),
         O("WingL", pos=[-4.0, 0, 0], note=wing_note,
           comps=[{"type": "Animator", "enabled": False, "motion": "swing", "axis": [0, -1, 0], "speed": 45,
                   "amount": 1}],
-          children=[part("Bars", "box", [1.95, 0.75, 0], [3.9, 1.1, 0.08], [0.9, 0.9, 0.88])]),
+          children=[part("Bars", "box", [1.95, 0.75, 0], [3.9, 1.1, 0.08], [0.9, 0.9, 0.88], comps=[BLOCK])]),
         O("WingR", pos=[4.0, 0, 0],
           comps=[{"type": "Animator", "enabled": False, "motion": "swing", "axis": [0, 1, 0], "speed": 45,
                   "amount": 1}],
-          children=[part("Bars", "box", [-1.95, 0.75, 0], [3.9, 1.1, 0.08], [0.9, 0.9, 0.88])])])
+          children=[part("Bars", "box", [-1.95, 0.75, 0], [3.9, 1.1, 0.08], [0.9, 0.9, 0.88], comps=[BLOCK])])])
 
 
 def cut_in_camera(name, focus, radius, height, speed=10.0, active=None):

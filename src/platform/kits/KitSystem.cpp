@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/kits/CameraClearance.hpp"
 #include "platform/kits/PathFollower.hpp"
 #include "platform/kits/TrafficKit.hpp"
 #include "platform/kits/VehicleKit.hpp"
@@ -505,8 +506,8 @@ void KitSystem::updateCameras(double gameDt, SceneObject* player) {
             continue;
         float smoothing = finiteOr(cam->smoothing, 0.0f);
         // A new target, or one that jumped (placed at a marker), is taken up at once.
-        bool snap = cam->following != t || glm::length(tp - cam->lastTargetPos) > 25.0f ||
-                    smoothing <= 0.0f;
+        const bool jumped = cam->following != t || glm::length(tp - cam->lastTargetPos) > 25.0f;
+        bool snap = jumped || smoothing <= 0.0f;
         if (snap) {
             cam->followYaw = tyaw;
         } else {
@@ -522,6 +523,8 @@ void KitSystem::updateCameras(double gameDt, SceneObject* player) {
                         kUp * finiteOr(cam->height, 0.0f);
         pos.y = std::max(pos.y, finiteOr(cam->minHeight, 0.0f));  // never through the ground
         glm::vec3 look = tp + kUp * finiteOr(cam->lookHeight, 0.0f);
+        if (jumped) cam->reach = 1.0f;  // a new place: no easing out from the old one
+        pos = clearCameraPosition(*cam, look, pos, gameDt);
         SceneObject& co = cam->obj();
         co.setWorldPosition(pos);
         co.setWorldRotation(lookRotation(look - pos));

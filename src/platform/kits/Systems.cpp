@@ -1,6 +1,7 @@
 #include "platform/kits/Systems.hpp"
 
 #include "platform/core/Engine.hpp"
+#include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/KitSystem.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 
@@ -16,6 +17,8 @@ void installPlatformSystems() {
     world.addHook(&kits);
     engine().addSystem(&world);
     engine().addSystem(&kits);
+    // After the kits: the course follows where the cars and cameras ended the frame.
+    engine().addSystem(&CourseSystem::instance());
 }
 
 }  // namespace fw

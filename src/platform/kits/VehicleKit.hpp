@@ -95,8 +95,10 @@ class ChaseCamera : public Component {
     void onActivated() override;
     void onDeactivated() override;
 
-    // Kit internals: the heading the camera follows, and whom.
+    // Kit internals: the heading the camera follows, and whom; the share of the wanted
+    // offset the camera stands at, less than 1 while scenery pulls it in.
     float followYaw = 0.0f;
+    float reach = 1.0f;
     SceneObject* following = nullptr;
     glm::vec3 lastTargetPos{0.0f};
 };

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.hpp"
@@ -36,6 +37,10 @@ namespace fw {
 
 class Collider;
 class RigidBody;
+
+// The heights a solid collider fills, as the camera sees it: a box from the ground (or its
+// bottom) up to at least its height above its object; a circle all the way up.
+std::pair<float, float> solidSpan(const Collider& c);
 
 // Kits that act inside the physics step (car controllers, traffic, path followers).
 class PhysicsStepHook {
@@ -80,6 +85,12 @@ class PhysicsWorld : public System {
     // Half the width (x) and half the length (y) of a body's solid colliders, measured
     // from the body's origin in its own frame; `fallback` when it has none in the world.
     glm::vec2 solidHalfExtents(const RigidBody& rb, glm::vec2 fallback) const;
+
+    // How far along the segment from `from` to `to` (0 to 1) it first meets a static
+    // solid collider, taken as its footprint stood up over solidSpan() and grown by
+    // `radius` all round; 1 when it meets none. A segment that starts inside one is not
+    // stopped by it. The chase camera keeps out of the scenery with it (PhysicsQuery.cpp).
+    float firstStaticHit(const glm::vec3& from, const glm::vec3& to, float radius = 0.0f) const;
 
     // What the world holds now: for tests and tools.
     std::size_t bodyCount() const;

@@ -1,0 +1,47 @@
+#pragma once
+// The driver's course HUD, drawn from the course system's view of the scene: the compass
+// at the top centre pointing to the next course point with its distance, the round
+// minimap turning with the vehicle (quality 1 and 2), the speed above the pedals, the
+// field progress in per cent, and over the interface the wait cover's task text with a
+// spinner and the fast-forward mark.
+#include <glm/glm.hpp>
+
+#include "platform/ui/Widgets.hpp"
+
+namespace fw::drivers {
+
+class UiRenderer;
+
+struct CourseHudLayout {
+    glm::vec2 compass{0.0f};
+    float compassRadius = 0.0f;
+    UiRect distance;  // the distance text, right of the compass
+    glm::vec2 map{0.0f};
+    float mapRadius = 0.0f;
+    UiRect speed;
+    UiRect fastForward;
+};
+CourseHudLayout courseHudLayout(int width, int height);
+
+// Colours the tests look for in pictures.
+inline constexpr glm::vec4 kCompassArrow{1.0f, 0.45f, 0.05f, 1.0f};
+inline constexpr glm::vec4 kMapVehicle{1.0f, 0.92f, 0.1f, 1.0f};
+
+class CourseHud {
+  public:
+    explicit CourseHud(UiRenderer& r) : r_(r) {}
+    // Under the scene's interface: compass, minimap, speed, progress.
+    void drawUnder(int width, int height, int quality);
+    // Over it: the wait cover's task and spinner, the fast-forward mark.
+    void drawOver(int width, int height, double realTime, bool fastForward);
+
+  private:
+    void drawMap(const CourseHudLayout& l, float s);
+    UiRenderer& r_;
+};
+
+// Text with a dark outline, legible over a pale sky as over grass.
+void outlinedText(UiRenderer& r, const std::string& text, const UiRect& rect, float px,
+                  glm::vec4 colour, const std::string& align = "center");
+
+}  // namespace fw::drivers

@@ -1,0 +1,410 @@
+#include "platform/kits/CourseGuidance.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Components.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/kits/CameraClearance.hpp"
+#include "platform/kits/KitSystem.hpp"
+#include "platform/kits/VehicleKit.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/Shapes.hpp"
+#include "platform/ui/Widgets.hpp"
+
+namespace fw {
+
+namespace {
+
+bool g_alive = false;
+
+bool live(const SceneObject* o) {
+    return o && !o->destroyed() && o->activeInHierarchy();
+}
+
+glm::vec2 ground(const glm::vec3& p) {
+    return {p.x, p.z};
+}
+
+// How near the vehicle's origin comes to a point when it drives through it: the reach of
+// the point's own trigger, and a little more for the vehicle's half length.
+float reachOf(const SceneObject& p) {
+    float r = 2.0f;
+    if (const auto* c = p.get<Collider>()) {
+        const glm::mat4 m = p.worldMatrix();
+        const float sx = glm::length(glm::vec3(m[0])), sz = glm::length(glm::vec3(m[2]));
+        r = c->shape == "circle" ? c->radius * std::max(sx, sz)
+                                 : 0.5f * std::max(c->size.x * sx, c->size.z * sz);
+    }
+    return r + 2.5f;
+}
+
+bool within(const SceneObject& o, const SceneObject& root) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+
+// Metres from the vehicle within which a point that goes away was taken by it.
+constexpr float kTakenNear = 12.0f;
+
+const char* kFieldMaterials[] = {"Soil", "SownSoil", "Stubble", "Worked", "Unworked", "Meadow"};
+
+}  // namespace
+
+// ---- components --------------------------------------------------------------------------
+
+#define FW_COURSE_JOIN(T, list)                                                  \
+    void T::onActivated() {                                                      \
+        if (CourseSystem::alive())                                               \
+            CourseSystem::instance().join(CourseSystem::instance().list, this);  \
+    }                                                                            \
+    void T::onDeactivated() {                                                    \
+        if (CourseSystem::alive())                                               \
+            CourseSystem::instance().leave(CourseSystem::instance().list, this); \
+    }
+
+FW_COURSE_JOIN(CourseRoute, routes)
+FW_COURSE_JOIN(CourseGuidance, huds)
+void CourseGuidance::onAddedToScene() {
+    if (CourseSystem::alive())
+        CourseSystem::instance().join(CourseSystem::instance().allHuds, this);
+}
+void CourseGuidance::onRemovedFromScene() {
+    if (CourseSystem::alive())
+        CourseSystem::instance().leave(CourseSystem::instance().allHuds, this);
+}
+FW_COURSE_JOIN(WaitCover, covers)
+FW_COURSE_JOIN(FailureText, failures)
+FW_COURSE_JOIN(FailureReason, reasons)
+#undef FW_COURSE_JOIN
+
+const ClassInfo& CourseRoute::classInfo() {
+    static const ClassInfo info = ClassBuilder<CourseRoute>("CourseRoute")
+                                      .field("points", &CourseRoute::points)
+                                      .minItems(1)
+                                      .field("task", &CourseRoute::task)
+                                      .build();
+    return info;
+}
+
+const ClassInfo& CourseGuidance::classInfo() {
+    static const ClassInfo info = ClassBuilder<CourseGuidance>("CourseGuidance")
+                                      .field("camera", &CourseGuidance::camera)
+                                      .field("vehicle", &CourseGuidance::vehicle)
+                                      .field("progress", &CourseGuidance::progress)
+                                      .build();
+    return info;
+}
+
+const ClassInfo& WaitCover::classInfo() {
+    static const ClassInfo info =
+        ClassBuilder<WaitCover>("WaitCover").field("showTask", &WaitCover::showTask).build();
+    return info;
+}
+
+const ClassInfo& FailureText::classInfo() {
+    static const ClassInfo info =
+        ClassBuilder<FailureText>("FailureText").field("text", &FailureText::text).build();
+    return info;
+}
+
+const ClassInfo& FailureReason::classInfo() {
+    static const ClassInfo info = ClassBuilder<FailureReason>("FailureReason")
+                                      .field("fallback", &FailureReason::fallback)
+                                      .build();
+    return info;
+}
+
+void registerCourseGuidance() {
+    auto& r = ClassRegistry::instance();
+    r.add(CourseRoute::classInfo());
+    r.add(CourseGuidance::classInfo());
+    r.add(WaitCover::classInfo());
+    r.add(FailureText::classInfo());
+    r.add(FailureReason::classInfo());
+}
+
+// ---- the system ----------------------------------------------------------------------------
+
+CourseSystem& CourseSystem::instance() {
+    static CourseSystem s;
+    return s;
+}
+
+bool CourseSystem::alive() {
+    return g_alive;
+}
+
+CourseSystem::CourseSystem() {
+    g_alive = true;
+}
+
+CourseSystem::~CourseSystem() {
+    g_alive = false;
+}
+
+void CourseSystem::sceneLoaded(Scene& s) {
+    sceneUnloading(s);
+    scene_ = &s;
+    s.forEachObject([this](SceneObject& o) {
+        for (auto& c : o.components()) {
+            if (auto* h = dynamic_cast<CourseGuidance*>(c.get())) join(allHuds, h);
+            if (!c->live()) continue;
+            Component* p = c.get();
+            if (auto* x = dynamic_cast<CourseRoute*>(p))
+                join(routes, x);
+            else if (auto* x = dynamic_cast<CourseGuidance*>(p))
+                join(huds, x);
+            else if (auto* x = dynamic_cast<WaitCover*>(p))
+                join(covers, x);
+            else if (auto* x = dynamic_cast<FailureText*>(p))
+                join(failures, x);
+            else if (auto* x = dynamic_cast<FailureReason*>(p))
+                join(reasons, x);
+            else if (auto* x = dynamic_cast<CameraBlocker*>(p))
+                join(blockers, x);
+        }
+    });
+}
+
+void CourseSystem::sceneUnloading(Scene&) {
+    scene_ = nullptr;
+    routes.clear();
+    huds.clear();
+    allHuds.clear();
+    covers.clear();
+    failures.clear();
+    reasons.clear();
+    blockers.clear();
+    tracked_ = nullptr;
+    trackedVehicle_ = nullptr;
+    passed_.clear();
+    seen_.clear();
+    shapes_.clear();
+    shapesFor_ = nullptr;
+    shapesStale_ = true;
+    lastFailure_.clear();
+}
+
+CourseGuidance* CourseSystem::liveHud() const {
+    for (CourseGuidance* h : huds)
+        if (h->live()) return h;
+    return nullptr;
+}
+
+CourseRoute* CourseSystem::liveRoute() const {
+    for (CourseRoute* r : routes)
+        if (r->live()) return r;
+    return nullptr;
+}
+
+SceneObject* CourseSystem::vehicleOf(const CourseGuidance* hud) const {
+    if (hud && live(hud->vehicle)) return hud->vehicle;
+    if (!KitSystem::alive()) return nullptr;
+    SceneObject* v = KitSystem::instance().playerVehicle();
+    return live(v) ? v : nullptr;
+}
+
+void CourseSystem::track(const CourseRoute& route, const SceneObject& vehicle) {
+    if (&route != tracked_ || &vehicle != trackedVehicle_ ||
+        passed_.size() != route.points.size()) {
+        tracked_ = &route;
+        trackedVehicle_ = &vehicle;
+        passed_.assign(route.points.size(), 0);
+        seen_.assign(route.points.size(), 0);
+    }
+    const glm::vec2 at = ground(vehicle.worldPosition());
+    // The last point reached: everything before it is behind the driver, taken or not. A
+    // point that went away after it showed (a coin picked up, a task start that carried
+    // the vehicle off) was reached as well.
+    int reached = -1;
+    for (std::size_t i = 0; i < route.points.size(); ++i) {
+        const SceneObject* p = route.points[i];
+        if (!live(p)) {
+            // Gone while the vehicle stood beside it last frame (before a carry): taken.
+            if (seen_[i] == 2) passed_[i] = 1;
+            seen_[i] = 0;
+        } else {
+            seen_[i] = glm::length(at - ground(p->worldPosition())) < kTakenNear ? 2 : 1;
+            const glm::vec2 pp = ground(p->worldPosition());
+            if (glm::length(at - pp) <= reachOf(*p)) passed_[i] = 1;
+        }
+        if (passed_[i]) reached = static_cast<int>(i);
+    }
+    for (int i = 0; i < reached; ++i) passed_[static_cast<std::size_t>(i)] = 1;
+    // Missed to one side: the vehicle is on past the next point, heading for the one after.
+    for (std::size_t i = 0; i < route.points.size(); ++i) {
+        const SceneObject* p = route.points[i];
+        if (passed_[i] || !live(p)) continue;
+        const SceneObject* q = nullptr;
+        for (std::size_t j = i + 1; j < route.points.size() && !q; ++j)
+            if (live(route.points[j])) q = route.points[j];
+        if (q) {
+            const glm::vec2 pp = ground(p->worldPosition()), qq = ground(q->worldPosition());
+            const glm::vec2 d = qq - pp;
+            if (glm::dot(at - pp, d) > 0.0f && glm::length(at - pp) < 12.0f) passed_[i] = 1;
+        }
+        break;  // only the next point can be passed this way
+    }
+}
+
+void CourseSystem::rebuildShapes(Scene& s) const {
+    shapes_.clear();
+    s.forEachObject([this](SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        const Renderer* r = o.get<Renderer>();
+        if (!r || !r->enabled()) return;
+        const Material* m = r->drawnMaterial();
+        if (!m) return;
+        MapShape sh;
+        if (m->name == "Track" || m->name == "Road") {
+            sh.kind = MapShape::Road;
+        } else if (m->name == "Water") {
+            sh.kind = MapShape::Water;
+        } else if (std::find(std::begin(kFieldMaterials), std::end(kFieldMaterials), m->name) !=
+                   std::end(kFieldMaterials)) {
+            sh.kind = MapShape::Field;
+        } else {
+            return;
+        }
+        const glm::mat4 w = o.worldMatrix();
+        const glm::vec3 sx = glm::vec3(w[0]), sz = glm::vec3(w[2]);
+        const glm::vec2 c = ground(glm::vec3(w[3]));
+        if (r->mesh == "cylinder" || r->mesh == "sphere") {
+            sh.round = true;
+            sh.a = c;
+            sh.width = 0.5f * std::max(glm::length(sx), glm::length(sz));
+        } else {
+            const glm::vec2 along = ground(sz) * 0.5f;
+            sh.a = c - along;
+            sh.b = c + along;
+            sh.width = glm::length(sx);
+        }
+        if (std::isfinite(sh.a.x) && std::isfinite(sh.b.x) && std::isfinite(sh.width))
+            shapes_.push_back(sh);
+    });
+    // Fields first, then water, then the roads on top, as the map draws them.
+    std::stable_sort(shapes_.begin(), shapes_.end(), [](const MapShape& a, const MapShape& b) {
+        auto rank = [](MapShape::Kind k) {
+            return k == MapShape::Field ? 0 : k == MapShape::Water ? 1 : 2;
+        };
+        return rank(a.kind) < rank(b.kind);
+    });
+}
+
+void CourseSystem::lateUpdate(double, double) {
+    if (!scene_) return;
+    // Nothing to follow before a level shows (a loading panel): no search for a vehicle.
+    CourseRoute* route = liveRoute();
+    SceneObject* vehicle = route ? vehicleOf(liveHud()) : nullptr;
+    if (vehicle) track(*route, *vehicle);
+    // The map follows what shows: the fields a level turns on as it goes.
+    if (++shapesAge_ >= 120) {
+        shapesAge_ = 0;
+        shapesStale_ = true;
+    }
+    // A vehicle that enters a failure zone stays there while the level fails: a look now
+    // and then finds it, and every frame while a fail panel may say so.
+    bool reasonShows = false;
+    for (const FailureReason* r : reasons) reasonShows = reasonShows || r->live();
+    if (vehicle && PhysicsWorld::alive() && (reasonShows || ++failureAge_ >= 8)) {
+        failureAge_ = 0;
+        for (FailureText* f : failures) {
+            if (!f->live()) continue;
+            const Collider* zone = f->obj().get<Collider>();
+            if (!zone || !zone->live()) continue;
+            for (const Collider* c : PhysicsWorld::instance().overlapping(*zone))
+                if (within(c->obj(), *vehicle)) {
+                    lastFailure_ = f->text;
+                    break;
+                }
+        }
+    }
+    for (FailureReason* r : reasons) {
+        if (!r->live()) continue;
+        if (auto* label = r->obj().get<TextLabel>())
+            label->text = lastFailure_.empty() ? r->fallback : lastFailure_;
+    }
+}
+
+const std::vector<MapShape>& CourseSystem::mapShapes() const {
+    const CourseRoute* route = liveRoute();
+    if (route != shapesFor_ || shapesStale_) {
+        shapesFor_ = route;
+        shapesStale_ = false;
+        shapes_.clear();
+        if (route && scene_) rebuildShapes(*scene_);
+    }
+    return shapes_;
+}
+
+CourseView CourseSystem::view() const {
+    CourseView v;
+    const CourseGuidance* hud = liveHud();
+    if (!hud) return v;
+    if (hud->camera) {
+        const Camera* cam = hud->camera->get<Camera>();
+        if (!live(hud->camera) || !cam || !cam->enabled()) return v;
+    }
+    const CourseRoute* route = liveRoute();
+    if (!route) return v;
+    const SceneObject* vehicle = vehicleOf(hud);
+    if (!vehicle) return v;
+    v.shown = true;
+    v.vehicle = ground(vehicle->worldPosition());
+    v.heading = phys::yawOf(vehicle->worldRotation());
+    if (const auto* car = vehicle->get<CarController>()) {
+        v.hasSpeed = true;
+        v.speedKmh = car->speed();
+        v.limitKmh = car->maxSpeed;
+    }
+    if (live(hud->progress))
+        if (const auto* im = hud->progress->get<Image>(); im && im->enabled()) v.progress = im;
+    if (route != tracked_ || vehicle != trackedVehicle_) return v;
+    for (std::size_t i = 0; i < route->points.size(); ++i) {
+        const SceneObject* p = route->points[i];
+        if (passed_[i] || !live(p)) continue;
+        v.ahead.push_back(ground(p->worldPosition()));
+    }
+    if (!v.ahead.empty()) {
+        v.hasNext = true;
+        v.next = v.ahead.front();
+        const glm::vec2 d = v.next - v.vehicle;
+        v.distance = glm::length(d);
+        v.bearing = phys::wrapAngle(std::atan2(d.x, d.y) - v.heading);
+    }
+    return v;
+}
+
+std::string CourseSystem::liveTask() const {
+    const CourseRoute* r = liveRoute();
+    return r ? r->task : std::string();
+}
+
+bool CourseSystem::waitCoverShown(bool* showTask) const {
+    bool any = false, task = false;
+    for (const WaitCover* c : covers)
+        if (c->live()) {
+            any = true;
+            task = task || c->showTask;
+        }
+    if (showTask) *showTask = task;
+    return any;
+}
+
+bool CourseSystem::playerWaits() const {
+    if (waitCoverShown()) return true;
+    // The driving view is off while the level plays without the driver (a cut-in, a
+    // finish view); a paused game or an open panel has the HUD's camera on.
+    for (const CourseGuidance* h : allHuds) {
+        if (!h->camera || h->camera->destroyed()) continue;
+        const Camera* cam = h->camera->get<Camera>();
+        if (!cam) continue;
+        return !(h->camera->activeInHierarchy() && cam->enabled());
+    }
+    return false;
+}
+
+}  // namespace fw

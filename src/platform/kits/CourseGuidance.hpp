@@ -1,0 +1,187 @@
+#pragma once
+// Course guidance: what the window shows a driver about where the level goes, read from
+// scene data only (no game script reads or writes any of it).
+//
+//   CourseRoute      on a level root: the course points (coins, checkpoints, gate and task
+//                    triggers, finishes) in the order the level's route passes them, and
+//                    the level's task text. The autopilot checks its legs against it.
+//   CourseGuidance   on the HUD object: shows the compass, the minimap and the speed while
+//                    the HUD is live and the driving camera draws.
+//   WaitCover        on a panel the player only waits behind (a black cover, a loading
+//                    panel): while one is live the window may run the game faster.
+//   FailureText      on a failure zone: what the fail panel says when the player ends there.
+//   FailureReason    on the fail panel's label: takes the text of the zone the player's
+//                    vehicle touched last, or its own fallback.
+//
+// The course system tracks, every frame, which course points the vehicle has passed: a
+// point drops out when the vehicle reaches it, drives on past it towards the next one, or
+// when the point is hidden or gone; once one is reached (or goes away beside the vehicle:
+// a coin picked up, a task start that carries the vehicle off), so are all before it.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Reflect.hpp"
+
+namespace fw {
+
+class CameraBlocker;
+class CarController;
+class Image;
+
+class CourseRoute : public Component {
+    FW_COMPONENT(CourseRoute)
+  public:
+    std::vector<SceneObject*> points;  // in the order the route passes them
+    std::string task;                  // the level's task, as its instruction panel says it
+
+    void onActivated() override;
+    void onDeactivated() override;
+};
+
+class CourseGuidance : public Component {
+    FW_COMPONENT(CourseGuidance)
+  public:
+    SceneObject* camera = nullptr;    // the driving camera: nothing shows while it is off
+    SceneObject* vehicle = nullptr;   // empty: the player's vehicle
+    SceneObject* progress = nullptr;  // a fill image whose percentage shows beside it
+
+    void onActivated() override;
+    void onDeactivated() override;
+    void onAddedToScene() override;
+    void onRemovedFromScene() override;
+};
+
+class WaitCover : public Component {
+    FW_COMPONENT(WaitCover)
+  public:
+    bool showTask = false;  // the live level's task text and a spinner show on it
+
+    void onActivated() override;
+    void onDeactivated() override;
+};
+
+class FailureText : public Component {
+    FW_COMPONENT(FailureText)
+  public:
+    std::string text;
+
+    void onActivated() override;
+    void onDeactivated() override;
+};
+
+class FailureReason : public Component {
+    FW_COMPONENT(FailureReason)
+  public:
+    std::string fallback = "You left the course";
+
+    void onActivated() override;
+    void onDeactivated() override;
+};
+
+void registerCourseGuidance();
+
+// A shape of the minimap, on the ground plane (x, z).
+struct MapShape {
+    enum Kind { Road, Field, Water };
+    Kind kind = Road;
+    bool round = false;  // a disc at a of the given radius; else a band from a to b
+    glm::vec2 a{0.0f}, b{0.0f};
+    float width = 0.0f;  // the band's width, or the disc's radius
+};
+
+// Game frames per drawn frame while the player speeds through a wait.
+constexpr int kFastForward = 4;
+
+// What the window draws for the driver this frame.
+struct CourseView {
+    bool shown = false;  // a level's route and the HUD are live, the driving camera draws
+    glm::vec2 vehicle{0.0f};
+    float heading = 0.0f;  // the vehicle's yaw: 0 faces +z, + turns towards +x
+    bool hasNext = false;
+    glm::vec2 next{0.0f};
+    float distance = 0.0f;         // metres on the ground to the next point
+    float bearing = 0.0f;          // radians from the vehicle's facing to it, + to the right
+    std::vector<glm::vec2> ahead;  // the points still to come, the next first
+    bool hasSpeed = false;
+    float speedKmh = 0.0f;            // the car controller's current speed
+    float limitKmh = 0.0f;            // its maximum, as the speed preset set it
+    const Image* progress = nullptr;  // live progress fill, when the HUD names one
+};
+
+class CourseSystem : public System {
+  public:
+    static CourseSystem& instance();
+    static bool alive();
+    CourseSystem();
+    ~CourseSystem() override;
+
+    void sceneLoaded(Scene& s) override;
+    void sceneUnloading(Scene& s) override;
+    void lateUpdate(double gameDt, double realDt) override;
+
+    CourseView view() const;
+    // The live level's roads, fields and water, remade when asked after the level changed
+    // or a couple of seconds went by (a headless game never asks, and pays nothing).
+    const std::vector<MapShape>& mapShapes() const;
+    // The task text of the live level's route ("" when none is live).
+    std::string liveTask() const;
+    // Whether a live wait cover asks for the task text, and whether any wait cover is live.
+    bool waitCoverShown(bool* showTask = nullptr) const;
+    // The player has no control: a wait cover shows, or the HUD's driving camera is off
+    // in a scene that has one. The window runs the game faster only then.
+    bool playerWaits() const;
+    // Game frames to run for one drawn frame: kFastForward while the fast-forward input is
+    // held and the player waits, else 1.
+    int framesPerDraw(bool fastForwardHeld) const {
+        return fastForwardHeld && playerWaits() ? kFastForward : 1;
+    }
+    // The text of the failure zone the player's vehicle touched last ("" when none).
+    const std::string& lastFailure() const { return lastFailure_; }
+
+    template <class T>
+    void join(std::vector<T*>& list, T* c) {
+        if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
+    }
+    template <class T>
+    void leave(std::vector<T*>& list, T* c) {
+        list.erase(std::remove(list.begin(), list.end(), c), list.end());
+    }
+
+    std::vector<CourseRoute*> routes;
+    std::vector<CourseGuidance*> huds;
+    std::vector<CourseGuidance*> allHuds;  // live or not, while in the scene
+    std::vector<WaitCover*> covers;
+    std::vector<FailureText*> failures;
+    std::vector<FailureReason*> reasons;
+    std::vector<CameraBlocker*> blockers;
+
+  private:
+    CourseGuidance* liveHud() const;
+    CourseRoute* liveRoute() const;
+    SceneObject* vehicleOf(const CourseGuidance* hud) const;
+    void track(const CourseRoute& route, const SceneObject& vehicle);
+    void rebuildShapes(Scene& s) const;
+
+    Scene* scene_ = nullptr;
+    const CourseRoute* tracked_ = nullptr;
+    const SceneObject* trackedVehicle_ = nullptr;
+    std::vector<char> passed_;
+    std::vector<char> seen_;  // live last frame: 1, and near the vehicle: 2
+    mutable std::vector<MapShape> shapes_;
+    mutable const CourseRoute* shapesFor_ = nullptr;
+    mutable bool shapesStale_ = true;
+    int shapesAge_ = 0;
+    int failureAge_ = 0;
+    std::string lastFailure_;
+};
+
+// The game frames of one drawn frame, each the engine's ordinary frame with the draw hook
+// called once, after the last: one frame, or kFastForward while the input is held and the
+// player waits (fewer when the player gets the vehicle back in between). Returns how many
+// ran. The window steps its frames with it, and so can a test.
+int runFramesForOneDraw(double dt, bool fastForwardHeld);
+
+}  // namespace fw

@@ -1,0 +1,227 @@
+// The chase camera keeps out of the scenery: from the point it looks at towards where it
+// wants to stand it stops before the first static solid or camera blocker, and eases back
+// out when the way is clear. Checked against every arch (checkpoints, finishes, task
+// starts) and field gate of the shipped levels with the camera's target just past them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <tuple>
+
+#include "menus/LevelSelection1.hpp"
+#include "menus/LevelSelection2.hpp"
+#include "physics/PhysicsTestSupport.hpp"
+#include "platform/kits/CameraClearance.hpp"
+#include "platform/kits/CourseGuidance.hpp"
+#include "platform/kits/KitSystem.hpp"
+#include "play/Gameplay1.hpp"
+#include "play/Gameplay2.hpp"
+#include "state/SceneNames.hpp"
+
+namespace fw {
+namespace {
+
+using namespace fw::test;
+
+bool staticSolid(const Collider& c) {
+    if (c.isTrigger || !c.live()) return false;
+    for (const SceneObject* o = &c.obj(); o; o = o->parent())
+        if (o->get<RigidBody>()) return false;
+    return true;
+}
+
+// What the camera must not see through, each in its own frame, so that a point is tested
+// against it directly (not the way the camera casts).
+struct Solid {
+    std::string path;
+    glm::mat4 inverse;
+    bool unitBox = false;    // a blocker: the unit box of its frame
+    bool round = false;      // a round collider: the disc about `centre`
+    glm::vec3 centre{0.0f};  // in its frame for a box collider, in the world for a disc
+    glm::vec3 half{0.0f};    // a box collider's half size in its frame
+    float radius = 0.0f;
+    float y0 = 0.0f, y1 = 0.0f;
+    glm::vec3 around{0.0f};  // a sphere in the world that holds it all
+    float reach = 1.0e9f;
+};
+
+Solid blockerSolid(const SceneObject& b) {
+    Solid s;
+    s.path = b.path();
+    s.inverse = glm::inverse(b.worldMatrix());
+    s.unitBox = true;
+    return s;
+}
+
+Solid colliderSolid(const Collider& c) {
+    Solid s;
+    s.path = c.obj().path();
+    const glm::mat4 m = c.obj().worldMatrix();
+    s.inverse = glm::inverse(m);
+    std::tie(s.y0, s.y1) = solidSpan(c);
+    if (c.shape == "circle") {
+        s.round = true;
+        s.centre = glm::vec3(m * glm::vec4(c.center, 1.0f));
+        s.radius = c.radius * std::max(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[2])));
+    } else {
+        s.centre = c.center;
+        s.half = c.size * 0.5f;
+        s.around = glm::vec3(m * glm::vec4(c.center, 1.0f));
+        s.reach = glm::length(glm::vec3(m[0])) * s.half.x + glm::length(glm::vec3(m[2])) * s.half.z;
+    }
+    return s;
+}
+
+bool inside(const Solid& s, const glm::vec3& p) {
+    if (s.unitBox) {
+        const glm::vec3 q(s.inverse * glm::vec4(p, 1.0f));
+        return std::fabs(q.x) < 0.5f && std::fabs(q.y) < 0.5f && std::fabs(q.z) < 0.5f;
+    }
+    if (p.y <= s.y0 || p.y >= s.y1) return false;
+    if (s.round) return glm::length(glm::vec2(p.x - s.centre.x, p.z - s.centre.z)) < s.radius;
+    const glm::vec3 q = glm::vec3(s.inverse * glm::vec4(p, 1.0f)) - s.centre;
+    return std::fabs(q.x) < s.half.x && std::fabs(q.z) < s.half.z;
+}
+
+// The first thing a line from a to b passes through, sampled every few centimetres.
+std::string crossed(const glm::vec3& a, const glm::vec3& b, const std::vector<Solid>& solids) {
+    const float len = glm::length(b - a);
+    const int n = std::max(2, static_cast<int>(len / 0.04f));
+    for (const Solid& s : solids) {
+        // Far from the line: cannot be on it.
+        if (glm::length(glm::vec2(s.around.x - a.x, s.around.z - a.z)) > len + s.reach) continue;
+        for (int i = 0; i <= n; ++i)
+            if (inside(s, a + (b - a) * (static_cast<float>(i) / n))) return s.path;
+    }
+    return "";
+}
+
+void walk(SceneObject& o, const std::function<void(SceneObject&)>& f) {
+    f(o);
+    for (auto& ch : o.children()) walk(*ch, f);
+}
+
+class ShippedCamera : public GameFixture {};
+
+TEST_F(ShippedCamera, BehindEveryArchAndGateTheLineToTheLookPointCrossesNothingSolid) {
+    int placements = 0, wouldClip = 0;
+    for (const bool farming : {true, false}) {
+        for (int level = 0; level < 10; ++level) {
+            resetProcess();
+            SetUp();
+            if (farming)
+                LevelSelection1::LevelNo = level;
+            else
+                LevelSelection2::LevelNo = level;
+            engine().loadNow(farming ? scenes::GameplayFarming : scenes::GameplayWheat);
+            step(200);  // past the loading panel: the level and its vehicle are out
+            SceneObject* root =
+                farming ? Gameplay1::Instance->Levels[level] : Gameplay2::Instance->Levels[level];
+            SceneObject* player =
+                farming ? Gameplay1::Instance->MyPlayer : Gameplay2::Instance->MyPlayer;
+            ASSERT_TRUE(root && player);
+            // What the level shows in its course: every arch and gate in it, and the
+            // field gate of the farm yard.
+            std::vector<SceneObject*> arches;
+            auto pick = [&](SceneObject& o) {
+                bool arch = o.name == "FieldGate";
+                for (auto& c : o.components())
+                    if (c->info().name == "Checkpoint") arch = true;
+                if (o.tag.rfind("Complete", 0) == 0 || o.tag.rfind("Destroyeee", 0) == 0)
+                    arch = true;
+                if (arch) arches.push_back(&o);
+            };
+            walk(*root, pick);
+            for (auto& r : engine().scene()->roots())
+                if (r->name == "World") walk(*r, pick);
+            for (SceneObject* a : arches)
+                for (SceneObject* p = a; p; p = p->parent()) p->setActive(true);
+            step();
+            std::vector<Solid> solids;
+            engine().scene()->forEachObject([&](SceneObject& o) {
+                if (!o.activeInHierarchy()) return;
+                if (auto* bl = o.get<CameraBlocker>(); bl && bl->live())
+                    solids.push_back(blockerSolid(o));
+                for (auto& c : o.components())
+                    if (auto* col = dynamic_cast<const Collider*>(c.get());
+                        col && staticSolid(*col))
+                        solids.push_back(colliderSolid(*col));
+            });
+            ChaseCamera* cam = nullptr;
+            engine().scene()->forEachObject([&](SceneObject& o) {
+                if (auto* c = o.get<ChaseCamera>(); c && c->live()) cam = c;
+            });
+            ASSERT_NE(cam, nullptr);
+            ASSERT_FALSE(arches.empty()) << (farming ? "farming " : "wheat ") << level + 1;
+            for (SceneObject* a : arches) {
+                const glm::vec3 at = a->worldPosition();
+                const float yaw = glm::degrees(phys::yawOf(a->worldRotation()));
+                // Through it either way, a little askew, until the wanted camera stands in
+                // it (8 m behind, where the banners hang at its height).
+                for (float turn : {0.0f, 180.0f})
+                    for (float askew : {-25.0f, 0.0f, 25.0f})
+                        for (float past : {1.5f, 3.0f, 5.0f, 7.0f, 7.8f, 8.2f, 9.0f}) {
+                            const float y = glm::radians(yaw + turn + askew);
+                            const glm::vec3 fwd{std::sin(y), 0.0f, std::cos(y)};
+                            player->setWorldPosition(at + fwd * past);
+                            player->setWorldRotation(glm::angleAxis(y, glm::vec3(0, 1, 0)));
+                            cam->following = nullptr;  // taken up at once, as after a jump
+                            KitSystem::instance().updateCameras(1.0 / 60.0, player);
+                            const glm::vec3 look =
+                                player->worldPosition() + glm::vec3(0, cam->lookHeight, 0);
+                            const glm::vec3 back{std::sin(cam->followYaw), 0.0f,
+                                                 std::cos(cam->followYaw)};
+                            const glm::vec3 wanted = player->worldPosition() -
+                                                     back * cam->distance +
+                                                     glm::vec3(0, cam->height, 0);
+                            ++placements;
+                            if (!crossed(look, wanted, solids).empty()) ++wouldClip;
+                            const std::string hit =
+                                crossed(cam->obj().worldPosition(), look, solids);
+                            EXPECT_EQ(hit, "") << a->path() << " turned " << turn + askew << ", "
+                                               << past << " m past it";
+                        }
+            }
+        }
+    }
+    std::printf(
+        "%d placements behind arches and gates; the wanted camera would stand behind "
+        "scenery in %d of them, the camera itself in none\n",
+        placements, wouldClip);
+    EXPECT_GT(wouldClip, 100) << "the placements put scenery in the camera's way";
+}
+
+// A wall behind the vehicle pulls the camera in at once; gone, the camera eases back out
+// over 0.3 s. The distance and height the scripts set stay as they were.
+TEST_F(ShippedCamera, ItPullsInAtOnceAndEasesBackOut) {
+    auto car = object("Car");
+    Vehicle v = vehicle(*car);
+    v.rb->setKinematic(true);
+    auto camObj = object("Camera");
+    auto& cam = camObj->add<ChaseCamera>();
+    cam.smoothing = 0.0f;
+    auto wall = object("Wall", {0, 0, -4});
+    box(*wall, {10, 4, 0.5f}, false);
+    SceneObject* w = wall.get();
+    SceneObject* co = camObj.get();
+    install(roots(std::move(car), std::move(camObj), std::move(wall)));
+    step(2);
+    const glm::vec3 look = v.obj->worldPosition() + glm::vec3(0, cam.lookHeight, 0);
+    const float wanted = std::sqrt(8.0f * 8.0f + 2.0f * 2.0f);
+    auto reachOut = [&] { return glm::length(co->worldPosition() - look); };
+    // The wall gap short of where the camera's rod meets the wall's near face (z = -3.75),
+    // along the way back.
+    EXPECT_NEAR(co->worldPosition().z, -3.75f + kCameraRadius + kCameraWallGap * 8.0f / wanted,
+                0.01f);
+    EXPECT_LT(reachOut(), wanted * 0.5f);
+    w->setActive(false);
+    step(9);  // 0.15 s
+    EXPECT_GT(reachOut(), wanted * 0.55f);
+    EXPECT_LT(reachOut(), wanted * 0.95f);
+    step(10);  // 0.32 s in all
+    EXPECT_NEAR(reachOut(), wanted, 1e-3f);
+    EXPECT_FLOAT_EQ(cam.distance, 8.0f);
+    EXPECT_FLOAT_EQ(cam.height, 3.0f);
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,156 @@
+// The course guidance: which course point is next, in the route's order, and how points
+// drop out (reached, passed to one side, hidden); when the guidance shows; what the fail
+// panel says.
+#include <gtest/gtest.h>
+
+#include "physics/PhysicsTestSupport.hpp"
+#include "platform/core/Components.hpp"
+#include "platform/kits/CourseGuidance.hpp"
+#include "platform/ui/Widgets.hpp"
+
+namespace fw {
+namespace {
+
+using namespace fw::test;
+
+class Guidance : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        auto level = object("Level");
+        auto& route = level->add<CourseRoute>();
+        route.task = "Drive to the flag";
+        for (glm::vec3 p : {glm::vec3(0, 0, 20), glm::vec3(0, 0, 40), glm::vec3(20, 0, 60)})
+            points.push_back(&level->addChild(object("P" + std::to_string(points.size()), p)));
+        route.points = points;
+        auto cam = object("DrivingCamera");
+        camera = &cam->add<Camera>();
+        auto hud = object("Hud");
+        auto& g = hud->add<CourseGuidance>();
+        g.camera = cam.get();
+        auto car = object("Car");
+        v = vehicle(*car);
+        v.rb->setKinematic(true);  // placed by the test alone
+        auto pond = object("Pond", {-30, 0, 0});
+        circle(*pond, 4.0f, true);
+        pond->add<FailureText>().text = "You drove into the pond";
+        auto panel = object("FailText");
+        panel->add<TextLabel>();
+        panel->add<FailureReason>().fallback = "You left the course";
+        hudObj = hud.get();
+        pondObj = pond.get();
+        label = panel->get<TextLabel>();
+        install(roots(std::move(level), std::move(cam), std::move(hud), std::move(car),
+                      std::move(pond), std::move(panel)));
+        step();
+    }
+    void place(glm::vec3 at, float yawDegrees = 0.0f) {
+        v.obj->setWorldPosition(at);
+        v.obj->setWorldRotation(glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)));
+        step();
+    }
+    static CourseView view() { return CourseSystem::instance().view(); }
+    // Which point is next ("" when none).
+    std::string next() const {
+        const CourseView cv = view();
+        if (!cv.hasNext) return "";
+        for (SceneObject* p : points)
+            if (glm::length(glm::vec2(p->worldPosition().x, p->worldPosition().z) - cv.next) <
+                1e-3f)
+                return p->name;
+        return "?";
+    }
+
+    std::vector<SceneObject*> points;
+    Vehicle v;
+    Camera* camera = nullptr;
+    SceneObject* hudObj = nullptr;
+    SceneObject* pondObj = nullptr;
+    TextLabel* label = nullptr;
+};
+
+TEST_F(Guidance, TheNextPointIsTheFirstOfTheRouteNotYetPassedWithItsBearingAndDistance) {
+    struct Row {
+        glm::vec3 at;
+        float yaw;
+        std::string next;
+        float bearing;  // degrees, + to the right
+        float distance;
+    };
+    // Driven in this order: each row goes on from what the rows before it passed.
+    for (const Row& r : std::vector<Row>{
+             {{0, 0, 0}, 0, "P0", 0, 20},
+             {{0, 0, 0}, 90, "P0", -90, 20},  // facing +x, the point lies to the left
+             {{0, 0, 0}, -45, "P0", 45, 20},
+             {{0, 0, 17}, 0, "P1", 0, 23},         // P0 reached
+             {{8, 0, 42}, 0, "P2", 33.7f, 21.6f},  // P1 missed 8 m to its side, on past it
+             {{0, 0, 0}, 0, "P2", 18.4f, 63.2f},   // back at the start: passed stays passed
+         }) {
+        place(r.at, r.yaw);
+        SCOPED_TRACE("at " + std::to_string(r.at.x) + ", " + std::to_string(r.at.z));
+        const CourseView cv = view();
+        ASSERT_TRUE(cv.shown);
+        EXPECT_EQ(next(), r.next);
+        EXPECT_NEAR(glm::degrees(cv.bearing), r.bearing, 0.5f);
+        EXPECT_NEAR(cv.distance, r.distance, 0.2f);
+    }
+    points[2]->setActive(false);
+    step();
+    EXPECT_EQ(next(), "") << "a hidden point drops out";
+}
+
+TEST_F(Guidance, TheRoutesOrderGoesBeforeNearness) {
+    place({0, 0, 33});  // 7 m before P1 and 13 m past P0, not within reach of either
+    EXPECT_EQ(next(), "P0");
+}
+
+// A coin picked up, or a task start that carried the vehicle off: the points before it
+// are behind the driver as well. A point hidden far from the vehicle only drops out itself.
+TEST_F(Guidance, APointThatGoesAwayBesideTheVehicleTakesTheOnesBeforeIt) {
+    points[1]->setActive(false);
+    step();
+    EXPECT_EQ(next(), "P0") << "P1 went away 40 m off";
+    points[1]->setActive(true);
+    place({0, 0, 34});
+    EXPECT_EQ(next(), "P0");
+    points[1]->setActive(false);
+    v.obj->setWorldPosition({0, 0, 90});  // carried off in the frame the point went
+    step();
+    EXPECT_EQ(next(), "P2");
+}
+
+TEST_F(Guidance, ItHidesWithTheDrivingCameraAndTheHud) {
+    EXPECT_TRUE(view().shown);
+    EXPECT_FALSE(CourseSystem::instance().playerWaits());
+    camera->setEnabled(false);
+    EXPECT_FALSE(view().shown);
+    EXPECT_TRUE(CourseSystem::instance().playerWaits()) << "a cut-in: the player waits";
+    camera->setEnabled(true);
+    hudObj->setActive(false);
+    EXPECT_FALSE(view().shown);
+    EXPECT_FALSE(CourseSystem::instance().playerWaits()) << "a paused game: no fast-forward";
+}
+
+TEST_F(Guidance, TheFailPanelSaysWhichZoneThePlayerEndedIn) {
+    EXPECT_EQ(label->text, "You left the course");
+    place({-30, 0, 1});
+    step();
+    EXPECT_EQ(label->text, "You drove into the pond");
+    place({0, 0, 0});
+    EXPECT_EQ(label->text, "You drove into the pond") << "the last zone touched";
+}
+
+TEST_F(Guidance, TheLiveRoutesTaskShowsOnAWaitCover) {
+    EXPECT_FALSE(CourseSystem::instance().waitCoverShown());
+    auto cover = object("Black");
+    cover->add<WaitCover>().showTask = true;
+    engine().scene()->addRoot(std::move(cover));
+    bool task = false;
+    EXPECT_TRUE(CourseSystem::instance().waitCoverShown(&task));
+    EXPECT_TRUE(task);
+    EXPECT_TRUE(CourseSystem::instance().playerWaits());
+    EXPECT_EQ(CourseSystem::instance().liveTask(), "Drive to the flag");
+}
+
+}  // namespace
+}  // namespace fw

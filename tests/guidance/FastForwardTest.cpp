@@ -1,0 +1,95 @@
+// Speeding through the waits: while the player has no control, a held fast-forward runs
+// four game frames for each drawn one. The game's own frames, their number and what
+// happens in them stay as they are; only fewer pictures (and so less wall time) pass.
+#include <gtest/gtest.h>
+
+#include "menus/LevelSelection1.hpp"
+#include "platform/core/Components.hpp"
+#include "platform/kits/CourseGuidance.hpp"
+#include "play/Gameplay1.hpp"
+#include "support/GameFixture.hpp"
+
+namespace fw {
+namespace {
+
+class FastForward : public test::GameFixture {
+  protected:
+    struct Run {
+        long long frames = 0;       // game frames until the player has the vehicle
+        long long drawn = 0;        // pictures drawn meanwhile
+        long long cutInFrames = 0;  // of those, while the driving camera was off
+        long long cutInDrawn = 0;
+        double handoverTime = 0.0;  // game seconds at the handover
+    };
+
+    // Farming level 1 from its scene's load until the player may drive, stepped as the
+    // window steps it, with the fast-forward input held throughout or never.
+    Run play(bool held) {
+        resetProcess();
+        SetUp();
+        LevelSelection1::LevelNo = 0;
+        engine().loadNow("Gameplay");
+        Run r;
+        long long draws = 0;
+        engine().drawHook = [&] { ++draws; };
+        const double t0 = engine().clock.gameTime;
+        constexpr double dt = 1.0 / 60.0;
+        // The scene's first frame has the level manager's start: then it waits.
+        engine().frame(dt);
+        r.frames = 1;
+        r.drawn = draws;
+        while (CourseSystem::instance().playerWaits() && r.frames < 60 * 120) {
+            const bool cutIn = cameraOff();
+            const long long before = draws;
+            const int n = runFramesForOneDraw(dt, held);
+            r.frames += n;
+            r.drawn += draws - before;
+            if (cutIn) {
+                r.cutInFrames += n;
+                r.cutInDrawn += draws - before;
+            }
+            EXPECT_EQ(draws - before, 1) << "one picture for each step of the window";
+        }
+        r.handoverTime = engine().clock.gameTime - t0;
+        engine().drawHook = nullptr;
+        return r;
+    }
+    static bool cameraOff() {
+        const Camera* cam = Gameplay1::Instance && Gameplay1::Instance->drv_cam
+                                ? Gameplay1::Instance->drv_cam->get<Camera>()
+                                : nullptr;
+        return cam && !cam->enabled();
+    }
+};
+
+TEST_F(FastForward, HoldingItThroughTheFirstCutInHandsOverAtTheSameFrameInAQuarterOfThePictures) {
+    const Run plain = play(false), fast = play(true);
+    // The loading panel (3 s) and the 26 s cut-in, frame for frame alike.
+    EXPECT_EQ(fast.frames, plain.frames);
+    EXPECT_DOUBLE_EQ(fast.handoverTime, plain.handoverTime);
+    EXPECT_NEAR(plain.cutInFrames / 60.0, 26.0, 0.2) << "the cut-in's own length";
+    EXPECT_EQ(plain.drawn, plain.frames);
+    // At 60 pictures a second: the cut-in passes in about 6.5 s of wall time, not 26 s.
+    const double cutInWall = fast.cutInDrawn / 60.0;
+    EXPECT_NEAR(cutInWall, 6.5, 0.1);
+    EXPECT_NEAR(static_cast<double>(fast.drawn), plain.drawn / 4.0, 2.0);
+    std::printf(
+        "handover after %lld frames (%.2f game s); wall at 60 pictures/s: %.2f s plain, "
+        "%.2f s held; the cut-in %.2f s plain, %.2f s held\n",
+        plain.frames, plain.handoverTime, plain.drawn / 60.0, fast.drawn / 60.0,
+        plain.cutInDrawn / 60.0, cutInWall);
+}
+
+TEST_F(FastForward, ItDoesNothingWhileThePlayerDrives) {
+    play(false);
+    ASSERT_FALSE(CourseSystem::instance().playerWaits());
+    EXPECT_EQ(CourseSystem::instance().framesPerDraw(true), 1);
+    long long draws = 0;
+    engine().drawHook = [&] { ++draws; };
+    EXPECT_EQ(runFramesForOneDraw(1.0 / 60.0, true), 1);
+    EXPECT_EQ(draws, 1);
+    engine().drawHook = nullptr;
+}
+
+}  // namespace
+}  // namespace fw

@@ -119,9 +119,11 @@ sqlite3_int64 readNumber(sqlite3* db, const char* sql, const fs::path& file) {
     return sqlite3_column_int64(query.get(), 0);
 }
 
-void checkIntegrity(sqlite3* db, const fs::path& file) {
-    const sqlite3_int64 bytes = readNumber(db, "PRAGMA page_count", file) *
-                                readNumber(db, "PRAGMA page_size", file);
+sqlite3_int64 sizeOf(sqlite3* db, const fs::path& file) {
+    return readNumber(db, "PRAGMA page_count", file) * readNumber(db, "PRAGMA page_size", file);
+}
+
+void checkIntegrity(sqlite3* db, const fs::path& file, sqlite3_int64 bytes) {
     Stmt check = prepareRead(
         db, bytes <= kFullCheckBytes ? "PRAGMA integrity_check" : "PRAGMA quick_check", file);
     std::string first;
@@ -217,15 +219,19 @@ std::optional<float> readFloat(sqlite3_stmt* stmt, int column) {
 // Each entry as the game writes it: a text key, kind 0 with an int and no float, or kind 1
 // with a float and no int. The layout's own checks can be defeated by a damaged or edited
 // file, so every row is checked again.
-Values loadValues(sqlite3* db, const fs::path& file) {
+Values loadValues(sqlite3* db, const fs::path& file, sqlite3_int64 sizeBytes) {
     Stmt select = prepareRead(db, "SELECT key, kind, ivalue, fvalue FROM prefs", file);
     Values values;
+    // Growing the table step by step costs more than loading a large store itself. A table row
+    // and its index entry take at least 64 bytes together, so this never reserves too little
+    // by much; sizeBytes covers both.
+    values.reserve(static_cast<size_t>(sizeBytes / 64));
     sqlite3_stmt* row = select.get();
     while (nextRow(row, file)) {
         if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
             throw DamagedFile{"an entry has a key that is not text"};
         }
-        const std::string key = columnText(row, 0);
+        std::string key = columnText(row, 0);
         std::optional<Value> value;
         const std::optional<int> kind = readInt(row, 1);
         if (kind == kIntKind && sqlite3_column_type(row, 3) == SQLITE_NULL) {
@@ -234,14 +240,15 @@ Values loadValues(sqlite3* db, const fs::path& file) {
             if (auto number = readFloat(row, 3)) value = Value{true, 0, *number};
         }
         if (!value) throw DamagedFile{"the entry '" + key + "' is not a valid saved value"};
-        values[key] = *value;
+        values.insert_or_assign(std::move(key), *value);
     }
     return values;
 }
 
 Values inspect(sqlite3* db, const fs::path& file) {
-    checkIntegrity(db, file);
-    return hasPrefsTable(db, file) ? loadValues(db, file) : Values{};
+    const sqlite3_int64 bytes = sizeOf(db, file);
+    checkIntegrity(db, file, bytes);
+    return hasPrefsTable(db, file) ? loadValues(db, file, bytes) : Values{};
 }
 
 Stamp readStamp(sqlite3* db, const fs::path& file) {
@@ -566,9 +573,10 @@ OpenedFile openFile(const fs::path& file, bool emptyIsDamage) {
                          StoreError::Cause::ReadOnly);
     }
     // Everything up to here only reads, so a damaged file is left as it was found.
-    checkIntegrity(db.get(), file);
+    const sqlite3_int64 bytes = sizeOf(db.get(), file);
+    checkIntegrity(db.get(), file, bytes);
     const bool hasTable = hasPrefsTable(db.get(), file);
-    opened.values = hasTable ? loadValues(db.get(), file) : Values{};
+    opened.values = hasTable ? loadValues(db.get(), file, bytes) : Values{};
     useWriteAheadLog(db.get(), file);
     exec(db.get(), "PRAGMA synchronous=FULL", file);
     opened.stamp = prepareStore(db.get(), file, hasTable);
@@ -608,11 +616,19 @@ OpenedFile readFile(const fs::path& file) {
         // Without a log the file alone is the store: read it without locks or an index file.
         read(file, openForReading(file, true));
     } else {
-        try {
-            read(file, openForReading(file, false));
-        } catch (const StoreError& error) {
-            if (error.cause() != StoreError::Cause::ReadOnly) throw;
-            // The log needs an index file beside it that this folder does not let us make.
+        // The log needs an index file beside it, which a read-only folder does not let SQLite
+        // make; a private copy of both is read instead.
+        const bool indexThere = fs::exists(withSuffix(file, "-shm"), ec);
+        bool copyNeeded = !indexThere && ::access(file.parent_path().c_str(), W_OK) != 0;
+        if (!copyNeeded) {
+            try {
+                read(file, openForReading(file, false));
+            } catch (const StoreError& error) {
+                if (error.cause() != StoreError::Cause::ReadOnly) throw;
+                copyNeeded = true;
+            }
+        }
+        if (copyNeeded) {
             ReadingCopy copy(file);
             read(copy.file(), openConnection(copy.file()));
         }
@@ -684,6 +700,8 @@ void restoreBackup(const fs::path& backup, const fs::path& file) {
 
 BackupInfo readBackupInfo(const fs::path& backup) {
     Db db = openConnection(backup);
+    // Reading leaves an empty log beside the backup unless closing may fold it in.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     BackupInfo info;
     info.stamp = readStamp(db.get(), backup);
     info.entries = readNumber(db.get(), "SELECT count(*) FROM prefs", backup);

@@ -29,7 +29,8 @@ std::map<std::string, std::string> contentsOf(const fs::path& dir) {
 
 std::string names(const std::map<std::string, std::string>& files) {
     std::string out;
-    for (const auto& [name, bytes] : files) out += name + " (" + std::to_string(bytes.size()) + ") ";
+    for (const auto& [name, bytes] : files)
+        out += name + " (" + std::to_string(bytes.size()) + ") ";
     return out;
 }
 
@@ -78,9 +79,9 @@ TEST(SavedPrefsFolders, ReadingChangesNothingEvenInAReadOnlyFolder) {
             store.setInt("late", 2);
         }
         test::ownForUnprivileged(dir);
-        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec |
-                                 fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec);
         const auto before = contentsOf(dir);
 
         ChildProcess reader([&]() -> std::string {

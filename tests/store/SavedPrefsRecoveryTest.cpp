@@ -303,7 +303,8 @@ TEST(SavedPrefsRecovery, ATableOfAnotherLayoutIsDamage) {
         SavedPrefs store;
         store.open(dir.path());
         const std::vector<std::string> warnings = store.takeWarnings();
-        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings.size(), 1u);
+        if (warnings.size() != 1) continue;
         const fs::path aside = dir / onlySetAside(dir.path(), "saves.db.damaged-");
         EXPECT_TRUE(test::readBytes(aside) == loose);
         EXPECT_TRUE(mentions(warnings[0], aside)) << warnings[0];
@@ -316,12 +317,12 @@ TEST(SavedPrefsRecovery, ATableOfAnotherLayoutIsDamage) {
 TEST(SavedPrefsRecovery, AMissingFileIsRestoredFromTheBackup) {
     struct Case {
         const char* name;
-        bool logLeftBehind;       // a killed game's log stays beside the missing file
-        bool unfinishedRestore;   // a restore killed midway left its copy and journal
+        bool logLeftBehind;      // a killed game's log stays beside the missing file
+        bool unfinishedRestore;  // a restore killed midway left its copy and journal
     };
-    for (const Case c : {Case{"only the file is gone", false, false},
-                         Case{"its log is left behind", true, false},
-                         Case{"a restore was killed midway", false, true}}) {
+    for (const Case c :
+         {Case{"only the file is gone", false, false}, Case{"its log is left behind", true, false},
+          Case{"a restore was killed midway", false, true}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         playTwoSessions(dir.path());

@@ -105,12 +105,11 @@ void SavedPrefs::open(const fs::path& dataDir) {
         }
         if (hadBackup) {
             // Saved progress does not vanish on its own; the backup holds what there was.
-            opened = recover("The save file " + describe(file) + " was missing" + leftovers +
-                             "; ");
+            opened = recover("The save file " + describe(file) + " was missing" + leftovers + "; ");
         } else {
             if (!leftovers.empty()) {
-                warnings_.push_back("The save file " + describe(file) + " was missing" +
-                                    leftovers + "; there was no backup, so saved progress "
+                warnings_.push_back("The save file " + describe(file) + " was missing" + leftovers +
+                                    "; there was no backup, so saved progress "
                                     "starts empty.");
             }
             opened = openFile(file, false);
@@ -226,7 +225,8 @@ void SavedPrefs::write(const std::string& key, const Value& value) {
         commit([&] { write(key, value); }, what, what);
         return;
     }
-    if (transactionFailed_) throw StoreError(what + ": an earlier write in this transaction failed");
+    if (transactionFailed_)
+        throw StoreError(what + ": an earlier write in this transaction failed");
     sqlite3_stmt* upsert = conn_->upsert.get();
     sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_int(upsert, 2, value.isFloat ? kFloatKind : kIntKind);

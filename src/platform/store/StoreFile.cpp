@@ -475,8 +475,8 @@ class ReadingCopy {
             fs::copy_file(withSuffix(file, "-wal"), withSuffix(copy_, "-wal"), ec);
         }
         if (ec) {
-            throw StoreError("Cannot read " + describe(file) + ": copying it to " +
-                             describe(dir_) + " failed: " + ec.message());
+            throw StoreError("Cannot read " + describe(file) + ": copying it to " + describe(dir_) +
+                             " failed: " + ec.message());
         }
     }
     ~ReadingCopy() {

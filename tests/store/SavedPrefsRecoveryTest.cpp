@@ -94,7 +94,8 @@ const std::vector<Damage>& damages() {
         // SQL error instead of a damage code.
         {"one bit flipped in header byte 47",
          [](std::string db) {
-             db.at(47) ^= 0x08;
+             const size_t at = 47;
+             if (db.size() > at) db.replace(at, 1, 1, static_cast<char>(db[at] ^ 0x08));
              return db;
          }},
         {"a text file instead of a database",

@@ -222,6 +222,8 @@ TEST(SavedPrefsProcesses, AStartKilledWhileRecoveringLosesNothing) {
     const int rounds = test::roundsFromEnvironment(40);
     int lost = 0;
     int failedStarts = 0;
+    int midway = 0;
+    int finished = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         spoil(dir.path(), round);
@@ -237,11 +239,17 @@ TEST(SavedPrefsProcesses, AStartKilledWhileRecoveringLosesNothing) {
             }
             _exit(0);
         }
+        const size_t asideBefore = test::namesStartingWith(dir.path(), "saves.db.damaged-").size();
         std::this_thread::sleep_for(std::chrono::microseconds(killAfter(random)));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         failedStarts += WIFEXITED(status) && WEXITSTATUS(status) != 0;
+        // Where the kill landed, so that a run shows it hit recoveries midway.
+        const bool asideGrew =
+            test::namesStartingWith(dir.path(), "saves.db.damaged-").size() > asideBefore;
+        midway += std::filesystem::exists(dir / "saves.db.restoring") ||
+                  (asideGrew && !std::filesystem::exists(dir / "saves.db"));
 
         SavedPrefs store;
         try {
@@ -251,10 +259,13 @@ TEST(SavedPrefsProcesses, AStartKilledWhileRecoveringLosesNothing) {
             ++lost;
             continue;
         }
+        finished += store.takeWarnings().empty();
         lost += missingProgress(store) != 0;
     }
-    std::printf("killed recovering starts: %d rounds, %d lost progress, %d failed to start\n",
-                rounds, lost, failedStarts);
+    std::printf(
+        "killed recovering starts: %d rounds (%d killed midway, %d after recovering), %d lost "
+        "progress, %d failed to start\n",
+        rounds, midway, finished, lost, failedStarts);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(failedStarts, 0);
 }

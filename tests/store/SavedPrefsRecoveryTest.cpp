@@ -291,8 +291,7 @@ TEST(SavedPrefsRecovery, ATableOfAnotherLayoutIsDamage) {
          loose + "INSERT INTO prefs VALUES ('fuel', 1, NULL, 9e999), ('cold', 1, NULL, -9e999);"},
         {"an int entry that also holds a float",
          strict + "INSERT INTO prefs VALUES ('coins', 0, 5, 2.5);"},
-        {"a trigger beside the table",
-         strict + "CREATE TRIGGER more AFTER INSERT ON prefs BEGIN SELECT 1; END;"},
+        {"a view beside the table", strict + "CREATE VIEW coins AS SELECT * FROM prefs;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

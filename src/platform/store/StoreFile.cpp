@@ -158,9 +158,12 @@ std::string squeezeBlanks(const std::string& sql) {
 }
 
 std::vector<std::string> schemaOf(sqlite3* db, const fs::path& file) {
-    Stmt query = prepareRead(
-        db, "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_master ORDER BY name",
-        file);
+    Stmt query = prepareRead(db,
+                             // A trigger changes how writes go, not what a row holds (each row is
+                             // checked on its own when loaded), so it is no part of the layout.
+                             "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_master"
+                             " WHERE type <> 'trigger' ORDER BY name",
+                             file);
     std::vector<std::string> objects;
     while (nextRow(query.get(), file)) {
         objects.push_back(columnText(query.get(), 0) + " " + columnText(query.get(), 1) + " on " +

@@ -260,7 +260,12 @@ TEST(SavedPrefsProcesses, AStartKilledWhileRecoveringLosesNothing) {
             continue;
         }
         finished += store.takeWarnings().empty();
-        lost += missingProgress(store) != 0;
+        if (missingProgress(store) != 0) {
+            // Counted, then made again, so that each round starts from the same progress.
+            ++lost;
+            store.close();
+            makeProgress(dir.path());
+        }
     }
     std::printf(
         "killed recovering starts: %d rounds (%d killed midway, %d after recovering), %d lost "
@@ -276,7 +281,7 @@ TEST(SavedPrefsProcesses, TwoProcessesStartingOnADamagedStoreBothKeepTheProgress
     TempDir dir;
     makeProgress(dir.path());
     const int rounds = test::roundsFromEnvironment(8);
-    int lost = 0;
+    int lostRounds = 0;
     int failedStarts = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -306,23 +311,37 @@ TEST(SavedPrefsProcesses, TwoProcessesStartingOnADamagedStoreBothKeepTheProgress
         close(go[0]);
         ASSERT_EQ(write(go[1], "gg", 2), 2);
         close(go[1]);
+        bool roundLost = false;
         for (ChildProcess* child : {&first, &second}) {
             const std::string report = child->finish();
             EXPECT_EQ(report, "");
             failedStarts += report.find("failed to start") != std::string::npos;
-            lost += report.find("lacks") != std::string::npos;
+            roundLost = roundLost || report.find("lacks") != std::string::npos;
         }
 
         SavedPrefs store;
-        store.open(dir.path());
+        try {
+            store.open(dir.path());
+        } catch (const StoreError& e) {
+            ADD_FAILURE() << "the start after both failed: " << e.what();
+            ++lostRounds;
+            continue;
+        }
         EXPECT_EQ(store.takeWarnings(), std::vector<std::string>{});
-        lost += missingProgress(store) != 0;
         EXPECT_EQ(store.getInt("first." + std::to_string(round)), 1);
         EXPECT_EQ(store.getInt("second." + std::to_string(round)), 1);
+        if (missingProgress(store) != 0) {
+            roundLost = true;
+            store.close();
+            makeProgress(dir.path());
+        }
+        lostRounds += roundLost;
     }
-    std::printf("two starts on a damaged store: %d rounds, %d lost progress, %d failed to start\n",
-                rounds, lost, failedStarts);
-    EXPECT_EQ(lost, 0);
+    std::printf(
+        "two starts on a damaged store: %d rounds, %d lost progress, %d processes failed to "
+        "start\n",
+        rounds, lostRounds, failedStarts);
+    EXPECT_EQ(lostRounds, 0);
     EXPECT_EQ(failedStarts, 0);
 }
 

@@ -149,7 +149,7 @@ void SavedPrefs::refreshBackup(const Stamp& stamp) {
         try {
             std::error_code ec;
             if (fs::exists(backup, ec)) {
-                const BackupInfo info = readBackupInfo(backup);
+                const BackupInfo info = readBackupInfo(backup, stamp);
                 if (stamp.id != 0 && info.stamp == stamp) return;
                 if (info.entries > static_cast<std::int64_t>(values_.size())) {
                     warnings_.push_back(

@@ -701,13 +701,16 @@ void restoreBackup(const fs::path& backup, const fs::path& file) {
     }
 }
 
-BackupInfo readBackupInfo(const fs::path& backup) {
+BackupInfo readBackupInfo(const fs::path& backup, const Stamp& current) {
     Db db = openConnection(backup);
     // Reading leaves an empty log beside the backup unless closing may fold it in.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     BackupInfo info;
     info.stamp = readStamp(db.get(), backup);
-    info.entries = readNumber(db.get(), "SELECT count(*) FROM prefs", backup);
+    // Counting reads the whole index, which a current backup does not need.
+    if (current.id == 0 || info.stamp != current) {
+        info.entries = readNumber(db.get(), "SELECT count(*) FROM prefs", backup);
+    }
     return info;
 }
 

@@ -102,9 +102,9 @@ struct BackupInfo {
     Stamp stamp;
     std::int64_t entries = 0;
 };
-// Reads a backup's stamp and the number of its entries. Throws DamagedFile when it is not a
-// store.
-BackupInfo readBackupInfo(const std::filesystem::path& backup);
+// Reads a backup's stamp and, unless it equals current, the number of its entries. Throws
+// DamagedFile when it is not a store.
+BackupInfo readBackupInfo(const std::filesystem::path& backup, const Stamp& current);
 
 // Copies the open store to its backup file with SQLite's online backup, which is one
 // transaction on the backup: a crash midway leaves the previous backup.

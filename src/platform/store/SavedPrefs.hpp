@@ -57,7 +57,8 @@ class SavedPrefs {
     static SavedPrefs& instance();
 
     // Opens (creating if needed) dataDir/saves.db, closing any store open before. A damaged
-    // file is moved aside and the last good backup restored; see takeWarnings().
+    // file is moved aside and the last good backup restored, and so is a file missing beside
+    // its backup; see takeWarnings().
     void open(const std::filesystem::path& dataDir);
     // Reads dataDir/saves.db without writing anything in dataDir: no recovery, no backup, no
     // new file. Works on a read-only folder. A damaged or missing file is a StoreError; warnings
@@ -67,6 +68,8 @@ class SavedPrefs {
     void openInMemory();
     void close();
 
+    // A write the system refuses throws StoreError (cause() says why: DiskFull, ReadOnly, ...)
+    // and changes neither the file nor the value read back.
     int getInt(const std::string& key) const;  // 0 when missing or stored as float
     void setInt(const std::string& key, int value);
     float getFloat(const std::string& key) const;  // 0.0f when missing or stored as int

@@ -1,6 +1,7 @@
 // Saved progress: a durable write (a commit with its fsync) against a read from memory.
 
 #include <benchmark/benchmark.h>
+#include <stdint.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -23,6 +24,7 @@ class TempStore {
         dir_ = pattern;
         prefs.open(dir_);
     }
+    const std::filesystem::path& dir() const { return dir_; }
     ~TempStore() {
         prefs.close();
         std::error_code ignored;
@@ -54,5 +56,24 @@ void BM_SavedPrefsGetInt(benchmark::State& state) {
     for ([[maybe_unused]] auto _ : state) benchmark::DoNotOptimize(store.prefs.getInt(key));
 }
 BENCHMARK(BM_SavedPrefsGetInt);
+
+// A start on a store of state.range(0) entries that was backed up already: the check and the
+// load, without the backup copy that only follows a session that saved something.
+void BM_SavedPrefsOpen(benchmark::State& state) {
+    TempStore store;
+    store.prefs.transaction([&] {
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            store.prefs.setInt("field." + std::to_string(i), static_cast<int>(i));
+        }
+    });
+    store.prefs.close();
+    store.prefs.open(store.dir());  // takes the backup
+    for ([[maybe_unused]] auto _ : state) {
+        store.prefs.close();
+        store.prefs.open(store.dir());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SavedPrefsOpen)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -66,11 +66,14 @@ int showSaves(const std::filesystem::path& dataDir, std::ostream& out, std::ostr
     std::error_code ec;
     if (!std::filesystem::exists(dataDir / "saves.db", ec)) {
         out << "No saved values in " << dataDir.string() << " (it has no saves.db)\n";
+        if (std::filesystem::exists(dataDir / "saves.db.bak", ec))
+            out << "Its backup saves.db.bak is there; the next start of the game restores it.\n";
         return 0;
     }
     try {
+        // Looking must not change the folder: no recovery, no backup, no new files.
         SavedPrefs prefs;
-        prefs.open(dataDir);
+        prefs.openReadOnly(dataDir);
         for (const std::string& w : prefs.takeWarnings()) err << "fieldwork: " << w << "\n";
         auto entries = prefs.all();
         out << "Saved values in " << dataDir.string() << " (" << entries.size()

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -145,6 +146,32 @@ TEST(Fieldwork, ShowSavesListsTheFolder) {
     EXPECT_EQ(r.out,
               "Saved values in " + data.path().string() +
                   " (4 values):\nTotalCash = 2500\nVehicle0 = 1\nVolumeValue = 0.5\nWhole = 2.0\n");
+}
+
+// Looking at the saves repairs nothing: a damaged store is reported and left for the next
+// start of the game, which sets it aside and restores the backup.
+TEST(Fieldwork, ShowSavesLeavesADamagedStoreAsItIs) {
+    TempDir data;
+    for (int session = 0; session < 2; ++session) {
+        SavedPrefs prefs;
+        prefs.open(data.path());
+        prefs.setInt("TotalCash", 100 + session);
+    }
+    writeFile(data.path() / "saves.db", "TotalCash = 5000\n");
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(data.path()))
+            names.push_back(entry.path().filename().string() + " " +
+                            std::to_string(entry.file_size()));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    RunResult r = fieldwork({"--show-saves", "--data-dir", data.path().string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("is damaged"), std::string::npos) << r.err;
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(readFile(data.path() / "saves.db"), "TotalCash = 5000\n");
 }
 
 TEST(Fieldwork, ScenarioFileThatCannotBeOpened) {

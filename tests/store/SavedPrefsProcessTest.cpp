@@ -1,11 +1,13 @@
-// The store across processes: a writer killed at any moment, two game processes on one folder,
-// and writes that the operating system refuses.
+// The store across processes: a writer killed at any moment, a start killed while it recovers,
+// two game processes on one folder (sound or damaged), and writes that the operating system
+// refuses.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <thread>
 
@@ -148,6 +150,201 @@ TEST(SavedPrefsProcesses, TwoProcessesOnOneFolderKeepEachOthersWrites) {
 
 // With the file size limit at one byte every write to the store fails the way a full disk does;
 // the child runs under the limit so the test process keeps its own.
+// Progress that a damaged start must bring back from the backup: written in one session, backed
+// up by the next start.
+constexpr int kProgress = 200;
+
+void makeProgress(const std::filesystem::path& dir) {
+    SavedPrefs store;
+    store.open(dir);
+    store.transaction([&] {
+        for (int i = 0; i < kProgress; ++i) store.setInt("field." + std::to_string(i), i + 1);
+    });
+    store.close();
+    store.open(dir);
+}
+
+// How many of the progress entries the store lacks or holds wrongly.
+int missingProgress(const SavedPrefs& store) {
+    int missing = 0;
+    for (int i = 0; i < kProgress; ++i)
+        missing += store.getInt("field." + std::to_string(i)) != i + 1;
+    return missing;
+}
+
+// The ways a store is found at a start that must recover it.
+void spoil(const std::filesystem::path& dir, int how) {
+    const auto file = dir / "saves.db";
+    std::error_code ignored;
+    switch (how % 4) {
+        case 0:
+            std::filesystem::remove(file, ignored);
+            break;
+        case 1:
+            test::writeBytes(file, "coins = 500\n");
+            break;
+        case 2: {
+            const std::string bytes = test::readBytes(file);
+            test::writeBytes(file, bytes.substr(0, bytes.size() / 2 + 100));
+            break;
+        }
+        default: {
+            std::string bytes = test::readBytes(file);
+            if (bytes.size() > 47) bytes[47] ^= 0x08;  // an unknown schema format
+            test::writeBytes(file, bytes);
+            break;
+        }
+    }
+}
+
+// Kills land anywhere in a recovering start: setting the damaged file aside, checking and
+// copying the backup, renaming the copy, backing up. None of them may cost the progress the
+// backup holds, and the start after the kill must succeed.
+TEST(SavedPrefsProcesses, AStartKilledWhileRecoveringLosesNothing) {
+    TempDir dir;
+    makeProgress(dir.path());
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+
+    // Kills are spread over the time a whole recovering start takes on this machine.
+    spoil(dir.path(), 1);
+    const auto started = std::chrono::steady_clock::now();
+    {
+        SavedPrefs store;
+        store.open(dir.path());
+        ASSERT_EQ(missingProgress(store), 0);
+    }
+    const auto recovery = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+    std::uniform_int_distribution<long> killAfter(0, recovery.count() * 3 / 2);
+
+    const int rounds = test::roundsFromEnvironment(40);
+    int lost = 0;
+    int failedStarts = 0;
+    int midway = 0;
+    int finished = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        spoil(dir.path(), round);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            try {
+                SavedPrefs store;
+                store.open(dir.path());
+                store.setInt("rounds", round);
+            } catch (...) {
+                _exit(3);
+            }
+            _exit(0);
+        }
+        const size_t asideBefore = test::namesStartingWith(dir.path(), "saves.db.damaged-").size();
+        std::this_thread::sleep_for(std::chrono::microseconds(killAfter(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        failedStarts += WIFEXITED(status) && WEXITSTATUS(status) != 0;
+        // Where the kill landed, so that a run shows it hit recoveries midway.
+        const bool asideGrew =
+            test::namesStartingWith(dir.path(), "saves.db.damaged-").size() > asideBefore;
+        midway += std::filesystem::exists(dir / "saves.db.restoring") ||
+                  (asideGrew && !std::filesystem::exists(dir / "saves.db"));
+
+        SavedPrefs store;
+        try {
+            store.open(dir.path());
+        } catch (const StoreError& e) {
+            ADD_FAILURE() << "the start after the kill failed: " << e.what();
+            ++lost;
+            continue;
+        }
+        finished += store.takeWarnings().empty();
+        if (missingProgress(store) != 0) {
+            // Counted, then made again, so that each round starts from the same progress.
+            ++lost;
+            store.close();
+            makeProgress(dir.path());
+        }
+    }
+    std::printf(
+        "killed recovering starts: %d rounds (%d killed midway, %d after recovering), %d lost "
+        "progress, %d failed to start\n",
+        rounds, midway, finished, lost, failedStarts);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(failedStarts, 0);
+}
+
+// Two games started at the same moment on a damaged store: one recovers, the other waits and
+// opens the recovered store. Both start, both see the progress, and what each writes stays.
+TEST(SavedPrefsProcesses, TwoProcessesStartingOnADamagedStoreBothKeepTheProgress) {
+    TempDir dir;
+    makeProgress(dir.path());
+    const int rounds = test::roundsFromEnvironment(8);
+    int lostRounds = 0;
+    int failedStarts = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        spoil(dir.path(), round);
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        auto game = [&](const std::string& who) {
+            return [&, who]() -> std::string {
+                close(go[1]);
+                char byte = 0;
+                if (read(go[0], &byte, 1) != 1) return who + ": no start signal";
+                SavedPrefs store;
+                try {
+                    store.open(dir.path());
+                } catch (const StoreError& e) {
+                    return who + " failed to start: " + e.what();
+                }
+                if (const int missing = missingProgress(store)) {
+                    return who + " lacks " + std::to_string(missing) + " entries";
+                }
+                store.setInt(who + "." + std::to_string(round), 1);
+                return {};
+            };
+        };
+        ChildProcess first(game("first"));
+        ChildProcess second(game("second"));
+        close(go[0]);
+        ASSERT_EQ(write(go[1], "gg", 2), 2);
+        close(go[1]);
+        bool roundLost = false;
+        for (ChildProcess* child : {&first, &second}) {
+            const std::string report = child->finish();
+            EXPECT_EQ(report, "");
+            failedStarts += report.find("failed to start") != std::string::npos;
+            roundLost = roundLost || report.find("lacks") != std::string::npos;
+        }
+
+        SavedPrefs store;
+        try {
+            store.open(dir.path());
+        } catch (const StoreError& e) {
+            ADD_FAILURE() << "the start after both failed: " << e.what();
+            ++lostRounds;
+            continue;
+        }
+        EXPECT_EQ(store.takeWarnings(), std::vector<std::string>{});
+        EXPECT_EQ(store.getInt("first." + std::to_string(round)), 1);
+        EXPECT_EQ(store.getInt("second." + std::to_string(round)), 1);
+        if (missingProgress(store) != 0) {
+            roundLost = true;
+            store.close();
+            makeProgress(dir.path());
+        }
+        lostRounds += roundLost;
+    }
+    std::printf(
+        "two starts on a damaged store: %d rounds, %d lost progress, %d processes failed to "
+        "start\n",
+        rounds, lostRounds, failedStarts);
+    EXPECT_EQ(lostRounds, 0);
+    EXPECT_EQ(failedStarts, 0);
+}
+
 TEST(SavedPrefsProcesses, AFailedWriteThrowsAndLeavesNothingHalfWritten) {
     TempDir dir;
     {

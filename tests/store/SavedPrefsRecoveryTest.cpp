@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include "StoreTestSupport.hpp"
@@ -85,6 +88,14 @@ const std::vector<Damage>& damages() {
              // 0.75 as SQLite stores a REAL: a big-endian double. Make it 0.78125.
              const std::string fuel("\x3f\xe8\0\0\0\0\0\0", 8);
              db[offsetOf(db, fuel) + 1] = '\xe9';
+             return db;
+         }},
+        // Byte 47 ends the schema format number; SQLite refuses one it does not know with a plain
+        // SQL error instead of a damage code.
+        {"one bit flipped in header byte 47",
+         [](std::string db) {
+             const size_t at = 47;
+             if (db.size() > at) db.replace(at, 1, 1, static_cast<char>(db[at] ^ 0x08));
              return db;
          }},
         {"a text file instead of a database",
@@ -235,6 +246,219 @@ TEST(SavedPrefsRecovery, ADamagedBackupBesideASoundStoreIsSetAsideAndMadeAgain) 
     store.open(copy.path());
     EXPECT_EQ(store.takeWarnings(), std::vector<std::string>{});
     expectFirstSessionValues(store, 1);
+}
+
+// A store file written by hand (or by another program) with the given statements.
+std::string databaseFrom(const std::string& sql) {
+    TempDir scratch;
+    const fs::path file = scratch / "made.db";
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string why = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) throw std::runtime_error("cannot make the test database: " + why);
+    return test::readBytes(file);
+}
+
+// Each of these was read as if it were a sound store.
+TEST(SavedPrefsRecovery, ATableOfAnotherLayoutIsDamage) {
+    const std::string index = "CREATE INDEX prefs_check ON prefs(key, kind, ivalue, fvalue);";
+    const std::string strict =
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL,"
+        " kind INTEGER NOT NULL CHECK (kind IN (0, 1)), ivalue INTEGER, fvalue REAL);" +
+        index;
+    const std::string loose = "CREATE TABLE prefs(key, kind, ivalue, fvalue);";
+    struct Case {
+        const char* name;
+        std::string sql;
+    };
+    const std::vector<Case> cases = {
+        {"no primary key",
+         "CREATE TABLE prefs(key TEXT NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)),"
+         " ivalue INTEGER, fvalue REAL);" +
+             index + "INSERT INTO prefs VALUES ('coins', 0, 5, NULL), ('coins', 0, 7, NULL);"},
+        {"no check on the kind",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+         " ivalue INTEGER, fvalue REAL);" +
+             index + "INSERT INTO prefs VALUES ('coins', 0, 5, NULL);"},
+        {"a kind that is text", loose + "INSERT INTO prefs VALUES ('coins', '0', 5, NULL);"},
+        {"a kind of 1.5", loose + "INSERT INTO prefs VALUES ('fuel', 1.5, NULL, 0.5);"},
+        {"a NULL key", loose + "INSERT INTO prefs VALUES (NULL, 0, 5, NULL);"},
+        {"an infinite value without the layout's checks",
+         loose + "INSERT INTO prefs VALUES ('fuel', 1, NULL, 9e999), ('cold', 1, NULL, -9e999);"},
+        {"an int entry that also holds a float",
+         strict + "INSERT INTO prefs VALUES ('coins', 0, 5, 2.5);"},
+        {"a view beside the table", strict + "CREATE VIEW coins AS SELECT * FROM prefs;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        playTwoSessions(dir.path());
+        const std::string loose = databaseFrom(c.sql);
+        test::writeBytes(dir / "saves.db", loose);
+
+        SavedPrefs store;
+        store.open(dir.path());
+        const std::vector<std::string> warnings = store.takeWarnings();
+        EXPECT_EQ(warnings.size(), 1u);
+        if (warnings.size() != 1) continue;
+        const fs::path aside = dir / onlySetAside(dir.path(), "saves.db.damaged-");
+        EXPECT_TRUE(test::readBytes(aside) == loose);
+        EXPECT_TRUE(mentions(warnings[0], aside)) << warnings[0];
+        expectFirstSessionValues(store, 0);
+    }
+}
+
+// The main file gone while its backup is there is a loss to undo, not a first start: the
+// backup is restored, and it is never replaced by the empty store a first start would make.
+TEST(SavedPrefsRecovery, AMissingFileIsRestoredFromTheBackup) {
+    struct Case {
+        const char* name;
+        bool logLeftBehind;      // a killed game's log stays beside the missing file
+        bool unfinishedRestore;  // a restore killed midway left its copy and journal
+    };
+    for (const Case c :
+         {Case{"only the file is gone", false, false}, Case{"its log is left behind", true, false},
+          Case{"a restore was killed midway", false, true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        playTwoSessions(dir.path());
+        std::string logBytes;
+        if (c.logLeftBehind) {
+            test::ChildProcess killedGame([&]() -> std::string {
+                SavedPrefs store;
+                store.open(dir.path());
+                store.setInt("late", 3);
+                _exit(0);
+            });
+            ASSERT_EQ(killedGame.finish(), "");
+            logBytes = test::readBytes(dir / "saves.db-wal");
+            ASSERT_FALSE(logBytes.empty());
+        }
+        const fs::path file = dir / "saves.db";
+        const fs::path backup = dir / "saves.db.bak";
+        fs::remove(file);
+        if (c.unfinishedRestore) {
+            test::writeBytes(dir / "saves.db.restoring", "SQLite format 3");
+            test::writeBytes(dir / "saves.db.restoring-journal", "half a journal");
+        }
+        const std::string backupBytes = test::readBytes(backup);
+
+        SavedPrefs store;
+        store.open(dir.path());
+        const std::vector<std::string> warnings = store.takeWarnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(mentions(warnings[0], file)) << warnings[0];
+        EXPECT_TRUE(mentions(warnings[0], backup)) << warnings[0];
+        EXPECT_NE(warnings[0].find("missing"), std::string::npos) << warnings[0];
+        expectFirstSessionValues(store, c.logLeftBehind ? 1 : 0);
+        EXPECT_TRUE(test::readBytes(backup) == backupBytes) << "the backup was replaced";
+        EXPECT_TRUE(test::namesStartingWith(dir.path(), "saves.db.restoring").empty());
+        if (c.logLeftBehind) {
+            // Only the log and its index were there to move.
+            const std::vector<std::string> aside =
+                test::namesStartingWith(dir.path(), "saves.db.damaged-");
+            ASSERT_EQ(aside.size(), 2u);
+            EXPECT_TRUE(aside[1].ends_with("-wal")) << aside[1];
+            EXPECT_TRUE(test::readBytes(dir / aside[1]) == logBytes);
+        }
+        store.close();
+        store.open(dir.path());
+        EXPECT_EQ(store.takeWarnings(), std::vector<std::string>{});
+        expectFirstSessionValues(store, c.logLeftBehind ? 1 : 0);
+    }
+}
+
+// A store with fewer entries than its backup has lost some (entries are never removed), so
+// the backup may be the only place they are left.
+TEST(SavedPrefsRecovery, TheBackupIsNotReplacedByAnEmptierStore) {
+    TempDir dir;
+    playTwoSessions(dir.path());
+    TempDir other;
+    {
+        SavedPrefs small;
+        small.open(other.path());
+        small.setInt("coins", 9);
+    }
+    fs::copy_file(other / "saves.db", dir / "saves.db", fs::copy_options::overwrite_existing);
+    const std::string backupBytes = test::readBytes(dir / "saves.db.bak");
+
+    SavedPrefs store;
+    store.open(dir.path());
+    const std::vector<std::string> warnings = store.takeWarnings();
+    EXPECT_EQ(store.getInt("coins"), 9);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(mentions(warnings[0], dir / "saves.db.bak")) << warnings[0];
+    EXPECT_NE(warnings[0].find("kept"), std::string::npos) << warnings[0];
+    store.close();
+    EXPECT_TRUE(test::readBytes(dir / "saves.db.bak") == backupBytes);
+}
+
+// Copying a large store at every start is what made starting slow; a backup of the very
+// store as it is now needs no new copy.
+TEST(SavedPrefsRecovery, TheBackupIsMadeOnlyAfterSomethingWasWritten) {
+    TempDir dir;
+    playTwoSessions(dir.path());
+    const fs::path backup = dir / "saves.db.bak";
+    SavedPrefs store;
+    store.open(dir.path());  // "late" was written since the last backup
+    store.close();
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(backup, longAgo);
+    const std::string backupBytes = test::readBytes(backup);
+
+    store.open(dir.path());
+    EXPECT_EQ(store.takeWarnings(), std::vector<std::string>{});
+    store.close();
+    EXPECT_EQ(fs::last_write_time(backup), longAgo) << "the backup was copied again";
+    EXPECT_TRUE(test::readBytes(backup) == backupBytes);
+
+    store.open(dir.path());
+    store.setInt("later", 4);
+    store.close();
+    store.open(dir.path());
+    store.close();
+    EXPECT_NE(fs::last_write_time(backup), longAgo);
+    TempDir copy;
+    fs::copy_file(backup, copy / "saves.db");
+    store.open(copy.path());
+    EXPECT_EQ(store.getInt("later"), 4);
+}
+
+// SQLite replays any log whose own checksums hold, whichever database wrote it.
+TEST(SavedPrefsRecovery, ALogFromAnotherDatabaseIsMovedAsideNotReplayed) {
+    TempDir other;
+    {
+        SavedPrefs store;
+        store.open(other.path());
+        for (int i = 0; i < kFields; ++i) store.setInt("other." + std::to_string(i), -i);
+    }
+    test::ChildProcess killedGame([&]() -> std::string {
+        SavedPrefs store;
+        store.open(other.path());
+        for (int i = 0; i < kFields; ++i) store.setInt("field." + std::to_string(i), 1);
+        _exit(0);
+    });
+    ASSERT_EQ(killedGame.finish(), "");
+    const std::string foreignLog = test::readBytes(other / "saves.db-wal");
+    ASSERT_FALSE(foreignLog.empty());
+
+    TempDir dir;
+    playTwoSessions(dir.path());
+    test::writeBytes(dir / "saves.db-wal", foreignLog);
+    SavedPrefs store;
+    store.open(dir.path());
+    const std::vector<std::string> warnings = store.takeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("does not belong"), std::string::npos) << warnings[0];
+    expectFirstSessionValues(store, 1);
+    const std::vector<std::string> aside = test::namesStartingWith(dir.path(), "saves.db-wal.");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(test::readBytes(dir / aside[0]) == foreignLog);
+    EXPECT_TRUE(test::namesStartingWith(dir.path(), "saves.db.damaged-").empty());
 }
 
 TEST(SavedPrefsRecovery, TheBackupHoldsTheStoreAsItWasOpened) {

@@ -298,26 +298,36 @@ TEST(DefaultDataDir, FollowsXdgDataHomeElseHome) {
     struct Case {
         std::optional<std::string> xdg;
         std::optional<std::string> home;
-        std::optional<std::string> expected;  // nullopt: no folder can be found
+        std::string expected;  // the folder, or what the error says when there is none
     };
+    const std::string neither = "neither XDG_DATA_HOME nor HOME is set";
     const std::vector<Case> cases = {
         {"/data/me", "/home/me", "/data/me/fieldwork"},
         {"", "/home/me", "/home/me/.local/share/fieldwork"},
         {std::nullopt, "/home/me", "/home/me/.local/share/fieldwork"},
         {"relative/data", "/home/me", "/home/me/.local/share/fieldwork"},
         {"/data/me", std::nullopt, "/data/me/fieldwork"},
-        {std::nullopt, std::nullopt, std::nullopt},
-        {"", "", std::nullopt},
+        {std::nullopt, std::nullopt, neither},
+        {"", "", neither},
+        {"relative/data", std::nullopt,
+         "XDG_DATA_HOME ('relative/data') is a relative path, which is ignored, and HOME is not "
+         "set"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("XDG_DATA_HOME=" + c.xdg.value_or("(unset)") +
                      " HOME=" + c.home.value_or("(unset)"));
         EnvVar xdg("XDG_DATA_HOME", c.xdg);
         EnvVar home("HOME", c.home);
-        if (c.expected) {
-            EXPECT_EQ(defaultDataDir(), std::filesystem::path(*c.expected));
-        } else {
-            EXPECT_THROW(defaultDataDir(), StoreError);
+        if (c.expected.starts_with("/")) {
+            EXPECT_EQ(defaultDataDir(), std::filesystem::path(c.expected));
+            continue;
+        }
+        try {
+            defaultDataDir();
+            ADD_FAILURE() << "found a folder";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot find a folder for saved progress: " + c.expected);
         }
     }
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -125,5 +130,81 @@ class ChildProcess {
     pid_t pid_ = -1;
     int reportFd_ = -1;
 };
+
+// Rounds for the tests that repeat a race many times: few enough by default for a fast suite,
+// more when the variable asks (FW_STORE_ROUNDS=300 for a long run by hand).
+inline int roundsFromEnvironment(int usual) {
+    const char* text = std::getenv("FW_STORE_ROUNDS");
+    const int asked = text ? std::atoi(text) : 0;
+    return asked > 0 ? asked : usual;
+}
+
+// In a child process: drops root, which ignores file permissions, so that a read-only folder
+// is one. Files meant to stay writable must belong to the user then (see ownForUnprivileged).
+constexpr uid_t kUnprivileged = 65534;
+inline std::string becomeUnprivileged() {
+    if (geteuid() != 0) return {};
+    if (setgroups(0, nullptr) != 0 || setgid(kUnprivileged) != 0 || setuid(kUnprivileged) != 0) {
+        return std::string("cannot drop root: ") + std::strerror(errno);
+    }
+    return {};
+}
+
+// Hands dir and everything in it to the user becomeUnprivileged switches to (when running as
+// root), and lets it pass through dir's parents.
+inline void ownForUnprivileged(const std::filesystem::path& dir) {
+    if (geteuid() != 0) return;
+    for (auto parent = dir.parent_path(); parent != parent.root_path();
+         parent = parent.parent_path()) {
+        if (parent.string().find("fw-store-") == std::string::npos) break;
+        std::filesystem::permissions(parent, std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+    }
+    if (chown(dir.c_str(), kUnprivileged, kUnprivileged) != 0) throw std::runtime_error("chown");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (chown(entry.path().c_str(), kUnprivileged, kUnprivileged) != 0) {
+            throw std::runtime_error("chown " + entry.path().string());
+        }
+    }
+}
+
+// In a child process: puts a small empty disk of its own at dir (a tmpfs in a private mount
+// namespace, so no other process sees it). Returns why not when the system does not allow it.
+inline std::optional<std::string> mountSmallDisk(const std::filesystem::path& dir, int kilobytes) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        return std::string("no private mount namespace: ") + std::strerror(errno);
+    }
+    auto put = [](const char* file, const std::string& text) {
+        const int fd = ::open(file, O_WRONLY);
+        const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+        if (fd >= 0) ::close(fd);
+        return ok;
+    };
+    if (!put("/proc/self/setgroups", "deny") ||
+        !put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+        return std::string("cannot map the user into the namespace");
+    }
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", dir.c_str(), "tmpfs", 0,
+              ("size=" + std::to_string(kilobytes) + "k").c_str()) != 0) {
+        return std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+// Writes to file until the disk has no room left.
+inline void fillDisk(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const std::string block(4096, 'x');
+    while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+    }
+    const char one = 'x';
+    while (fd >= 0 && ::write(fd, &one, 1) > 0) {
+    }
+    if (fd >= 0) ::close(fd);
+}
 
 }  // namespace fw::test

@@ -57,17 +57,18 @@ void SavedPrefs::open(const fs::path& dataDir) {
     requireNoTransaction("open a store");
     close();
     ensureFolder(dataDir);
+    requireWritableFolder(dataDir);
     const fs::path file = dataDir / kFileName;
     const fs::path backup = backupPathFor(file);
+    // Two games starting at once must not both recover: the second would find the first's
+    // half-restored file, or none at all, and take it for the truth.
+    OpenLock lock(dataDir);
+    removeUnfinishedRestore(file);
 
     std::error_code ec;
-    OpenedFile opened;
-    try {
-        opened = openFile(file, fs::exists(backup, ec));
-    } catch (const DamagedFile& damage) {
-        const fs::path aside = setAside(file, damage.reason);
-        std::string note = "The saved progress in " + describe(file) + " was damaged (" +
-                           damage.reason + ") and was moved to " + describe(aside) + "; ";
+    const bool hadBackup = fs::exists(backup, ec);
+    // Puts the last good backup where the store was; note says what happened to the store.
+    auto recover = [&](std::string note) {
         if (!fs::exists(backup, ec)) {
             note += "there was no backup, so saved progress starts empty.";
         } else {
@@ -87,22 +88,78 @@ void SavedPrefs::open(const fs::path& dataDir) {
         }
         warnings_.push_back(note);
         try {
-            opened = openFile(file, false);
+            return openFile(file, false);
         } catch (const DamagedFile& again) {
             throw StoreError("The restored save file " + describe(file) +
                              " is unusable: " + again.reason);
         }
+    };
+
+    OpenedFile opened;
+    if (!fs::exists(file, ec)) {
+        // A log or journal without its database would be replayed into the next one made.
+        std::string leftovers;
+        if (anyCompanionExists(file)) {
+            const fs::path aside = setAside(file, "its database is missing");
+            leftovers = " (the log files it left were moved to " + describe(aside) + "-*)";
+        }
+        if (hadBackup) {
+            // Saved progress does not vanish on its own; the backup holds what there was.
+            opened = recover("The save file " + describe(file) + " was missing" + leftovers + "; ");
+        } else {
+            if (!leftovers.empty()) {
+                warnings_.push_back("The save file " + describe(file) + " was missing" + leftovers +
+                                    "; there was no backup, so saved progress "
+                                    "starts empty.");
+            }
+            opened = openFile(file, false);
+        }
+    } else {
+        try {
+            opened = openFile(file, hadBackup);
+        } catch (const DamagedFile& damage) {
+            const fs::path aside = setAside(file, damage.reason);
+            opened = recover("The saved progress in " + describe(file) + " was damaged (" +
+                             damage.reason + ") and was moved to " + describe(aside) + "; ");
+        }
     }
+    for (std::string& warning : opened.warnings) warnings_.push_back(std::move(warning));
     conn_ = std::move(opened.conn);
     values_ = std::move(opened.values);
-    refreshBackup();
+    refreshBackup(opened.stamp);
 }
 
-// The store is open and sound, so failing to back it up costs only a warning.
-void SavedPrefs::refreshBackup() {
+void SavedPrefs::openReadOnly(const fs::path& dataDir) {
+    requireNoTransaction("open a store");
+    close();
+    if (dataDir.empty()) throw StoreError("Cannot read saved progress: no save folder was given");
+    OpenedFile opened = readFile(dataDir / kFileName);
+    for (std::string& warning : opened.warnings) warnings_.push_back(std::move(warning));
+    conn_ = std::move(opened.conn);
+    values_ = std::move(opened.values);
+}
+
+// The store is open and sound, so failing to back it up costs only a warning. The backup is
+// left alone when nothing was written since it was made (the copy costs as much as the
+// store is large), and when it holds more than the store: entries are never removed, so a
+// store with fewer has lost some, and the backup may be all that is left of them.
+void SavedPrefs::refreshBackup(const Stamp& stamp) {
     const fs::path backup = backupPathFor(conn_->file);
     try {
         try {
+            std::error_code ec;
+            if (fs::exists(backup, ec)) {
+                const BackupInfo info = readBackupInfo(backup, stamp);
+                if (stamp.id != 0 && info.stamp == stamp) return;
+                if (info.entries > static_cast<std::int64_t>(values_.size())) {
+                    warnings_.push_back(
+                        "The backup " + describe(backup) + " holds more saved values (" +
+                        std::to_string(info.entries) + ") than the save file " +
+                        describe(conn_->file) + " (" + std::to_string(values_.size()) +
+                        "), so it was kept as it is instead of being replaced.");
+                    return;
+                }
+            }
             writeBackup(*conn_, backup);
         } catch (const DamagedFile& bad) {
             const fs::path aside = setAside(backup, bad.reason);
@@ -162,11 +219,14 @@ void SavedPrefs::setFloat(const std::string& key, float value) {
 }
 
 void SavedPrefs::write(const std::string& key, const Value& value) {
-    const bool inTransaction = !pending_.empty();
     const std::string what = "Cannot save '" + key + "' to " + describe(conn_->file);
-    if (inTransaction && transactionFailed_) {
-        throw StoreError(what + ": an earlier write in this transaction failed");
+    if (pending_.empty()) {
+        // A single write is a transaction of its own, so that it is stamped like any other.
+        commit([&] { write(key, value); }, what, what);
+        return;
     }
+    if (transactionFailed_)
+        throw StoreError(what + ": an earlier write in this transaction failed");
     sqlite3_stmt* upsert = conn_->upsert.get();
     sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_int(upsert, 2, value.isFloat ? kFloatKind : kIntKind);
@@ -179,20 +239,28 @@ void SavedPrefs::write(const std::string& key, const Value& value) {
         run(upsert, what);
     } catch (...) {
         // SQLite may have rolled back the whole transaction, so its other writes are gone too.
-        transactionFailed_ = inTransaction;
+        transactionFailed_ = true;
         throw;
     }
-    (inTransaction ? pending_.back() : values_)[key] = value;
+    pending_.back()[key] = value;
 }
 
 void SavedPrefs::transaction(const std::function<void()>& fn) {
+    const std::string where = describe(conn_->file);
+    commit(fn, "Cannot start a transaction on " + where, "Cannot save the transaction to " + where);
+}
+
+void SavedPrefs::commit(const std::function<void()>& fn, const std::string& beginWhat,
+                        const std::string& commitWhat) {
     Connection& conn = *conn_;
+    if (conn.readOnly) {
+        throw StoreError(commitWhat + ": the saves were opened for reading only",
+                         StoreError::Cause::ReadOnly);
+    }
     const bool outermost = pending_.empty();
-    const std::string where = describe(conn.file);
     pending_.emplace_back();
     try {
-        run(outermost ? conn.begin.get() : conn.savepoint.get(),
-            "Cannot start a transaction on " + where);
+        run(outermost ? conn.begin.get() : conn.savepoint.get(), beginWhat);
     } catch (...) {
         pending_.pop_back();
         throw;
@@ -201,11 +269,14 @@ void SavedPrefs::transaction(const std::function<void()>& fn) {
     try {
         fn();
         if (transactionFailed_) {
-            throw StoreError("Cannot save the transaction to " + where +
-                             ": one of its writes failed, so none of them were saved");
+            throw StoreError(commitWhat + ": one of its writes failed, so none of them were saved");
         }
-        run(outermost ? conn.commit.get() : conn.release.get(),
-            "Cannot save the transaction to " + where);
+        if (outermost) {
+            stampCommit(conn, commitWhat);
+            run(conn.commit.get(), commitWhat);
+        } else {
+            run(conn.release.get(), commitWhat);
+        }
     } catch (...) {
         pending_.pop_back();
         // After some errors SQLite has already rolled everything back and left autocommit on.

@@ -17,13 +17,28 @@ struct Value {
     float floatValue = 0.0f;
 };
 using Values = std::unordered_map<std::string, Value>;
-struct Connection;  // defined in SavedPrefs.cpp, so this header needs no sqlite3.h
+// Defined in StoreFile.hpp, so this header needs no sqlite3.h.
+struct Connection;
+struct Stamp;
 }  // namespace store_detail
 
-// Raised when the store cannot be opened or a value cannot be saved; the message names the file.
+// Raised when the store cannot be opened or a value cannot be saved; the message names the file
+// and says why. cause() sorts the why for callers that word their own notice to the player.
 class StoreError : public std::runtime_error {
   public:
+    enum class Cause {
+        Other,
+        DiskFull,  // no space left (or the file size limit reached)
+        ReadOnly,  // the folder or the file cannot be written
+        Busy,      // another game process held the store too long
+        Damaged,   // the file is damaged (only from openReadOnly, which repairs nothing)
+    };
     using std::runtime_error::runtime_error;
+    StoreError(const std::string& what, Cause cause) : std::runtime_error(what), cause_(cause) {}
+    Cause cause() const { return cause_; }
+
+  private:
+    Cause cause_ = Cause::Other;
 };
 
 // Durable key-value store of ints and floats under string keys (layout: docs/saves.md).
@@ -42,12 +57,19 @@ class SavedPrefs {
     static SavedPrefs& instance();
 
     // Opens (creating if needed) dataDir/saves.db, closing any store open before. A damaged
-    // file is moved aside and the last good backup restored; see takeWarnings().
+    // file is moved aside and the last good backup restored, and so is a file missing beside
+    // its backup; see takeWarnings().
     void open(const std::filesystem::path& dataDir);
+    // Reads dataDir/saves.db without writing anything in dataDir: no recovery, no backup, no
+    // new file. Works on a read-only folder. A damaged or missing file is a StoreError; warnings
+    // (a write-ahead log that was not used) go to takeWarnings(). Writes then throw StoreError.
+    void openReadOnly(const std::filesystem::path& dataDir);
     // An empty store with no file; also the state before open() and after close().
     void openInMemory();
     void close();
 
+    // A write the system refuses throws StoreError (cause() says why: DiskFull, ReadOnly, ...)
+    // and changes neither the file nor the value read back.
     int getInt(const std::string& key) const;  // 0 when missing or stored as float
     void setInt(const std::string& key, int value);
     float getFloat(const std::string& key) const;  // 0.0f when missing or stored as int
@@ -77,7 +99,9 @@ class SavedPrefs {
     const Value* find(const std::string& key) const;
     void write(const std::string& key, const Value& value);
     void requireNoTransaction(const char* action) const;
-    void refreshBackup();
+    void refreshBackup(const store_detail::Stamp& stamp);
+    void commit(const std::function<void()>& fn, const std::string& beginWhat,
+                const std::string& commitWhat);
 
     std::unique_ptr<store_detail::Connection> conn_;
     Values values_;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/SavedPrefs.hpp"
+
 namespace fw::store_detail {
 
 struct DbCloser {
@@ -48,6 +50,17 @@ constexpr int kBusyTimeoutMs = 5000;
 
 bool isDamageCode(int rc);
 
+// What went wrong, in the player's words where the system told us why ("the disk is full"
+// rather than SQLite's "disk I/O error"), and the matching cause.
+struct Failure {
+    std::string text;
+    StoreError::Cause cause;
+};
+Failure explain(sqlite3* db, int rc);
+
+// StoreError "<what>: <explanation>" for a failed call on db.
+[[noreturn]] void fail(sqlite3* db, int rc, const std::string& what);
+
 // "'path'" in messages; the in-memory store has no path.
 std::string describe(const std::filesystem::path& file);
 
@@ -55,6 +68,10 @@ std::string describe(const std::filesystem::path& file);
 // Checkpoint-on-close starts disabled so that closing after a failed check never copies a
 // WAL into a file that is about to be set aside.
 Db openConnection(const std::filesystem::path& file);
+
+// Opens only for reading and creates nothing. immutable: read the file alone, without locks
+// and without its write-ahead log (for a file no game is using, in a folder we cannot write).
+Db openForReading(const std::filesystem::path& file, bool immutable);
 
 Stmt prepare(sqlite3* db, std::string_view sql, const std::filesystem::path& file);
 

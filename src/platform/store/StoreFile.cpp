@@ -1,12 +1,23 @@
 #include "platform/store/StoreFile.hpp"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <optional>
+#include <random>
 #include <system_error>
+#include <thread>
 
 namespace fw::store_detail {
 
@@ -24,6 +35,9 @@ constexpr const char* kSchema =
     "  fvalue REAL);"
     "CREATE INDEX IF NOT EXISTS prefs_check ON prefs(key, kind, ivalue, fvalue);";
 
+// A second game may be busy recovering a large store; that takes seconds, not minutes.
+constexpr auto kOpenLockWait = std::chrono::seconds(60);
+
 fs::path withSuffix(const fs::path& file, const std::string& suffix) {
     fs::path out = file;
     out += suffix;
@@ -33,14 +47,6 @@ fs::path withSuffix(const fs::path& file, const std::string& suffix) {
 // SQLite's companion files travel with their database. The journals come first: a WAL left
 // behind without its database would be replayed into the next new database of that name.
 constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm", ""};
-
-bool anyCompanionExists(const fs::path& file) {
-    std::error_code ec;
-    for (const char* suffix : kCompanions) {
-        if (fs::exists(withSuffix(file, suffix), ec)) return true;
-    }
-    return false;
-}
 
 void removeWithCompanions(const fs::path& file) {
     std::error_code ignored;
@@ -56,12 +62,34 @@ std::string localTimestamp() {
     return text;
 }
 
-// Damage codes mean the file itself is bad; anything else (locked, unreadable) is not the
-// file's fault and must not get it set aside.
+// A rename or a new file is durable only once its folder is synced.
+void syncPath(const fs::path& path, bool folder) {
+    const int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        throw StoreError("Cannot sync " + describe(path) + ": " + std::strerror(err),
+                         err == ENOSPC ? StoreError::Cause::DiskFull : StoreError::Cause::Other);
+    }
+    ::close(fd);
+}
+
+void renameDurably(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) {
+        throw StoreError("Cannot rename " + describe(from) + " to " + describe(to) + ": " +
+                         ec.message());
+    }
+}
+
+// Damage codes mean the file itself is bad. While a file is only being checked, a plain
+// SQL error means so too (our statements are fixed, so it is the file that SQLite refused:
+// "unsupported file format", a schema it cannot parse). Anything else (locked, unreadable,
+// disk full) is not the file's fault and must not get it set aside.
 [[noreturn]] void failRead(sqlite3* db, int rc, const fs::path& file) {
-    const std::string why = sqlite3_errmsg(db);
-    if (isDamageCode(rc)) throw DamagedFile{why};
-    throw StoreError("Cannot read the save file " + describe(file) + ": " + why);
+    if (isDamageCode(rc) || (rc & 0xff) == SQLITE_ERROR) throw DamagedFile{sqlite3_errmsg(db)};
+    fail(db, rc, "Cannot open the save file " + describe(file));
 }
 
 Stmt prepareRead(sqlite3* db, const char* sql, const fs::path& file) {
@@ -85,8 +113,19 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
                 : std::string();
 }
 
-void checkIntegrity(sqlite3* db, const fs::path& file) {
-    Stmt check = prepareRead(db, "PRAGMA integrity_check", file);
+sqlite3_int64 readNumber(sqlite3* db, const char* sql, const fs::path& file) {
+    Stmt query = prepareRead(db, sql, file);
+    if (!nextRow(query.get(), file)) return 0;
+    return sqlite3_column_int64(query.get(), 0);
+}
+
+sqlite3_int64 sizeOf(sqlite3* db, const fs::path& file) {
+    return readNumber(db, "PRAGMA page_count", file) * readNumber(db, "PRAGMA page_size", file);
+}
+
+void checkIntegrity(sqlite3* db, const fs::path& file, sqlite3_int64 bytes) {
+    Stmt check = prepareRead(
+        db, bytes <= kFullCheckBytes ? "PRAGMA integrity_check" : "PRAGMA quick_check", file);
     std::string first;
     int problems = 0;
     while (nextRow(check.get(), file)) {
@@ -101,16 +140,65 @@ void checkIntegrity(sqlite3* db, const fs::path& file) {
     }
 }
 
-// A new file has no table yet; a database with other contents is not ours to write into.
-bool hasPrefsTable(sqlite3* db, const fs::path& file) {
-    Stmt query = prepareRead(
-        db, "SELECT count(*), total(type = 'table' AND name = 'prefs') FROM sqlite_master", file);
-    if (!nextRow(query.get(), file)) return false;
-    const bool found = sqlite3_column_double(query.get(), 1) > 0;
-    if (!found && sqlite3_column_int(query.get(), 0) > 0) {
-        throw DamagedFile{"it is a database without saved progress"};
+// Schema text as SQLite keeps it, with runs of blanks made one, so that layout is compared,
+// not spacing.
+std::string squeezeBlanks(const std::string& sql) {
+    std::string out;
+    bool blank = false;
+    for (const char c : sql) {
+        if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty()) out += ' ';
+        blank = false;
+        out += c;
     }
-    return found;
+    return out;
+}
+
+std::vector<std::string> schemaOf(sqlite3* db, const fs::path& file) {
+    Stmt query = prepareRead(db,
+                             // A trigger changes how writes go, not what a row holds (each row is
+                             // checked on its own when loaded), so it is no part of the layout.
+                             "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_master"
+                             " WHERE type <> 'trigger' ORDER BY name",
+                             file);
+    std::vector<std::string> objects;
+    while (nextRow(query.get(), file)) {
+        objects.push_back(columnText(query.get(), 0) + " " + columnText(query.get(), 1) + " on " +
+                          columnText(query.get(), 2) + ": " +
+                          squeezeBlanks(columnText(query.get(), 3)));
+    }
+    return objects;
+}
+
+// What the layout of docs/saves.md looks like once SQLite has stored it.
+const std::vector<std::string>& expectedSchema() {
+    static const std::vector<std::string> schema = [] {
+        Db db = openConnection({});
+        exec(db.get(), kSchema, {});
+        return schemaOf(db.get(), {});
+    }();
+    return schema;
+}
+
+// A new file has no table yet; a database with other contents, or a table that does not hold
+// the keys, kinds and checks the game relies on, is not ours to read or write into.
+bool hasPrefsTable(sqlite3* db, const fs::path& file) {
+    const std::vector<std::string> found = schemaOf(db, file);
+    if (found.empty()) return false;
+    if (found == expectedSchema()) return true;
+    bool table = false;
+    for (const std::string& object : found) table = table || object.starts_with("table prefs ");
+    if (!table) throw DamagedFile{"it is a database without saved progress"};
+    for (const std::string& object : found) {
+        if (std::find(expectedSchema().begin(), expectedSchema().end(), object) ==
+            expectedSchema().end()) {
+            throw DamagedFile{"its table of saved values has an unknown layout (" + object + ")"};
+        }
+    }
+    throw DamagedFile{"its table of saved values lacks part of its layout"};
 }
 
 std::optional<int> readInt(sqlite3_stmt* stmt, int column) {
@@ -125,42 +213,154 @@ std::optional<float> readFloat(sqlite3_stmt* stmt, int column) {
     const int type = sqlite3_column_type(stmt, column);
     if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
     const double value = sqlite3_column_double(stmt, column);
-    // Converting a finite double beyond float's range is undefined behaviour.
+    // Converting a finite double beyond float's range is undefined behaviour. Infinities are
+    // values setFloat saves.
     if (std::isfinite(value) && std::fabs(value) > FLT_MAX) return std::nullopt;
     return static_cast<float>(value);
 }
 
-Values loadValues(sqlite3* db, const fs::path& file) {
-    sqlite3_stmt* raw = nullptr;
-    const int rc =
-        sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, fvalue FROM prefs", -1, &raw, nullptr);
-    Stmt select(raw);
-    if (rc != SQLITE_OK && !isDamageCode(rc)) {
-        // The table exists, so a query that cannot even be prepared means columns we do not know.
-        throw DamagedFile{std::string("its table of saved values has an unknown layout (") +
-                          sqlite3_errmsg(db) + ")"};
-    }
-    if (rc != SQLITE_OK) failRead(db, rc, file);
-
+// Each entry as the game writes it: a text key, kind 0 with an int and no float, or kind 1
+// with a float and no int. The layout's own checks can be defeated by a damaged or edited
+// file, so every row is checked again.
+Values loadValues(sqlite3* db, const fs::path& file, sqlite3_int64 sizeBytes) {
+    Stmt select = prepareRead(db, "SELECT key, kind, ivalue, fvalue FROM prefs", file);
     Values values;
-    while (nextRow(select.get(), file)) {
-        const std::string key = columnText(select.get(), 0);
-        const int kind = sqlite3_column_int(select.get(), 1);
+    // Growing the table step by step costs more than loading a large store itself. A table row
+    // and its index entry take at least 64 bytes together, so this never reserves too little
+    // by much; sizeBytes covers both.
+    values.reserve(static_cast<size_t>(sizeBytes / 64));
+    sqlite3_stmt* row = select.get();
+    while (nextRow(row, file)) {
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+            throw DamagedFile{"an entry has a key that is not text"};
+        }
+        std::string key = columnText(row, 0);
         std::optional<Value> value;
-        if (kind == kIntKind) {
-            if (auto number = readInt(select.get(), 2)) value = Value{false, *number, 0.0f};
-        } else if (kind == kFloatKind) {
-            if (auto number = readFloat(select.get(), 3)) value = Value{true, 0, *number};
+        const std::optional<int> kind = readInt(row, 1);
+        if (kind == kIntKind && sqlite3_column_type(row, 3) == SQLITE_NULL) {
+            if (auto number = readInt(row, 2)) value = Value{false, *number, 0.0f};
+        } else if (kind == kFloatKind && sqlite3_column_type(row, 2) == SQLITE_NULL) {
+            if (auto number = readFloat(row, 3)) value = Value{true, 0, *number};
         }
         if (!value) throw DamagedFile{"the entry '" + key + "' is not a valid saved value"};
-        values[key] = *value;
+        values.insert_or_assign(std::move(key), *value);
     }
     return values;
 }
 
 Values inspect(sqlite3* db, const fs::path& file) {
-    checkIntegrity(db, file);
-    return hasPrefsTable(db, file) ? loadValues(db, file) : Values{};
+    const sqlite3_int64 bytes = sizeOf(db, file);
+    checkIntegrity(db, file, bytes);
+    return hasPrefsTable(db, file) ? loadValues(db, file, bytes) : Values{};
+}
+
+Stamp readStamp(sqlite3* db, const fs::path& file) {
+    Stamp stamp;
+    stamp.id = static_cast<std::uint32_t>(readNumber(db, "PRAGMA application_id", file));
+    stamp.commits = static_cast<std::uint32_t>(readNumber(db, "PRAGMA user_version", file));
+    return stamp;
+}
+
+std::uint32_t bigEndian32(const unsigned char* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           std::uint32_t(p[3]);
+}
+
+std::uint32_t littleEndian32(const unsigned char* p) {
+    return (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) |
+           std::uint32_t(p[0]);
+}
+
+// The running checksum SQLite keeps over its log, in the byte order the log's magic names.
+struct LogChecksum {
+    bool bigEndian;
+    std::uint32_t s0 = 0;
+    std::uint32_t s1 = 0;
+    void add(const unsigned char* data, size_t size) {
+        for (size_t i = 0; i + 8 <= size; i += 8) {
+            const std::uint32_t a = bigEndian ? bigEndian32(data + i) : littleEndian32(data + i);
+            const std::uint32_t b =
+                bigEndian ? bigEndian32(data + i + 4) : littleEndian32(data + i + 4);
+            s0 += a + s1;
+            s1 += b + s0;
+        }
+    }
+};
+
+// Whether the write-ahead log beside file was written for another database; the reason if so.
+// SQLite replays any log whose own checksums hold, whatever database it came from. Every
+// commit this game makes rewrites the header page with the store's identity (Stamp), so each
+// committed transaction in our own log carries it. A store without an identity yet (new, or
+// made before identities were kept) cannot be told apart and its log is trusted, as before.
+std::optional<std::string> foreignLog(const fs::path& file) {
+    std::ifstream db(file, std::ios::binary);
+    unsigned char header[100];
+    if (!db.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    const std::uint32_t id = bigEndian32(header + 68);
+    if (id == 0) return std::nullopt;
+    std::uint32_t pageSize = (std::uint32_t(header[16]) << 8) | header[17];
+    if (pageSize == 1) pageSize = 65536;
+
+    std::ifstream log(withSuffix(file, "-wal"), std::ios::binary);
+    unsigned char logHeader[32];
+    if (!log.read(reinterpret_cast<char*>(logHeader), sizeof logHeader)) return std::nullopt;
+    const std::uint32_t magic = bigEndian32(logHeader);
+    // SQLite ignores a log whose header is not sound, so such a log cannot do harm.
+    if (magic != 0x377f0682 && magic != 0x377f0683) return std::nullopt;
+    LogChecksum sum{(magic & 1) != 0};
+    sum.add(logHeader, 24);
+    if (sum.s0 != bigEndian32(logHeader + 24) || sum.s1 != bigEndian32(logHeader + 28)) {
+        return std::nullopt;
+    }
+    const std::uint32_t logPageSize = bigEndian32(logHeader + 8);
+    if (logPageSize != pageSize) {
+        return "its pages are " + std::to_string(logPageSize) + " bytes, the store's " +
+               std::to_string(pageSize);
+    }
+
+    std::vector<unsigned char> frame(24 + pageSize);
+    bool stampedSinceCommit = false;
+    while (log.read(reinterpret_cast<char*>(frame.data()),
+                    static_cast<std::streamsize>(frame.size()))) {
+        const unsigned char* page = frame.data() + 24;
+        // A frame belongs to the log only while its salt and the running checksum agree; SQLite
+        // stops replaying at the first one that does not, and so does this.
+        if (std::memcmp(frame.data() + 8, logHeader + 16, 8) != 0) break;
+        LogChecksum next = sum;
+        next.add(frame.data(), 8);
+        next.add(page, pageSize);
+        if (next.s0 != bigEndian32(frame.data() + 16) || next.s1 != bigEndian32(frame.data() + 20))
+            break;
+        sum = next;
+        const std::uint32_t pageNo = bigEndian32(frame.data());
+        if (pageNo == 1) {
+            if (bigEndian32(page + 68) != id) return "it was written for another database";
+            stampedSinceCommit = true;
+        }
+        const bool commit = bigEndian32(frame.data() + 4) != 0;
+        if (commit && !stampedSinceCommit) {
+            return "a transaction in it does not carry the store's identity";
+        }
+        if (commit) stampedSinceCommit = false;
+    }
+    return std::nullopt;
+}
+
+// Moves the log and its index aside under one name; the store itself stays.
+fs::path setAsideLog(const fs::path& file) {
+    const std::string stem = ".foreign-" + localTimestamp();
+    std::string suffix = stem;
+    for (int n = 2; fs::exists(withSuffix(file, "-wal" + suffix)); ++n) {
+        suffix = stem + "-" + std::to_string(n);
+    }
+    const fs::path aside = withSuffix(file, "-wal" + suffix);
+    renameDurably(withSuffix(file, "-wal"), aside);
+    std::error_code ec;
+    if (fs::exists(withSuffix(file, "-shm"), ec)) {
+        renameDurably(withSuffix(file, "-shm"), withSuffix(file, "-shm" + suffix));
+    }
+    syncPath(file.parent_path(), true);
+    return aside;
 }
 
 void useWriteAheadLog(sqlite3* db, const fs::path& file) {
@@ -175,15 +375,57 @@ void useWriteAheadLog(sqlite3* db, const fs::path& file) {
         sqlite3_sleep(5);
         rc = sqlite3_step(pragma.get());
     }
-    if (rc != SQLITE_ROW) {
-        throw StoreError("Cannot use the save file " + describe(file) + ": " + sqlite3_errmsg(db));
-    }
+    if (rc != SQLITE_ROW) fail(db, rc, "Cannot use the save file " + describe(file));
     // SQLite answers with the mode in force; a file system without shared memory keeps the old.
     const std::string mode = columnText(pragma.get(), 0);
     if (mode != "wal") {
         throw StoreError("The save file " + describe(file) +
                          " cannot use a write-ahead log here (journal mode stays '" + mode + "')");
     }
+}
+
+// Folds the log into the file and empties it. Returns false when a reader of another process
+// kept part of it in use.
+bool checkpointFully(sqlite3* db, const fs::path& file) {
+    Stmt pragma = prepare(db, "PRAGMA wal_checkpoint(TRUNCATE)", file);
+    const int rc = sqlite3_step(pragma.get());
+    if (rc != SQLITE_ROW) fail(db, rc, "Cannot use the save file " + describe(file));
+    return sqlite3_column_int(pragma.get(), 0) == 0;
+}
+
+std::uint32_t newStoreId() {
+    std::random_device random;
+    std::uniform_int_distribution<std::uint32_t> pick(1, UINT32_MAX);
+    return pick(random);
+}
+
+// Creates the layout in a new file and gives a store without an identity one, in a single
+// commit whose header page carries it. An older log is folded in first, so the log never
+// mixes transactions with and without the identity.
+Stamp prepareStore(sqlite3* db, const fs::path& file, bool hasTable) {
+    Stamp stamp = readStamp(db, file);
+    if (hasTable && stamp.id != 0) return stamp;
+    if (stamp.id == 0 && !checkpointFully(db, file)) return stamp;  // next start tries again
+    exec(db, "BEGIN IMMEDIATE", file);
+    try {
+        exec(db, kSchema, file);
+        stamp = readStamp(db, file);
+        if (stamp.id == 0) {
+            stamp.id = newStoreId();
+            stamp.commits += 1;
+            const std::string sql =
+                "PRAGMA application_id=" + std::to_string(static_cast<std::int32_t>(stamp.id)) +
+                ";PRAGMA user_version=" + std::to_string(static_cast<std::int32_t>(stamp.commits));
+            exec(db, sql.c_str(), file);
+        }
+        exec(db, "COMMIT", file);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    // Puts the identity in the file itself, where the check of a log looks for it.
+    checkpointFully(db, file);
+    return stamp;
 }
 
 std::unique_ptr<Connection> makeConnection(Db db, const fs::path& file) {
@@ -202,22 +444,66 @@ std::unique_ptr<Connection> makeConnection(Db db, const fs::path& file) {
     conn->savepoint = prepare(handle, "SAVEPOINT nested", file);
     conn->release = prepare(handle, "RELEASE nested", file);
     conn->rollbackTo = prepare(handle, "ROLLBACK TO nested", file);
+    conn->readCommits = prepare(handle, "PRAGMA user_version", file);
     return conn;
 }
 
 void copyDatabase(sqlite3* from, const fs::path& fromFile, sqlite3* to, const fs::path& toFile) {
     const std::string what = "Cannot copy " + describe(fromFile) + " to " + describe(toFile);
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-    if (!backup) throw StoreError(what + ": " + sqlite3_errmsg(to));
+    if (!backup) fail(to, sqlite3_errcode(to), what);
     const int stepped = sqlite3_backup_step(backup, -1);
     const int finished = sqlite3_backup_finish(backup);
     if (stepped == SQLITE_DONE && finished == SQLITE_OK) return;
     const int rc = stepped == SQLITE_DONE ? finished : stepped;
     if (isDamageCode(rc)) throw DamagedFile{sqlite3_errstr(rc)};
-    throw StoreError(what + ": " + sqlite3_errstr(rc));
+    fail(to, rc, what);
 }
 
+// A private copy of file and its log, for reading a store in a folder where SQLite cannot
+// make the index it needs to read the log. Removed with its folder.
+class ReadingCopy {
+  public:
+    explicit ReadingCopy(const fs::path& file) {
+        std::string pattern = (fs::temp_directory_path() / "fieldwork-read-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            throw StoreError("Cannot read " + describe(file) +
+                             ": no temporary folder for a copy: " + std::strerror(errno));
+        }
+        dir_ = pattern;
+        copy_ = dir_ / file.filename();
+        std::error_code ec;
+        fs::copy_file(file, copy_, ec);
+        if (!ec && fs::exists(withSuffix(file, "-wal"))) {
+            fs::copy_file(withSuffix(file, "-wal"), withSuffix(copy_, "-wal"), ec);
+        }
+        if (ec) {
+            throw StoreError("Cannot read " + describe(file) + ": copying it to " + describe(dir_) +
+                             " failed: " + ec.message());
+        }
+    }
+    ~ReadingCopy() {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    ReadingCopy(const ReadingCopy&) = delete;
+    ReadingCopy& operator=(const ReadingCopy&) = delete;
+    const fs::path& file() const { return copy_; }
+
+  private:
+    fs::path dir_;
+    fs::path copy_;
+};
+
 }  // namespace
+
+bool anyCompanionExists(const fs::path& file) {
+    std::error_code ec;
+    for (const char* suffix : kCompanions) {
+        if (fs::exists(withSuffix(file, suffix), ec)) return true;
+    }
+    return false;
+}
 
 fs::path backupPathFor(const fs::path& file) {
     return withSuffix(file, ".bak");
@@ -229,23 +515,132 @@ std::unique_ptr<Connection> openMemory() {
     return makeConnection(std::move(db), {});
 }
 
+void requireWritableFolder(const fs::path& dataDir) {
+    if (::access(dataDir.c_str(), W_OK) == 0) return;
+    const int err = errno;
+    if (err == EACCES || err == EPERM || err == EROFS) {
+        throw StoreError("Cannot write saves in " + describe(dataDir) + ": the folder is read-only",
+                         StoreError::Cause::ReadOnly);
+    }
+}
+
+OpenLock::OpenLock(const fs::path& dataDir) {
+    const fs::path file = dataDir / "saves.db.lock";
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A lock file that is not ours to write still locks.
+    if (fd_ < 0 && errno == EACCES) fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int err = errno;
+        throw StoreError("Cannot write saves in " + describe(dataDir) + ": cannot create " +
+                             describe(file) + ": " + std::strerror(err),
+                         err == ENOSPC ? StoreError::Cause::DiskFull : StoreError::Cause::Other);
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + kOpenLockWait;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        if (err == EINTR) continue;
+        if (err != EWOULDBLOCK || std::chrono::steady_clock::now() > giveUp) {
+            ::close(fd_);
+            if (err == EWOULDBLOCK) {
+                throw StoreError("Cannot open the saves in " + describe(dataDir) +
+                                     ": another game process has been opening them for more "
+                                     "than a minute",
+                                 StoreError::Cause::Busy);
+            }
+            throw StoreError("Cannot lock " + describe(file) + ": " + std::strerror(err));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+OpenLock::~OpenLock() {
+    ::close(fd_);  // closing drops the lock
+}
+
 OpenedFile openFile(const fs::path& file, bool emptyIsDamage) {
+    OpenedFile opened;
     std::error_code ec;
     if (emptyIsDamage && fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec) {
         throw DamagedFile{"the file is empty"};
     }
+    if (const auto why = foreignLog(file)) {
+        const fs::path aside = setAsideLog(file);
+        opened.warnings.push_back("The write-ahead log beside the save file " + describe(file) +
+                                  " does not belong to it (" + *why + "); it was moved to " +
+                                  describe(aside) + " instead of being replayed.");
+    }
     Db db = openConnection(file);
     // SQLite quietly falls back to read-only; better to say so now than at the first purchase.
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
-        throw StoreError("The save file " + describe(file) + " is read-only");
+        throw StoreError("The save file " + describe(file) + " is read-only",
+                         StoreError::Cause::ReadOnly);
     }
     // Everything up to here only reads, so a damaged file is left as it was found.
-    Values values = inspect(db.get(), file);
+    const sqlite3_int64 bytes = sizeOf(db.get(), file);
+    checkIntegrity(db.get(), file, bytes);
+    const bool hasTable = hasPrefsTable(db.get(), file);
+    opened.values = hasTable ? loadValues(db.get(), file, bytes) : Values{};
     useWriteAheadLog(db.get(), file);
     exec(db.get(), "PRAGMA synchronous=FULL", file);
-    exec(db.get(), kSchema, file);
+    opened.stamp = prepareStore(db.get(), file, hasTable);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return {makeConnection(std::move(db), file), std::move(values)};
+    opened.conn = makeConnection(std::move(db), file);
+    return opened;
+}
+
+OpenedFile readFile(const fs::path& file) {
+    OpenedFile opened;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        throw StoreError("There is no save file " + describe(file));
+    }
+    const fs::path log = withSuffix(file, "-wal");
+    bool useLog = fs::exists(log, ec) && fs::file_size(log, ec) > 0 && !ec;
+    if (useLog) {
+        if (const auto why = foreignLog(file)) {
+            opened.warnings.push_back("The write-ahead log " + describe(log) +
+                                      " does not belong to the save file (" + *why +
+                                      "); it was not used.");
+            useLog = false;
+        }
+    }
+    auto read = [&](const fs::path& from, Db db) {
+        try {
+            opened.values = inspect(db.get(), from);
+            opened.stamp = readStamp(db.get(), from);
+        } catch (const DamagedFile& damage) {
+            throw StoreError("The save file " + describe(file) + " is damaged (" + damage.reason +
+                                 "). It was left as it is; the next start of the game moves it "
+                                 "aside and restores the last good backup.",
+                             StoreError::Cause::Damaged);
+        }
+    };
+    if (!useLog) {
+        // Without a log the file alone is the store: read it without locks or an index file.
+        read(file, openForReading(file, true));
+    } else {
+        // The log needs an index file beside it, which a read-only folder does not let SQLite
+        // make; a private copy of both is read instead.
+        const bool indexThere = fs::exists(withSuffix(file, "-shm"), ec);
+        bool copyNeeded = !indexThere && ::access(file.parent_path().c_str(), W_OK) != 0;
+        if (!copyNeeded) {
+            try {
+                read(file, openForReading(file, false));
+            } catch (const StoreError& error) {
+                if (error.cause() != StoreError::Cause::ReadOnly) throw;
+                copyNeeded = true;
+            }
+        }
+        if (copyNeeded) {
+            ReadingCopy copy(file);
+            read(copy.file(), openConnection(copy.file()));
+        }
+    }
+    auto conn = std::make_unique<Connection>();
+    conn->file = file;
+    conn->readOnly = true;
+    opened.conn = std::move(conn);
+    return opened;
 }
 
 fs::path setAside(const fs::path& file, const std::string& reason) {
@@ -265,20 +660,58 @@ fs::path setAside(const fs::path& file, const std::string& reason) {
                              describe(withSuffix(aside, suffix)) + ": " + ec.message());
         }
     }
+    syncPath(file.parent_path(), true);
     return aside;
 }
 
+void removeUnfinishedRestore(const fs::path& file) {
+    removeWithCompanions(withSuffix(file, ".restoring"));
+}
+
 void restoreBackup(const fs::path& backup, const fs::path& file) {
-    Db source = openConnection(backup);
-    inspect(source.get(), backup);
-    Db target = openConnection(file);
+    const fs::path copy = withSuffix(file, ".restoring");
+    removeWithCompanions(copy);
     try {
-        copyDatabase(source.get(), backup, target.get(), file);
+        {
+            Db source = openConnection(backup);
+            inspect(source.get(), backup);
+            Db target = openConnection(copy);
+            copyDatabase(source.get(), backup, target.get(), copy);
+        }
+        syncPath(copy, false);
+        try {
+            Db check = openConnection(copy);
+            inspect(check.get(), copy);
+        } catch (const DamagedFile& bad) {
+            throw StoreError("The copy " + describe(copy) + " of the backup " + describe(backup) +
+                             " did not read back sound (" + bad.reason + ")");
+        }
+        // Only the database moves: reading it may have left an empty log, and a journal would
+        // mean the copy was never committed.
+        if (fs::exists(withSuffix(copy, "-journal"))) {
+            throw StoreError("The copy " + describe(copy) + " of the backup " + describe(backup) +
+                             " was left unfinished");
+        }
+        renameDurably(copy, file);
+        removeWithCompanions(copy);
+        syncPath(file.parent_path(), true);
     } catch (...) {
-        target.reset();
-        removeWithCompanions(file);
+        removeWithCompanions(copy);
         throw;
     }
+}
+
+BackupInfo readBackupInfo(const fs::path& backup, const Stamp& current) {
+    Db db = openConnection(backup);
+    // Reading leaves an empty log beside the backup unless closing may fold it in.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    BackupInfo info;
+    info.stamp = readStamp(db.get(), backup);
+    // Counting reads the whole index, which a current backup does not need.
+    if (current.id == 0 || info.stamp != current) {
+        info.entries = readNumber(db.get(), "SELECT count(*) FROM prefs", backup);
+    }
+    return info;
 }
 
 void writeBackup(const Connection& conn, const fs::path& backup) {
@@ -286,6 +719,20 @@ void writeBackup(const Connection& conn, const fs::path& backup) {
     copyDatabase(conn.db.get(), conn.file, target.get(), backup);
     // The copy is known good, so closing may fold its WAL in and remove it.
     sqlite3_db_config(target.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+}
+
+void stampCommit(Connection& conn, const std::string& what) {
+    sqlite3_int64 commits = 0;
+    {
+        ResetOnExit reset(conn.readCommits.get());
+        const int rc = sqlite3_step(conn.readCommits.get());
+        if (rc != SQLITE_ROW) fail(conn.db.get(), rc, what);
+        commits = sqlite3_column_int64(conn.readCommits.get(), 0);
+    }
+    const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(commits) + 1);
+    const std::string sql = "PRAGMA user_version=" + std::to_string(next);
+    const int rc = sqlite3_exec(conn.db.get(), sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(conn.db.get(), rc, what);
 }
 
 }  // namespace fw::store_detail

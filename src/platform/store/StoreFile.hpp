@@ -2,9 +2,12 @@
 
 // Opening, checking, setting aside and copying the database file behind SavedPrefs.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/store/Sqlite.hpp"
@@ -14,7 +17,7 @@ namespace fw::store_detail {
 // Statements are prepared once per connection: a write then costs only its commit.
 struct Connection {
     std::filesystem::path file;  // empty in memory
-    Db db;
+    Db db;                       // null for a store opened only for reading
     Stmt upsert;
     Stmt begin;
     Stmt commit;
@@ -22,34 +25,92 @@ struct Connection {
     Stmt savepoint;
     Stmt release;
     Stmt rollbackTo;
+    Stmt readCommits;
+    bool readOnly = false;
 };
 
 constexpr int kIntKind = 0;
 constexpr int kFloatKind = 1;
 
+// Which store a file holds and how many commits it has seen, kept in the database header
+// (application_id and user_version). Every commit rewrites the header page with it, so each
+// transaction in a write-ahead log carries the identity of the store it was written for.
+struct Stamp {
+    std::uint32_t id = 0;  // 0: a store made before stamps were kept
+    std::uint32_t commits = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+// Stores of at most this many bytes get SQLite's full integrity check at every start, which
+// compares each index with its table; larger ones get the structural quick check only, since
+// the full check grows to seconds (docs/saves.md).
+constexpr std::int64_t kFullCheckBytes = 8 * 1024 * 1024;
+
 std::filesystem::path backupPathFor(const std::filesystem::path& file);
 
 std::unique_ptr<Connection> openMemory();
 
+// Held while a game process opens, checks, recovers and backs up the store, so that two
+// processes starting together never recover the same damage twice or see each other's half
+// done work. Writing later needs no such lock: SQLite's own locks cover that.
+class OpenLock {
+  public:
+    explicit OpenLock(const std::filesystem::path& dataDir);
+    ~OpenLock();
+    OpenLock(const OpenLock&) = delete;
+    OpenLock& operator=(const OpenLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+// Throws StoreError "Cannot write saves in '<dir>': the folder is read-only" when it is.
+void requireWritableFolder(const std::filesystem::path& dataDir);
+
 struct OpenedFile {
     std::unique_ptr<Connection> conn;
     Values values;
+    Stamp stamp;
+    std::vector<std::string> warnings;
 };
 
 // Opens file (creating it when missing) and loads every value. Throws DamagedFile when the
 // file must be set aside; nothing has been written to it then. An empty file counts as
 // damaged when emptyIsDamage, since a store that once held data never shrinks to nothing.
+// A write-ahead log that belongs to another database is moved aside, never replayed.
 OpenedFile openFile(const std::filesystem::path& file, bool emptyIsDamage);
 
-// Renames a damaged database and its companion files to <file>.damaged-<local time>.
+// Reads file without writing anything beside it. Throws StoreError (cause Damaged) for a
+// damaged file.
+OpenedFile readFile(const std::filesystem::path& file);
+
+// Renames a damaged database and its companion files to <file>.damaged-<local time>; the
+// database itself may already be gone (its log is then moved alone).
 std::filesystem::path setAside(const std::filesystem::path& file, const std::string& reason);
 
-// Checks backup and copies it to file, which must not exist. Throws DamagedFile when the
+bool anyCompanionExists(const std::filesystem::path& file);
+
+// Removes what a restore killed midway left behind.
+void removeUnfinishedRestore(const std::filesystem::path& file);
+
+// Checks backup and puts a copy of it in place of file, which must not exist: the copy is made
+// under another name, synced, checked and only then renamed. Throws DamagedFile when the
 // backup is bad, leaving no file behind.
 void restoreBackup(const std::filesystem::path& backup, const std::filesystem::path& file);
+
+struct BackupInfo {
+    Stamp stamp;
+    std::int64_t entries = 0;
+};
+// Reads a backup's stamp and, unless it equals current, the number of its entries. Throws
+// DamagedFile when it is not a store.
+BackupInfo readBackupInfo(const std::filesystem::path& backup, const Stamp& current);
 
 // Copies the open store to its backup file with SQLite's online backup, which is one
 // transaction on the backup: a crash midway leaves the previous backup.
 void writeBackup(const Connection& conn, const std::filesystem::path& backup);
+
+// Counts one more commit in the header; called inside every write transaction.
+void stampCommit(Connection& conn, const std::string& what);
 
 }  // namespace fw::store_detail

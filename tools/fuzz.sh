@@ -81,7 +81,7 @@ for t in $targets; do
   if [ "$rc" -ne 0 ] || [ "$after" -gt "$before" ]; then
     grep -E "^(==[0-9]+==ERROR|SUMMARY|.*runtime error)" "$log" | head -5
     for f in $(ls -t "$crashes"/"$t"-* 2>/dev/null | head -$((after - before > 0 ? after - before : 1))); do
-      echo "fuzz: $t: reproducer $f (run: $bin/$t $f)"
+      echo "fuzz: $t: reproducer $PWD/$f (run: $bin/$t $f)"
     done
     failed+=("$t")
   fi

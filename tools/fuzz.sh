@@ -71,12 +71,17 @@ for t in $targets; do
   rc=$?
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{s+=$1} END {print s+0}')
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | awk '{s+=$1} END {print s+0}')
+  if [ "$execs" = 0 ]; then  # -fork prints no final stats: its last status line instead
+    last=$(grep -E '^#[0-9]+: .*exec/s' "$log" | tail -1)
+    execs=$(echo "$last" | sed -n 's/^#\([0-9]*\):.*/\1/p')
+    speed=$(echo "$last" | sed -n 's/.*exec\/s \([0-9]*\).*/\1/p')
+  fi
   echo "fuzz: $t: $execs runs, $speed runs/s, exit $rc"
   after=$(ls "$crashes" | grep -c "^$t-")
   if [ "$rc" -ne 0 ] || [ "$after" -gt "$before" ]; then
     grep -E "^(==[0-9]+==ERROR|SUMMARY|.*runtime error)" "$log" | head -5
     for f in $(ls -t "$crashes"/"$t"-* 2>/dev/null | head -$((after - before > 0 ? after - before : 1))); do
-      echo "fuzz: $t: reproducer $f (run: $bin/$t $f)"
+      echo "fuzz: $t: reproducer $PWD/$f (run: $bin/$t $f)"
     done
     failed+=("$t")
   fi

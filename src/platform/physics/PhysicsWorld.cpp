@@ -41,6 +41,14 @@ float nonNegative(float v) {
     return std::isfinite(v) && v > 0.0f ? v : 0.0f;
 }
 
+// Whether a box lies where the grid may be laid over it (an object at 1e11 would stretch
+// the grid's cells over everything).
+bool nearby(const phys::Aabb& b) {
+    const float lim = kFarAway * 0.5f;
+    return std::fabs(b.x0) < lim && std::fabs(b.y0) < lim && std::fabs(b.x1) < lim &&
+           std::fabs(b.y1) < lim;
+}
+
 bool isCircle(const Collider& c) {
     return c.shape == "circle";
 }
@@ -645,7 +653,7 @@ void PhysicsWorld::rebuildGrid() {
     std::size_t n = 0;
     for (const StaticWatch& w : statics_) {
         const phys::Aabb& b = colliders_[w.idx].box;
-        if (std::fabs(b.x0) >= kFarAway * 0.5f) continue;  // a broken position: border cell
+        if (!nearby(b)) continue;  // a broken or far-off position: kept in a border cell
         if (n == 0) area = b;
         area.x0 = std::min(area.x0, b.x0), area.y0 = std::min(area.y0, b.y0);
         area.x1 = std::max(area.x1, b.x1), area.y1 = std::max(area.y1, b.y1);

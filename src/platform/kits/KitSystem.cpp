@@ -41,14 +41,6 @@ RigidBody* bodyOn(const SceneObject& o) {
     return rb && rb->live() ? rb : nullptr;
 }
 
-// The footprint of what may stand in a car's way: its centre on the ground, its heading
-// and its half width and half length.
-struct Obstacle {
-    const void* who;
-    glm::vec2 pos;
-    glm::vec2 half;
-};
-
 glm::vec2 halfExtentsOf(const SceneObject& o, glm::vec2 fallback) {
     if (RigidBody* rb = bodyOn(o)) return PhysicsWorld::instance().solidHalfExtents(*rb, fallback);
     return fallback;
@@ -58,11 +50,39 @@ glm::vec2 groundPos(const glm::vec3& p) {
     return glm::vec2(p.x, p.z);
 }
 
+}  // namespace
+
+// The footprint of what may stand in a car's way: its centre on the ground and its half
+// width and half length.
+struct KitSystem::Obstacle {
+    const void* who;
+    glm::vec2 pos;
+    glm::vec2 half;
+};
+
 // A closed loop of road points in the world, with the distance to each from point 0.
-struct Loop {
+struct KitSystem::TrafficLoop {
     std::vector<glm::vec3> pts;
     std::vector<float> cum;  // cum[i]: distance from point 0 to point i; cum[n] = total
     float total = 0.0f;
+    // What the loop was built from: the car's waypoints, in the space of its parent as it
+    // stood then (a parent's version changes whenever it or one above it moves).
+    std::vector<glm::vec3> source;
+    const SceneObject* parent = nullptr;
+    std::uint64_t parentVersion = 0;
+    bool built = false;
+
+    // Builds the loop again only when the car's waypoints or its parent's place changed.
+    void update(const TrafficCar& car) {
+        const SceneObject* p = car.obj().parent();
+        const std::uint64_t v = p ? p->transformVersion() : 0;
+        if (built && p == parent && v == parentVersion && source == car.waypoints) return;
+        build(car);
+        source = car.waypoints;
+        parent = p;
+        parentVersion = v;
+        built = true;
+    }
 
     void build(const TrafficCar& car) {
         pts.clear();
@@ -110,8 +130,6 @@ struct Loop {
         return along;
     }
 };
-
-}  // namespace
 
 KitSystem::KitSystem() {
     g_kitAlive = true;
@@ -171,6 +189,14 @@ void KitSystem::join(TrafficCar* c) {
 }
 void KitSystem::leave(TrafficCar* c) {
     std::erase(traffic_, c);
+    loops_.erase(c);
+}
+
+KitSystem::TrafficLoop& KitSystem::loopOf(const TrafficCar& car) {
+    std::unique_ptr<TrafficLoop>& slot = loops_[&car];
+    if (!slot) slot = std::make_unique<TrafficLoop>();
+    slot->update(car);
+    return *slot;
 }
 
 void KitSystem::sceneLoaded(Scene& s) {
@@ -204,6 +230,8 @@ void KitSystem::sceneUnloading(Scene&) {
     followers_.clear();
     walkers_.clear();
     traffic_.clear();
+    loops_.clear();
+    playerCache_ = {};
 }
 
 bool KitSystem::hasCar(const CarController* c) const {
@@ -214,11 +242,26 @@ SceneObject* KitSystem::playerVehicle() const {
     for (CarController* c : cars_)
         if (c->obj().tag == "Player" && !c->obj().destroyed()) return c->object();
     if (!scene_) return nullptr;
-    SceneObject* found = nullptr;
-    scene_->forEachObject([&found](SceneObject& o) {
-        if (!found && o.tag == "Player" && o.activeInHierarchy()) found = &o;
-    });
-    return found;
+    // Walking a large scene every frame (a level before its vehicle is placed) costs more
+    // than the rest of the kits together: the objects tagged "Player" are noted once, and
+    // the scene is walked again only when it gains or loses objects.
+    PlayerCache& pc = playerCache_;
+    const std::size_t roots = scene_->roots().size(), behaviours = scene_->behaviours().size(),
+                      destroyed = scene_->destroyedCount();
+    if (!pc.valid || pc.roots != roots || pc.behaviours != behaviours ||
+        pc.destroyed != destroyed) {
+        pc.candidates.clear();
+        scene_->forEachObject([&pc](SceneObject& o) {
+            if (o.tag == "Player") pc.candidates.push_back(&o);
+        });
+        pc.valid = true;
+        pc.roots = roots;
+        pc.behaviours = behaviours;
+        pc.destroyed = destroyed;
+    }
+    for (SceneObject* o : pc.candidates)
+        if (!o->destroyed() && o->tag == "Player" && o->activeInHierarchy()) return o;
+    return nullptr;
 }
 
 // ---- inside the physics step -----------------------------------------------------------
@@ -325,7 +368,8 @@ void KitSystem::driveTraffic(double dt) {
     PhysicsWorld& world = PhysicsWorld::instance();
 
     // Everything that can stand in a car's way, as it stands before this step.
-    std::vector<Obstacle> obstacles;
+    std::vector<Obstacle>& obstacles = obstacles_;
+    obstacles.clear();
     obstacles.reserve(traffic_.size() + cars_.size() + walkers_.size());
     for (TrafficCar* c : traffic_)
         obstacles.push_back(
@@ -337,12 +381,11 @@ void KitSystem::driveTraffic(double dt) {
         obstacles.push_back(
             {p, groundPos(p->obj().worldPosition()), halfExtentsOf(p->obj(), {0.4f, 0.4f})});
 
-    Loop loop;
     for (std::size_t k = 0; k < traffic_.size(); ++k) {
         TrafficCar* car = traffic_[k];
         SceneObject& o = car->obj();
         if (car->waypoints.size() < 2) continue;
-        loop.build(*car);
+        TrafficLoop& loop = loopOf(*car);
         if (!(loop.total > 0.1f)) continue;
         const glm::vec3 pos = o.worldPosition();
         if (!car->joined) {

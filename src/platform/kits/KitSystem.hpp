@@ -3,6 +3,9 @@
 // followers inside the physics step, and runs the driving controls and chase cameras
 // once a frame after the scripts' updates. The kit components join its lists while they
 // are live in the loaded scene.
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.hpp"
@@ -55,11 +58,24 @@ class KitSystem : public System, public PhysicsStepHook {
     void updateCameras(double gameDt, SceneObject* player);
 
   private:
+    struct Obstacle;
+    struct TrafficLoop;
+    // The objects tagged "Player" as of the last walk of the scene, and the scene's counts
+    // of roots, behaviours and destroyed objects then; the scene is walked again when one
+    // of those counts changes (an object given the tag in place is seen at the next such
+    // change: the game tags only what it places).
+    struct PlayerCache {
+        bool valid = false;
+        std::size_t roots = 0, behaviours = 0, destroyed = 0;
+        std::vector<SceneObject*> candidates;  // every object tagged "Player" at the scan
+    };
+
     template <class T>
     void joinList(std::vector<T*>& list, T* c);
     void measureCars(double dt);
     void moveFollowers(double dt);
     void moveWalkers(double dt);
+    TrafficLoop& loopOf(const TrafficCar& car);
 
     Scene* scene_ = nullptr;
     std::vector<CarController*> cars_;
@@ -68,6 +84,10 @@ class KitSystem : public System, public PhysicsStepHook {
     std::vector<PathFollower*> followers_;
     std::vector<Pedestrian*> walkers_;
     std::vector<TrafficCar*> traffic_;
+    // Each car's loop in the world, kept while its waypoints and its parent stay put.
+    std::unordered_map<const TrafficCar*, std::unique_ptr<TrafficLoop>> loops_;
+    std::vector<Obstacle> obstacles_;
+    mutable PlayerCache playerCache_;
 };
 
 }  // namespace fw

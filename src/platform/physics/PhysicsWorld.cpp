@@ -289,6 +289,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
     b.angularOut = rb.angularVelocity;
     rb.slot.state = PhysicsSlot::In;
     rb.slot.index = idx;
+    updateBasis(b);
     applyMass(b);
     bodyOrderDirty_ = true;
 
@@ -391,6 +392,33 @@ void PhysicsWorld::measureCollider(ColliderRec& r) {
     r.version = r.obj->transformVersion();
     r.trigger = r.c->isTrigger;
     r.dirty = false;
+    if (r.body >= 0) {
+        r.basis = bodies_[r.body].basis;
+        r.rel = r.obj->local();
+    }
+}
+
+void PhysicsWorld::updateBasis(BodyRec& b) {
+    const Transform& t = b.obj->local();
+    // Turning about +y alone keeps a quaternion's x and z at exactly zero.
+    const bool upright = t.rotation.x == 0.0f && t.rotation.z == 0.0f;
+    const SceneObject* parent = b.obj->parent();
+    const std::uint64_t parentVersion = parent ? parent->transformVersion() : 0;
+    if (!upright || !b.upright || t.scale != b.scale || parent != b.parent ||
+        parentVersion != b.parentVersion)
+        ++b.basis;
+    b.upright = upright;
+    b.scale = t.scale;
+    b.parent = parent;
+    b.parentVersion = parentVersion;
+}
+
+bool PhysicsWorld::carriedAlong(const ColliderRec& r, const BodyRec& b) const {
+    if (r.dirty || r.trigger != r.c->isTrigger || r.basis != b.basis || !b.upright) return false;
+    if (r.obj == b.obj) return true;
+    if (r.obj->parent() != b.obj) return false;  // further down: measured again
+    const Transform& t = r.obj->local();
+    return t.position == r.rel.position && t.rotation == r.rel.rotation && t.scale == r.rel.scale;
 }
 
 void PhysicsWorld::makeFixture(ColliderRec& r) {
@@ -553,11 +581,18 @@ void PhysicsWorld::syncTeleports() {
             b.yaw = phys::angleToYaw(xf.q.GetAngle());
             b.lastPos = b.body->GetPosition();
             b.lastAngle = b.body->GetAngle();
+            updateBasis(b);
         }
         bool massChanged = false;
         for (std::uint32_t ci : b.colliders) {
             ColliderRec& r = colliders_[ci];
             if (r.obj->transformVersion() == r.version && !r.dirty) continue;
+            if (carriedAlong(r, b)) {
+                // The whole body moved (a walker's step, a vehicle placed at a marker):
+                // its colliders' shapes in its frame stand as they were measured.
+                r.version = r.obj->transformVersion();
+                continue;
+            }
             phys::Shape2 before = r.local;
             bool wasTrigger = r.trigger;
             measureCollider(r);

@@ -105,6 +105,14 @@ class PhysicsWorld : public System {
         b2Vec2 lastPos{0.0f, 0.0f};
         float lastAngle = 0.0f;
         std::vector<std::uint32_t> colliders;
+        // What the shapes of its colliders in its own frame depend on besides their own
+        // objects: the object's scale and parent, and that it turns only about +y. A move
+        // that keeps these carries the colliders along unchanged; `basis` counts changes.
+        glm::vec3 scale{1.0f};
+        const SceneObject* parent = nullptr;
+        std::uint64_t parentVersion = 0;
+        bool upright = false;
+        std::uint32_t basis = 0;
     };
     struct ColliderRec {
         Collider* c = nullptr;
@@ -129,6 +137,10 @@ class PhysicsWorld : public System {
         bool inGrid = false;
         bool outside = false;  // beyond the grid's area (kept in a border cell)
         std::uint32_t stamp = 0;
+        // Body colliders: the body's basis and the collider object's own transform (when
+        // it is a child of the body's object) as of the last measure.
+        std::uint32_t basis = ~std::uint32_t(0);
+        Transform rel;
     };
     struct PairRec {
         std::uint64_t key = 0;
@@ -157,6 +169,8 @@ class PhysicsWorld : public System {
     void makeFixture(ColliderRec& r);
     void dropFixture(ColliderRec& r);
     void measureCollider(ColliderRec& r);
+    void updateBasis(BodyRec& b);
+    bool carriedAlong(const ColliderRec& r, const BodyRec& b) const;
     void updateStaticShape(std::uint32_t idx);
     void syncSettings();
     void syncTeleports();

@@ -606,6 +606,47 @@ void PhysicsWorld::syncTeleports() {
     }
 }
 
+void PhysicsWorld::restKinematics(float h) {
+    // Box2D solves each awake body that touches nothing as an island of its own, and
+    // times every island with the system clock. Traffic and passers-by are kinematic
+    // and mostly touch nothing: such a body is moved here, by Box2D's own integration
+    // (the same float operations), and sleeps through the step. One that has a contact
+    // (its box meets another body's) or moves faster than Box2D lets a body move in a
+    // step stays awake and is solved by Box2D.
+    resting_.clear();
+    for (std::uint32_t idx : bodyOrder_) {
+        b2Body* body = bodies_[idx].body;
+        if (body->GetType() != b2_kinematicBody) continue;
+        const b2Vec2 v = body->GetLinearVelocity();
+        const float w = body->GetAngularVelocity();
+        const b2Vec2 move = h * v;
+        const float turn = h * w;
+        if (body->GetContactList() || b2Dot(move, move) > b2_maxTranslationSquared ||
+            turn * turn > b2_maxRotationSquared || body->GetLocalCenter() != b2Vec2(0.0f, 0.0f)) {
+            body->SetAwake(true);
+            continue;
+        }
+        b2Vec2 c = body->GetWorldCenter();
+        float a = body->GetAngle();
+        body->SetAwake(false);  // also clears its velocity: given back after the step
+        if (v.x != 0.0f || v.y != 0.0f || w != 0.0f) {
+            c += h * v;
+            a += h * w;
+            body->SetTransform(c, a);
+        }
+        resting_.push_back({idx, v, w});
+    }
+}
+
+void PhysicsWorld::wakeKinematics() {
+    for (const Resting& r : resting_) {
+        b2Body* body = bodies_[r.idx].body;
+        body->SetLinearVelocity(r.v);
+        body->SetAngularVelocity(r.w);
+    }
+    resting_.clear();
+}
+
 void PhysicsWorld::writeBack() {
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     for (std::uint32_t idx : bodyOrder_) {
@@ -857,7 +898,9 @@ void PhysicsWorld::fixedStep(double dt) {
     for (std::size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->beforePhysicsStep(dt);
     resolvePending();  // a hook may have made something live
     syncTeleports();
+    restKinematics(static_cast<float>(dt));
     world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
+    wakeKinematics();
     writeBack();
     for (std::size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->afterPhysicsStep(dt);
     refreshStatics();

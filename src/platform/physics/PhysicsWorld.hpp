@@ -174,6 +174,8 @@ class PhysicsWorld : public System {
     void updateStaticShape(std::uint32_t idx);
     void syncSettings();
     void syncTeleports();
+    void restKinematics(float h);
+    void wakeKinematics();
     void writeBack();
     void refreshStatics();
     void rebuildGrid();
@@ -222,6 +224,14 @@ class PhysicsWorld : public System {
 
     std::vector<Event> events_;
     std::uint64_t steps_ = 0;
+
+    // Kinematic bodies moved by hand through this step, with the velocity they had.
+    struct Resting {
+        std::uint32_t idx;
+        b2Vec2 v;
+        float w;
+    };
+    std::vector<Resting> resting_;
 };
 
 }  // namespace fw

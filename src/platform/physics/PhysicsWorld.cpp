@@ -20,6 +20,9 @@ constexpr int kPositionIterations = 3;
 constexpr float kMinExtent = 0.005f;  // Box2D needs a polygon with some area
 constexpr float kMaxExtent = 1.0e5f;
 constexpr float kFarAway = 1.0e7f;  // where a shape with a broken position is kept
+// How near (m) a kinematic body's box may come to a dynamic body's before Box2D is told
+// where it is: more than both can move in a step, and than Box2D's margins.
+constexpr float kNearby = 8.0f;
 
 int depthOf(const SceneObject* o) {
     int d = 0;
@@ -546,6 +549,7 @@ void PhysicsWorld::syncSettings() {
         RigidBody& rb = *b.rb;
         bool kin = rb.isKinematic();
         if (kin != b.kinematic) {
+            settle(b);
             b.body->SetType(kin ? b2_kinematicBody : b2_dynamicBody);
             b.kinematic = kin;
             if (!kin) applyMass(b);
@@ -576,11 +580,18 @@ void PhysicsWorld::syncTeleports() {
         if (b.obj->transformVersion() != b.version) {
             // A script (placing the vehicle at a marker) or a kit moved the object.
             b2Transform xf = frameOf(*b.obj);
-            b.body->SetTransform(xf.p, xf.q.GetAngle());
+            if (b.body->GetType() == b2_kinematicBody) {
+                // Given to Box2D once it may meet something (restKinematics).
+                b.pose = xf.p;
+                b.poseAngle = xf.q.GetAngle();
+                b.stale = true;
+            } else {
+                b.body->SetTransform(xf.p, xf.q.GetAngle());
+            }
             b.version = b.obj->transformVersion();
             b.yaw = phys::angleToYaw(xf.q.GetAngle());
-            b.lastPos = b.body->GetPosition();
-            b.lastAngle = b.body->GetAngle();
+            b.lastPos = positionOf(b);
+            b.lastAngle = angleOf(b);
             updateBasis(b);
         }
         bool massChanged = false;
@@ -609,33 +620,72 @@ void PhysicsWorld::syncTeleports() {
 void PhysicsWorld::restKinematics(float h) {
     // Box2D solves each awake body that touches nothing as an island of its own, and
     // times every island with the system clock. Traffic and passers-by are kinematic
-    // and mostly touch nothing: such a body is moved here, by Box2D's own integration
-    // (the same float operations), and sleeps through the step. One that has a contact
-    // (its box meets another body's) or moves faster than Box2D lets a body move in a
-    // step stays awake and is solved by Box2D.
+    // and mostly far from everything: such a body is moved here, by Box2D's own
+    // integration (the same float operations), sleeps through the step, and its new
+    // place is given to Box2D only once it comes near a dynamic body (moving a body in
+    // Box2D's broad phase costs more than the move). One that has a contact, comes
+    // near, or moves faster than Box2D lets a body move in a step is solved by Box2D.
     resting_.clear();
+    nearBoxes_.clear();
     for (std::uint32_t idx : bodyOrder_) {
-        b2Body* body = bodies_[idx].body;
+        const BodyRec& b = bodies_[idx];
+        if (b.body->GetType() != b2_dynamicBody) continue;
+        for (std::uint32_t ci : b.colliders) {
+            phys::Aabb box = colliders_[ci].box;
+            box.x0 -= kNearby, box.y0 -= kNearby, box.x1 += kNearby, box.y1 += kNearby;
+            nearBoxes_.push_back(box);
+        }
+    }
+    for (std::uint32_t idx : bodyOrder_) {
+        BodyRec& b = bodies_[idx];
+        b2Body* body = b.body;
         if (body->GetType() != b2_kinematicBody) continue;
         const b2Vec2 v = body->GetLinearVelocity();
         const float w = body->GetAngularVelocity();
         const b2Vec2 move = h * v;
         const float turn = h * w;
-        if (body->GetContactList() || b2Dot(move, move) > b2_maxTranslationSquared ||
-            turn * turn > b2_maxRotationSquared || body->GetLocalCenter() != b2Vec2(0.0f, 0.0f)) {
+        bool near = body->GetContactList() || b2Dot(move, move) > b2_maxTranslationSquared ||
+                    turn * turn > b2_maxRotationSquared ||
+                    body->GetLocalCenter() != b2Vec2(0.0f, 0.0f);
+        for (std::uint32_t ci : b.colliders) {
+            if (near) break;
+            for (const phys::Aabb& box : nearBoxes_)
+                if (box.overlaps(colliders_[ci].box)) {
+                    near = true;
+                    break;
+                }
+        }
+        if (near) {
+            settle(b);
             body->SetAwake(true);
             continue;
         }
-        b2Vec2 c = body->GetWorldCenter();
-        float a = body->GetAngle();
+        b2Vec2 c = b.stale ? b.pose : body->GetWorldCenter();
+        float a = b.stale ? b.poseAngle : body->GetAngle();
         body->SetAwake(false);  // also clears its velocity: given back after the step
         if (v.x != 0.0f || v.y != 0.0f || w != 0.0f) {
             c += h * v;
             a += h * w;
-            body->SetTransform(c, a);
+            b.pose = c;
+            b.poseAngle = a;
+            b.stale = true;
         }
         resting_.push_back({idx, v, w});
     }
+}
+
+void PhysicsWorld::settle(const BodyRec& b) const {
+    if (!b.stale) return;
+    b.stale = false;
+    b.body->SetTransform(b.pose, b.poseAngle);
+}
+
+b2Vec2 PhysicsWorld::positionOf(const BodyRec& b) const {
+    return b.stale ? b.pose : b.body->GetPosition();
+}
+
+float PhysicsWorld::angleOf(const BodyRec& b) const {
+    return b.stale ? b.poseAngle : b.body->GetAngle();
 }
 
 void PhysicsWorld::wakeKinematics() {
@@ -656,8 +706,8 @@ void PhysicsWorld::writeBack() {
         b.rb->angularVelocity = -b.body->GetAngularVelocity();
         b.velocityOut = b.rb->velocity;
         b.angularOut = b.rb->angularVelocity;
-        b2Vec2 p = b.body->GetPosition();
-        float angle = b.body->GetAngle();
+        b2Vec2 p = positionOf(b);
+        float angle = angleOf(b);
         if (p == b.lastPos && angle == b.lastAngle) continue;
         const bool turned = angle != b.lastAngle;
         const float yaw = phys::angleToYaw(angle);
@@ -764,7 +814,8 @@ void PhysicsWorld::findPairs() {
     moverTriggers_.clear();
     for (std::uint32_t idx : bodyOrder_) {
         const BodyRec& b = bodies_[idx];
-        const b2Transform& xf = b.body->GetTransform();
+        const b2Transform xf =
+            b.stale ? b2Transform(b.pose, b2Rot(b.poseAngle)) : b.body->GetTransform();
         for (std::uint32_t ci : b.colliders) {
             ColliderRec& r = colliders_[ci];
             r.world = phys::transformed(xf, r.local);
@@ -913,16 +964,20 @@ void PhysicsWorld::fixedStep(double dt) {
 
 b2Body* PhysicsWorld::bodyOf(const RigidBody& rb) const {
     if (rb.slot.state != PhysicsSlot::In || rb.slot.index >= bodies_.size()) return nullptr;
-    return bodies_[rb.slot.index].body;
+    const BodyRec& b = bodies_[rb.slot.index];
+    settle(b);  // whoever holds the Box2D body reads it
+    return b.body;
 }
 
 bool PhysicsWorld::driveKinematic(const RigidBody& rb, const glm::vec3& worldPos, float yaw,
                                   double dt) {
-    b2Body* body = bodyOf(rb);
+    if (rb.slot.state != PhysicsSlot::In || rb.slot.index >= bodies_.size()) return false;
+    const BodyRec& b = bodies_[rb.slot.index];
+    b2Body* body = b.body;
     if (!body || !(dt > 0.0) || !finite(worldPos) || !std::isfinite(yaw)) return false;
     float inv = static_cast<float>(1.0 / dt);
-    b2Vec2 v = inv * (phys::ground(worldPos) - body->GetPosition());
-    float w = phys::wrapAngle(phys::yawToAngle(yaw) - body->GetAngle()) * inv;
+    b2Vec2 v = inv * (phys::ground(worldPos) - positionOf(b));
+    float w = phys::wrapAngle(phys::yawToAngle(yaw) - angleOf(b)) * inv;
     body->SetLinearVelocity(v);
     body->SetAngularVelocity(w);
     return true;

@@ -113,6 +113,11 @@ class PhysicsWorld : public System {
         std::uint64_t parentVersion = 0;
         bool upright = false;
         std::uint32_t basis = 0;
+        // A kinematic body's place when Box2D's copy lags behind (stale): see
+        // restKinematics.
+        mutable bool stale = false;
+        b2Vec2 pose{0.0f, 0.0f};
+        float poseAngle = 0.0f;
     };
     struct ColliderRec {
         Collider* c = nullptr;
@@ -176,6 +181,9 @@ class PhysicsWorld : public System {
     void syncTeleports();
     void restKinematics(float h);
     void wakeKinematics();
+    void settle(const BodyRec& b) const;
+    b2Vec2 positionOf(const BodyRec& b) const;
+    float angleOf(const BodyRec& b) const;
     void writeBack();
     void refreshStatics();
     void rebuildGrid();
@@ -232,6 +240,7 @@ class PhysicsWorld : public System {
         float w;
     };
     std::vector<Resting> resting_;
+    std::vector<phys::Aabb> nearBoxes_;
 };
 
 }  // namespace fw

@@ -100,6 +100,11 @@ struct KitSystem::TrafficLoop {
         }
     }
     float wrap(float s) const {
+        // A car's progress is nearly always within the loop or just past its end, where
+        // the answer needs no division (fmod is exact, and so is s - total by Sterbenz's
+        // lemma): the same values for a fraction of the cost.
+        if (s >= 0.0f && s < total) return s;
+        if (s >= total && s < 2.0f * total) return s - total;
         s = std::fmod(s, total);
         return s < 0.0f ? s + total : s;
     }

@@ -366,6 +366,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     measureCollider(rec);
     if (rec.body >= 0) {
         bodies_[rec.body].colliders.push_back(idx);
+        bodies_[rec.body].halfKnown = false;
     } else {
         rec.staticPos = static_cast<std::uint32_t>(statics_.size());
         statics_.push_back({rec.obj, rec.version, idx});
@@ -398,6 +399,7 @@ void PhysicsWorld::measureCollider(ColliderRec& r) {
     if (r.body >= 0) {
         r.basis = bodies_[r.body].basis;
         r.rel = r.obj->local();
+        bodies_[r.body].halfKnown = false;
     }
 }
 
@@ -469,6 +471,7 @@ void PhysicsWorld::removeCollider(std::uint32_t idx, bool queueExits) {
     if (r.body >= 0) {
         BodyRec& b = bodies_[r.body];
         std::erase(b.colliders, idx);
+        b.halfKnown = false;
         if (solid) applyMass(b);
     } else {
         if (r.inGrid) grid_.remove(idx, r.cells);
@@ -579,17 +582,18 @@ void PhysicsWorld::syncTeleports() {
         BodyRec& b = bodies_[idx];
         if (b.obj->transformVersion() != b.version) {
             // A script (placing the vehicle at a marker) or a kit moved the object.
-            b2Transform xf = frameOf(*b.obj);
+            const b2Transform xf = frameOf(*b.obj);
+            const float angle = xf.q.GetAngle();
             if (b.body->GetType() == b2_kinematicBody) {
                 // Given to Box2D once it may meet something (restKinematics).
                 b.pose = xf.p;
-                b.poseAngle = xf.q.GetAngle();
+                b.poseAngle = angle;
                 b.stale = true;
             } else {
-                b.body->SetTransform(xf.p, xf.q.GetAngle());
+                b.body->SetTransform(xf.p, angle);
             }
             b.version = b.obj->transformVersion();
-            b.yaw = phys::angleToYaw(xf.q.GetAngle());
+            b.yaw = phys::angleToYaw(angle);
             b.lastPos = positionOf(b);
             b.lastAngle = angleOf(b);
             updateBasis(b);
@@ -985,17 +989,25 @@ bool PhysicsWorld::driveKinematic(const RigidBody& rb, const glm::vec3& worldPos
 
 glm::vec2 PhysicsWorld::solidHalfExtents(const RigidBody& rb, glm::vec2 fallback) const {
     if (rb.slot.state != PhysicsSlot::In || rb.slot.index >= bodies_.size()) return fallback;
-    glm::vec2 h(0.0f);
-    bool any = false;
-    for (std::uint32_t ci : bodies_[rb.slot.index].colliders) {
-        const ColliderRec& r = colliders_[ci];
-        if (r.trigger) continue;
-        phys::Aabb a = r.local.bounds();
-        h.x = std::max({h.x, std::fabs(a.x0), std::fabs(a.x1)});
-        h.y = std::max({h.y, std::fabs(a.y0), std::fabs(a.y1)});
-        any = true;
+    const BodyRec& b = bodies_[rb.slot.index];
+    if (!b.halfKnown) {
+        // Asked for each vehicle by every car and passer-by in every step; kept until a
+        // collider of the body joins, leaves or is measured again.
+        glm::vec2 h(0.0f);
+        bool any = false;
+        for (std::uint32_t ci : b.colliders) {
+            const ColliderRec& r = colliders_[ci];
+            if (r.trigger) continue;
+            phys::Aabb a = r.local.bounds();
+            h.x = std::max({h.x, std::fabs(a.x0), std::fabs(a.x1)});
+            h.y = std::max({h.y, std::fabs(a.y0), std::fabs(a.y1)});
+            any = true;
+        }
+        b.half = h;
+        b.halfAny = any;
+        b.halfKnown = true;
     }
-    return any ? h : fallback;
+    return b.halfAny ? b.half : fallback;
 }
 
 std::size_t PhysicsWorld::bodyCount() const {

@@ -118,6 +118,9 @@ class PhysicsWorld : public System {
         mutable bool stale = false;
         b2Vec2 pose{0.0f, 0.0f};
         float poseAngle = 0.0f;
+        // solidHalfExtents, once asked.
+        mutable bool halfKnown = false, halfAny = false;
+        mutable glm::vec2 half{0.0f};
     };
     struct ColliderRec {
         Collider* c = nullptr;

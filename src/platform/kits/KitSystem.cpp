@@ -58,6 +58,7 @@ struct KitSystem::Obstacle {
     const void* who;
     glm::vec2 pos;
     glm::vec2 half;
+    glm::vec3 world;  // its place in the world
 };
 
 // A closed loop of road points in the world, with the distance to each from point 0.
@@ -71,6 +72,20 @@ struct KitSystem::TrafficLoop {
     const SceneObject* parent = nullptr;
     std::uint64_t parentVersion = 0;
     bool built = false;
+    // The car's rigid body, as found among its object's components (looked for again
+    // when the object or its number of components changes).
+    const SceneObject* owner = nullptr;
+    std::size_t components = ~std::size_t(0);
+    RigidBody* rb = nullptr;
+
+    RigidBody* body(const SceneObject& o) {
+        if (&o != owner || o.components().size() != components) {
+            owner = &o;
+            components = o.components().size();
+            rb = o.get<RigidBody>();
+        }
+        return rb && rb->live() ? rb : nullptr;
+    }
 
     // Builds the loop again only when the car's waypoints or its parent's place changed.
     void update(const TrafficCar& car) {
@@ -376,23 +391,23 @@ void KitSystem::driveTraffic(double dt) {
     std::vector<Obstacle>& obstacles = obstacles_;
     obstacles.clear();
     obstacles.reserve(traffic_.size() + cars_.size() + walkers_.size());
-    for (TrafficCar* c : traffic_)
-        obstacles.push_back(
-            {c, groundPos(c->obj().worldPosition()), halfExtentsOf(c->obj(), {1.0f, 2.0f})});
-    for (CarController* c : cars_)
-        obstacles.push_back(
-            {c, groundPos(c->obj().worldPosition()), halfExtentsOf(c->obj(), {1.2f, 2.5f})});
-    for (Pedestrian* p : walkers_)
-        obstacles.push_back(
-            {p, groundPos(p->obj().worldPosition()), halfExtentsOf(p->obj(), {0.4f, 0.4f})});
+    auto add = [&obstacles](const void* who, const SceneObject& o, RigidBody* rb,
+                            glm::vec2 fallback) {
+        const glm::vec3 w = o.worldPosition();
+        glm::vec2 half = rb ? PhysicsWorld::instance().solidHalfExtents(*rb, fallback) : fallback;
+        obstacles.push_back({who, groundPos(w), half, w});
+    };
+    for (TrafficCar* c : traffic_) add(c, c->obj(), loopOf(*c).body(c->obj()), {1.0f, 2.0f});
+    for (CarController* c : cars_) add(c, c->obj(), bodyOn(c->obj()), {1.2f, 2.5f});
+    for (Pedestrian* p : walkers_) add(p, p->obj(), bodyOn(p->obj()), {0.4f, 0.4f});
 
     for (std::size_t k = 0; k < traffic_.size(); ++k) {
         TrafficCar* car = traffic_[k];
         SceneObject& o = car->obj();
         if (car->waypoints.size() < 2) continue;
-        TrafficLoop& loop = loopOf(*car);
+        TrafficLoop& loop = *loops_.find(car)->second;  // brought up to date above
         if (!(loop.total > 0.1f)) continue;
-        const glm::vec3 pos = o.worldPosition();
+        const glm::vec3 pos = obstacles[k].world;
         if (!car->joined) {
             car->along = loop.project(pos);
             car->speedMs = std::max(finiteOr(car->speed, 0.0f), 0.0f) / 3.6f;
@@ -442,7 +457,7 @@ void KitSystem::driveTraffic(double dt) {
                         ? std::atan2(toward.x, toward.z)
                         : phys::yawOf(o.worldRotation());
         target.y = pos.y;
-        RigidBody* rb = bodyOn(o);
+        RigidBody* rb = loop.body(o);
         if (!(rb && world.driveKinematic(*rb, target, yaw, dt))) {
             o.setWorldPosition(target);
             glm::quat r = o.worldRotation();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/kits/PathFollower.hpp"
 #include "platform/kits/TrafficKit.hpp"
@@ -91,7 +92,12 @@ struct KitSystem::TrafficLoop {
     void update(const TrafficCar& car) {
         const SceneObject* p = car.obj().parent();
         const std::uint64_t v = p ? p->transformVersion() : 0;
-        if (built && p == parent && v == parentVersion && source == car.waypoints) return;
+        // Compared bit for bit: equal bits build the same loop (and a sign of zero or a NaN
+        // that compares differently only costs a rebuild).
+        const std::vector<glm::vec3>& w = car.waypoints;
+        if (built && p == parent && v == parentVersion && source.size() == w.size() &&
+            (w.empty() || std::memcmp(source.data(), w.data(), w.size() * sizeof(glm::vec3)) == 0))
+            return;
         build(car);
         source = car.waypoints;
         parent = p;
@@ -205,18 +211,15 @@ void KitSystem::leave(Pedestrian* c) {
     std::erase(walkers_, c);
 }
 void KitSystem::join(TrafficCar* c) {
+    const std::size_t before = traffic_.size();
     joinList(traffic_, c);
+    if (traffic_.size() != before) loops_.push_back(std::make_unique<TrafficLoop>());
 }
 void KitSystem::leave(TrafficCar* c) {
-    std::erase(traffic_, c);
-    loops_.erase(c);
-}
-
-KitSystem::TrafficLoop& KitSystem::loopOf(const TrafficCar& car) {
-    std::unique_ptr<TrafficLoop>& slot = loops_[&car];
-    if (!slot) slot = std::make_unique<TrafficLoop>();
-    slot->update(car);
-    return *slot;
+    auto it = std::find(traffic_.begin(), traffic_.end(), c);
+    if (it == traffic_.end()) return;
+    loops_.erase(loops_.begin() + (it - traffic_.begin()));
+    traffic_.erase(it);
 }
 
 void KitSystem::sceneLoaded(Scene& s) {
@@ -397,7 +400,11 @@ void KitSystem::driveTraffic(double dt) {
         glm::vec2 half = rb ? PhysicsWorld::instance().solidHalfExtents(*rb, fallback) : fallback;
         obstacles.push_back({who, groundPos(w), half, w});
     };
-    for (TrafficCar* c : traffic_) add(c, c->obj(), loopOf(*c).body(c->obj()), {1.0f, 2.0f});
+    for (std::size_t k = 0; k < traffic_.size(); ++k) {
+        TrafficLoop& loop = *loops_[k];
+        loop.update(*traffic_[k]);
+        add(traffic_[k], traffic_[k]->obj(), loop.body(traffic_[k]->obj()), {1.0f, 2.0f});
+    }
     for (CarController* c : cars_) add(c, c->obj(), bodyOn(c->obj()), {1.2f, 2.5f});
     for (Pedestrian* p : walkers_) add(p, p->obj(), bodyOn(p->obj()), {0.4f, 0.4f});
 
@@ -405,7 +412,7 @@ void KitSystem::driveTraffic(double dt) {
         TrafficCar* car = traffic_[k];
         SceneObject& o = car->obj();
         if (car->waypoints.size() < 2) continue;
-        TrafficLoop& loop = *loops_.find(car)->second;  // brought up to date above
+        TrafficLoop& loop = *loops_[k];  // brought up to date above
         if (!(loop.total > 0.1f)) continue;
         const glm::vec3 pos = obstacles[k].world;
         if (!car->joined) {

@@ -5,7 +5,6 @@
 // are live in the loaded scene.
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.hpp"
@@ -75,7 +74,6 @@ class KitSystem : public System, public PhysicsStepHook {
     void measureCars(double dt);
     void moveFollowers(double dt);
     void moveWalkers(double dt);
-    TrafficLoop& loopOf(const TrafficCar& car);
 
     Scene* scene_ = nullptr;
     std::vector<CarController*> cars_;
@@ -84,8 +82,9 @@ class KitSystem : public System, public PhysicsStepHook {
     std::vector<PathFollower*> followers_;
     std::vector<Pedestrian*> walkers_;
     std::vector<TrafficCar*> traffic_;
-    // Each car's loop in the world, kept while its waypoints and its parent stay put.
-    std::unordered_map<const TrafficCar*, std::unique_ptr<TrafficLoop>> loops_;
+    // Each car's loop in the world (loops_[k] for traffic_[k]), kept while its waypoints
+    // and its parent stay put.
+    std::vector<std::unique_ptr<TrafficLoop>> loops_;
     std::vector<Obstacle> obstacles_;
     mutable PlayerCache playerCache_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Process.hpp"
@@ -403,6 +404,29 @@ void PhysicsWorld::measureCollider(ColliderRec& r) {
     }
 }
 
+b2Transform PhysicsWorld::frameOfBody(BodyRec& b, float& angle) {
+    // As frameOf, with the rotation's part kept while the object's rotation stays the
+    // same bits: a passer-by's step is a move without a turn.
+    const glm::vec3 p = b.obj->worldPosition();
+    const glm::quat q = b.obj->worldRotation();
+    TurnCache& t = b.turn;
+    if (!t.known || std::memcmp(&q, &t.q, sizeof q) != 0) {
+        const float yaw = phys::yawOf(q);
+        t.q = q;
+        t.known = true;
+        t.finite = std::isfinite(yaw);
+        t.rot = b2Rot(t.finite ? phys::yawToAngle(yaw) : 0.0f);
+        t.angle = t.rot.GetAngle();
+    }
+    if (!finite(p) || !t.finite) {
+        const b2Transform none(b2Vec2(0.0f, 0.0f), b2Rot(0.0f));
+        angle = none.q.GetAngle();
+        return none;
+    }
+    angle = t.angle;
+    return b2Transform(phys::ground(p), t.rot);
+}
+
 void PhysicsWorld::updateBasis(BodyRec& b) {
     const Transform& t = b.obj->local();
     // Turning about +y alone keeps a quaternion's x and z at exactly zero.
@@ -582,8 +606,8 @@ void PhysicsWorld::syncTeleports() {
         BodyRec& b = bodies_[idx];
         if (b.obj->transformVersion() != b.version) {
             // A script (placing the vehicle at a marker) or a kit moved the object.
-            const b2Transform xf = frameOf(*b.obj);
-            const float angle = xf.q.GetAngle();
+            float angle = 0.0f;
+            const b2Transform xf = frameOfBody(b, angle);
             if (b.body->GetType() == b2_kinematicBody) {
                 // Given to Box2D once it may meet something (restKinematics).
                 b.pose = xf.p;

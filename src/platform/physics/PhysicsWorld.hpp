@@ -90,6 +90,13 @@ class PhysicsWorld : public System {
     std::uint64_t stepCount() const { return steps_; }
 
   private:
+    // The ground rotation of an object's world rotation, and its angle, as last worked out.
+    struct TurnCache {
+        glm::quat q{1.0f, 0.0f, 0.0f, 0.0f};
+        bool known = false, finite = false;
+        b2Rot rot{0.0f};
+        float angle = 0.0f;
+    };
     struct BodyRec {
         RigidBody* rb = nullptr;
         SceneObject* obj = nullptr;
@@ -121,6 +128,7 @@ class PhysicsWorld : public System {
         // solidHalfExtents, once asked.
         mutable bool halfKnown = false, halfAny = false;
         mutable glm::vec2 half{0.0f};
+        TurnCache turn;
     };
     struct ColliderRec {
         Collider* c = nullptr;
@@ -178,6 +186,7 @@ class PhysicsWorld : public System {
     void dropFixture(ColliderRec& r);
     void measureCollider(ColliderRec& r);
     void updateBasis(BodyRec& b);
+    b2Transform frameOfBody(BodyRec& b, float& angle);
     bool carriedAlong(const ColliderRec& r, const BodyRec& b) const;
     void updateStaticShape(std::uint32_t idx);
     void syncSettings();

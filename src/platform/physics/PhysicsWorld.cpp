@@ -645,7 +645,7 @@ void PhysicsWorld::syncTeleports() {
     }
 }
 
-void PhysicsWorld::restKinematics(float h) {
+bool PhysicsWorld::restKinematics(float h) {
     // Box2D solves each awake body that touches nothing as an island of its own, and
     // times every island with the system clock. Traffic and passers-by are kinematic
     // and mostly far from everything: such a body is moved here, by Box2D's own
@@ -655,9 +655,11 @@ void PhysicsWorld::restKinematics(float h) {
     // near, or moves faster than Box2D lets a body move in a step is solved by Box2D.
     resting_.clear();
     nearBoxes_.clear();
+    bool solve = false;
     for (std::uint32_t idx : bodyOrder_) {
         const BodyRec& b = bodies_[idx];
         if (b.body->GetType() != b2_dynamicBody) continue;
+        solve = true;
         for (std::uint32_t ci : b.colliders) {
             phys::Aabb box = colliders_[ci].box;
             box.x0 -= kNearby, box.y0 -= kNearby, box.x1 += kNearby, box.y1 += kNearby;
@@ -686,6 +688,7 @@ void PhysicsWorld::restKinematics(float h) {
         if (near) {
             settle(b);
             body->SetAwake(true);
+            solve = true;
             continue;
         }
         b2Vec2 c = b.stale ? b.pose : body->GetWorldCenter();
@@ -700,6 +703,7 @@ void PhysicsWorld::restKinematics(float h) {
         }
         resting_.push_back({idx, v, w});
     }
+    return solve;
 }
 
 void PhysicsWorld::settle(const BodyRec& b) const {
@@ -977,8 +981,10 @@ void PhysicsWorld::fixedStep(double dt) {
     for (std::size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->beforePhysicsStep(dt);
     resolvePending();  // a hook may have made something live
     syncTeleports();
-    restKinematics(static_cast<float>(dt));
-    world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
+    // With no dynamic body and every kinematic one moved by hand, Box2D has nothing to
+    // solve and no contact to make (one of a contact's bodies is always dynamic).
+    if (restKinematics(static_cast<float>(dt)))
+        world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
     wakeKinematics();
     writeBack();
     for (std::size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->afterPhysicsStep(dt);

@@ -191,7 +191,8 @@ class PhysicsWorld : public System {
     void updateStaticShape(std::uint32_t idx);
     void syncSettings();
     void syncTeleports();
-    void restKinematics(float h);
+    // Returns whether anything is left for Box2D to solve.
+    bool restKinematics(float h);
     void wakeKinematics();
     void settle(const BodyRec& b) const;
     b2Vec2 positionOf(const BodyRec& b) const;

@@ -6,8 +6,11 @@
 //   1. rigid bodies and colliders that went live since the last step join the world;
 //   2. body settings are read (kinematic flag, drag, mass, a velocity a script wrote);
 //   3. the kits' hooks run (car controllers push their bodies, traffic drives its cars);
-//   4. objects that a script or a kit moved carry their bodies along (teleport);
-//   5. Box2D steps; the bodies' poses are written back to their objects;
+//   4. objects that a script or a kit moved carry their bodies along (teleport), and
+//      kinematic bodies that touch nothing are moved by hand (Box2D would solve each as
+//      an island of its own);
+//   5. Box2D steps (when a body is left for it to solve); the bodies' poses are written
+//      back to their objects;
 //   6. the kits' after-step hooks (car speeds);
 //   7. static colliders whose objects moved are updated;
 //   8. trigger overlaps are found and the enter, exit and stay events of the step are
@@ -19,6 +22,10 @@
 // script could not safely destroy anything. Our pass meets every pair that the game needs
 // (a static crop patch and a trigger on a kinematic vehicle alike) for the cost of a few
 // grid look-ups per moving collider.
+//
+// The world's parts live in files of their own: PhysicsBodies (joining, fixtures, mass,
+// settings, write-back), PhysicsTeleports (bodies moved by hand), PhysicsStatics (the
+// static grid and the overlaps of a step), PhysicsContacts (trigger events).
 #include <cstdint>
 #include <memory>
 #include <string>

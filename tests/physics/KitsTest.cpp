@@ -277,3 +277,44 @@ TEST_F(CameraTest, FollowsItsTargetWhenOneIsSet) {
 
 }  // namespace
 }  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+// Without a car tagged "Player", a camera with no target follows any live object with
+// that tag: one switched on, one placed later, the next when the one it follows goes.
+TEST_F(KitsTest, CameraWithoutACarFollowsWhateverIsTaggedPlayer) {
+    auto c = object("Camera", {50, 20, 50});
+    c->add<Camera>();
+    ChaseCamera& chase = c->add<ChaseCamera>();
+    chase.distance = 8.0f;
+    chase.height = 3.0f;
+    auto dummy = object("Dummy", {10, 0, 0});
+    dummy->tag = "Player";
+    dummy->setActive(false);
+    SceneObject* dummyObj = dummy.get();
+    Scene& s = install(roots(std::move(c), std::move(dummy)));
+    SceneObject* cam = s.find("Camera");
+
+    step(3);
+    EXPECT_EQ(chase.following, nullptr);  // the only one is switched off
+    dummyObj->setActive(true);
+    step();
+    EXPECT_EQ(chase.following, dummyObj);
+    EXPECT_NEAR(glm::distance(cam->worldPosition(), glm::vec3(10, 3, -8)), 0.0f, 1e-3f);
+
+    auto later = object("Later", {-20, 0, 0});
+    later->tag = "Player";
+    SceneObject* laterObj = &s.addRoot(std::move(later));
+    step();
+    EXPECT_EQ(chase.following, dummyObj);  // the first in the scene still
+    destroy(dummyObj);
+    step();
+    EXPECT_EQ(chase.following, laterObj);
+    laterObj->tag = "Untagged";
+    step();
+    EXPECT_EQ(chase.following, nullptr);
+}
+
+}  // namespace
+}  // namespace fw::test

@@ -66,6 +66,7 @@ bool PhysicsWorld::carriedAlong(const ColliderRec& r, const BodyRec& b) const {
 void PhysicsWorld::syncTeleports() {
     for (std::uint32_t idx : bodyOrder_) {
         BodyRec& b = bodies_[idx];
+        b.teleported = false;
         if (b.obj->transformVersion() != b.version) {
             // A script (placing the vehicle at a marker) or a kit moved the object.
             float angle = 0.0f;
@@ -79,6 +80,7 @@ void PhysicsWorld::syncTeleports() {
                 b.body->SetTransform(xf.p, angle);
             }
             b.version = b.obj->transformVersion();
+            b.teleported = true;
             b.yaw = phys::angleToYaw(angle);
             b.lastPos = positionOf(b);
             b.lastAngle = angleOf(b);
@@ -118,10 +120,12 @@ bool PhysicsWorld::restKinematics(float h) {
     resting_.clear();
     nearBoxes_.clear();
     bool solve = false;
+    bool placed = false;  // a dynamic body was placed somewhere new: its boxes are old
     for (std::uint32_t idx : bodyOrder_) {
         const BodyRec& b = bodies_[idx];
         if (b.body->GetType() != b2_dynamicBody) continue;
         solve = true;
+        placed = placed || b.teleported;
         for (std::uint32_t ci : b.colliders) {
             phys::Aabb box = colliders_[ci].box;
             box.x0 -= kNearby, box.y0 -= kNearby, box.x1 += kNearby, box.y1 += kNearby;
@@ -136,7 +140,8 @@ bool PhysicsWorld::restKinematics(float h) {
         const float w = body->GetAngularVelocity();
         const b2Vec2 move = h * v;
         const float turn = h * w;
-        bool near = body->GetContactList() || b2Dot(move, move) > b2_maxTranslationSquared ||
+        bool near = placed || body->GetContactList() ||
+                    b2Dot(move, move) > b2_maxTranslationSquared ||
                     turn * turn > b2_maxRotationSquared ||
                     body->GetLocalCenter() != b2Vec2(0.0f, 0.0f);
         for (std::uint32_t ci : b.colliders) {
@@ -166,6 +171,83 @@ bool PhysicsWorld::restKinematics(float h) {
         resting_.push_back({idx, v, w});
     }
     return solve;
+}
+
+bool PhysicsWorld::freeOfSolids(const BodyRec& b) const {
+    // Nothing solid within kNearby: no contact can begin within the step, in Box2D's
+    // broad phase or ours.
+    if (b.teleported || b.body->GetContactList() || b.body->GetJointList() ||
+        b.body->GetLocalCenter() != b2Vec2(0.0f, 0.0f))
+        return false;
+    if (!statics_.empty() && (gridDirty_ || !grid_.built())) return false;
+    // A body this slow keeps its broad-phase box within a metre or two of its shape;
+    // a faster one is left to Box2D.
+    const b2Vec2 v = b.body->GetLinearVelocity();
+    if (b2Dot(v, v) > kFreeSpeed * kFreeSpeed) return false;
+    for (std::uint32_t ci : b.colliders) {
+        phys::Aabb near = colliders_[ci].box;
+        near.x0 -= kNearStatic, near.y0 -= kNearStatic, near.x1 += kNearStatic,
+            near.y1 += kNearStatic;
+        bool solid = false;
+        grid_.query(near, [&](std::uint32_t si) {
+            const ColliderRec& s = colliders_[si];
+            if (s.fixture && near.overlaps(s.box)) solid = true;
+        });
+        if (solid) return false;
+        phys::Aabb box = colliders_[ci].box;
+        box.x0 -= kNearby, box.y0 -= kNearby, box.x1 += kNearby, box.y1 += kNearby;
+        for (std::uint32_t idx : bodyOrder_) {
+            if (&bodies_[idx] == &b) continue;
+            for (std::uint32_t oi : bodies_[idx].colliders) {
+                const ColliderRec& o = colliders_[oi];
+                if (o.fixture && box.overlaps(o.box)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool PhysicsWorld::moveFreeBodies(float h) {
+    // Only when Box2D would have nothing else to do: every kinematic body rests and every
+    // dynamic one is free of solids.
+    for (std::uint32_t idx : bodyOrder_) {
+        const BodyRec& b = bodies_[idx];
+        if (b.body->GetType() == b2_kinematicBody ? b.body->IsAwake() : !freeOfSolids(b))
+            return false;
+    }
+    // Box2D's integration of a body alone in its island, operation for operation (no
+    // forces or torques are ever applied, and the world has no gravity): the same bits.
+    moves_.clear();
+    const b2Vec2 gravity = world_->GetGravity();
+    for (std::uint32_t idx : bodyOrder_) {
+        b2Body* body = bodies_[idx].body;
+        if (body->GetType() != b2_dynamicBody) continue;
+        const float mass = body->GetMass();
+        const float invMass = mass > 0.0f ? 1.0f / mass : 0.0f;
+        const float inertia = body->GetInertia();
+        const float invI = inertia > 0.0f && !body->IsFixedRotation() ? 1.0f / inertia : 0.0f;
+        b2Vec2 v = body->GetLinearVelocity();
+        float w = body->GetAngularVelocity();
+        v += h * invMass * (body->GetGravityScale() * mass * gravity + b2Vec2(0.0f, 0.0f));
+        w += h * invI * 0.0f;
+        v *= 1.0f / (1.0f + h * body->GetLinearDamping());
+        w *= 1.0f / (1.0f + h * body->GetAngularDamping());
+        const b2Vec2 move = h * v;
+        const float turn = h * w;
+        if (b2Dot(move, move) > b2_maxTranslationSquared || turn * turn > b2_maxRotationSquared)
+            return false;  // Box2D would slow it down: let it
+        b2Vec2 c = body->GetWorldCenter();
+        float a = body->GetAngle();
+        c += h * v;
+        a += h * w;
+        moves_.push_back({body, c, v, a, w});
+    }
+    for (const Move& m : moves_) {
+        m.body->SetTransform(m.c, m.a);
+        m.body->SetLinearVelocity(m.v);
+        m.body->SetAngularVelocity(m.w);
+    }
+    return true;
 }
 
 void PhysicsWorld::settle(const BodyRec& b) const {

@@ -16,6 +16,7 @@ namespace {
 bool g_alive = false;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
+constexpr std::uint32_t kFlushEvery = 16;  // steps without Box2D before its broad phase is flushed
 
 }  // namespace
 
@@ -151,8 +152,18 @@ void PhysicsWorld::fixedStep(double dt) {
     syncTeleports();
     // With no dynamic body and every kinematic one moved by hand, Box2D has nothing to
     // solve and no contact to make (one of a contact's bodies is always dynamic).
-    if (restKinematics(static_cast<float>(dt)))
-        world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
+    // When every dynamic body is far from anything solid, each would be an island of its
+    // own without a contact: they are moved by hand as well, and Box2D is not stepped.
+    const float h = static_cast<float>(dt);
+    if (restKinematics(h) && !moveFreeBodies(h)) {
+        world_->Step(h, kVelocityIterations, kPositionIterations);
+        skipped_ = 0;
+    } else if (++skipped_ % kFlushEvery == 0) {
+        // Bodies moved by hand queue their moves in Box2D's broad phase until a step
+        // looks for new contacts (none can begin while everything is far apart): a step
+        // of no time does only that, and keeps the queue short.
+        world_->Step(0.0f, kVelocityIterations, kPositionIterations);
+    }
     wakeKinematics();
     writeBack();
     for (std::size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->afterPhysicsStep(dt);

@@ -136,6 +136,7 @@ class PhysicsWorld : public System {
         mutable bool halfKnown = false, halfAny = false;
         mutable glm::vec2 half{0.0f};
         TurnCache turn;
+        bool teleported = false;  // placed by a script or kit in this step
     };
     struct ColliderRec {
         Collider* c = nullptr;
@@ -200,6 +201,10 @@ class PhysicsWorld : public System {
     void syncTeleports();
     // Returns whether anything is left for Box2D to solve.
     bool restKinematics(float h);
+    // Moves every dynamic body by hand when all are free of solids (and every kinematic
+    // one rests); returns whether it did, and Box2D need not step.
+    bool moveFreeBodies(float h);
+    bool freeOfSolids(const BodyRec& b) const;
     void wakeKinematics();
     void settle(const BodyRec& b) const;
     b2Vec2 positionOf(const BodyRec& b) const;
@@ -261,6 +266,14 @@ class PhysicsWorld : public System {
     };
     std::vector<Resting> resting_;
     std::vector<phys::Aabb> nearBoxes_;
+    // Dynamic bodies moved by hand in this step (moveFreeBodies).
+    struct Move {
+        b2Body* body;
+        b2Vec2 c, v;
+        float a, w;
+    };
+    std::vector<Move> moves_;
+    std::uint32_t skipped_ = 0;  // steps in a row without a Box2D step
 };
 
 }  // namespace fw

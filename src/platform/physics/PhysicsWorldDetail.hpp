@@ -18,6 +18,11 @@ constexpr float kFarAway = 1.0e7f;  // where a shape with a broken position is k
 // How near (m) a kinematic body's box may come to a dynamic body's before Box2D is told
 // where it is: more than both can move in a step, and than Box2D's margins.
 constexpr float kNearby = 8.0f;
+// A dynamic body moved by hand: at most this fast (m/s, 90 km/h), and no static solid
+// within this many metres (Box2D's broad-phase boxes reach 0.5 m plus four steps' travel
+// beyond a shape: 1.5 m at that speed).
+constexpr float kFreeSpeed = 25.0f;
+constexpr float kNearStatic = 3.0f;
 
 inline int depthOf(const SceneObject* o) {
     int d = 0;

@@ -172,6 +172,35 @@ TEST_F(VehicleTest, SolidStaticColliderStopsTheVehicle) {
     EXPECT_LT(std::fabs(v.car->speed()), 1.0f);
 }
 
+// A solid without a rigid body that moves (a farmer walking his way) stays solid where it
+// is now: slid across the road in front of the vehicle it stops it, grown it stops it
+// further back, and once it has walked off the vehicle drives on.
+TEST_F(VehicleTest, AMovingSolidWithoutABodyStopsTheVehicleWhereItIs) {
+    auto post = object("Post", {-20, 0, 20});
+    Collider& postBox = box(*post, {1, 2, 1}, false);
+    SceneObject* postObj = &engine().scene()->addRoot(std::move(post));
+    for (int i = 1; i <= 100; ++i) {  // 20 m across, 0.2 m a step
+        postObj->setWorldPosition({-20.0f + 0.2f * static_cast<float>(i), 0, 20});
+        step();
+    }
+    v.car->throttle = 1.0f;
+    step(6 * 60);
+    EXPECT_NEAR(z(), 20.0f - 0.5f - 2.0f, 0.1f);
+    v.car->throttle = -1.0f;
+    step(2 * 60);
+    postBox.size = {1, 2, 5};
+    postBox.refresh();
+    v.car->throttle = 1.0f;
+    step(4 * 60);
+    EXPECT_NEAR(z(), 20.0f - 2.5f - 2.0f, 0.1f);
+    for (int i = 1; i <= 100; ++i) {
+        postObj->setWorldPosition({0.2f * static_cast<float>(i), 0, 20});
+        step();
+    }
+    step(3 * 60);
+    EXPECT_GT(z(), 30.0f);
+}
+
 // Far from anything solid a vehicle is moved without Box2D's solver; it is handed back to
 // it in time to meet what it drives at: a second vehicle coming the other way, a crate,
 // and the crate's wall.

@@ -200,7 +200,11 @@ void PhysicsWorld::makeFixture(ColliderRec& r) {
     fd.density = 0.0f;  // the body's mass comes from its RigidBody
     b2PolygonShape poly;
     b2CircleShape circle;
-    const phys::Shape2& s = r.local;
+    phys::Shape2 s = r.local;
+    if (r.own) {  // a moving static: its shape about its own body's origin
+        s.c = b2Vec2(0.0f, 0.0f);
+        s.q.SetIdentity();
+    }
     if (s.kind == phys::Shape2::Circle) {
         circle.m_p = s.c;
         circle.m_radius = s.r;
@@ -209,14 +213,34 @@ void PhysicsWorld::makeFixture(ColliderRec& r) {
         poly.SetAsBox(s.hx, s.hy, s.c, s.q.GetAngle());
         fd.shape = &poly;
     }
-    b2Body* host = r.body >= 0 ? bodies_[r.body].body : ground_;
-    r.fixture = host->CreateFixture(&fd);
+    r.fixture = hostOf(r)->CreateFixture(&fd);
+}
+
+b2Body* PhysicsWorld::hostOf(const ColliderRec& r) const {
+    return r.body >= 0 ? bodies_[r.body].body : r.own ? r.own : ground_;
+}
+
+void PhysicsWorld::carryStatic(ColliderRec& r) {
+    // A static solid that moves (a farmer on his way) is carried on a static body of its
+    // own: moving that body costs one broad-phase update, where a new fixture on the
+    // ground body costs a fixture, a proxy and the contacts of both.
+    const float angle = r.world.q.GetAngle();
+    if (!r.own) {
+        dropFixture(r);
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position = r.world.c;
+        def.angle = angle;
+        r.own = world_->CreateBody(&def);
+        makeFixture(r);
+    } else {
+        r.own->SetTransform(r.world.c, angle);
+    }
 }
 
 void PhysicsWorld::dropFixture(ColliderRec& r) {
     if (!r.fixture) return;
-    b2Body* host = r.body >= 0 ? bodies_[r.body].body : ground_;
-    host->DestroyFixture(r.fixture);
+    hostOf(r)->DestroyFixture(r.fixture);
     r.fixture = nullptr;
 }
 
@@ -235,6 +259,7 @@ void PhysicsWorld::removeCollider(std::uint32_t idx, bool queueExits) {
     ColliderRec& r = colliders_[idx];
     bool solid = r.fixture != nullptr;
     dropFixture(r);
+    if (r.own) world_->DestroyBody(r.own);
     if (r.body >= 0) {
         BodyRec& b = bodies_[r.body];
         std::erase(b.colliders, idx);

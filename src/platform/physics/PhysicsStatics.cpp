@@ -37,7 +37,12 @@ void PhysicsWorld::updateStaticShape(std::uint32_t idx) {
         }
     }
     if (r.trigger != wasTrigger || (!r.trigger && !sameShape(before, r.world))) {
+        if (!r.trigger && !wasTrigger && r.fixture && sameSize(before, r.world)) {
+            carryStatic(r);  // moved, not changed
+            return;
+        }
         dropFixture(r);
+        if (r.own) r.own->SetTransform(r.world.c, r.world.q.GetAngle());
         if (!r.trigger) makeFixture(r);
     }
 }

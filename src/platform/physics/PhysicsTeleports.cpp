@@ -140,10 +140,9 @@ bool PhysicsWorld::restKinematics(float h) {
         const float w = body->GetAngularVelocity();
         const b2Vec2 move = h * v;
         const float turn = h * w;
-        bool near = placed || body->GetContactList() ||
-                    b2Dot(move, move) > b2_maxTranslationSquared ||
-                    turn * turn > b2_maxRotationSquared ||
-                    body->GetLocalCenter() != b2Vec2(0.0f, 0.0f);
+        bool near =
+            placed || body->GetContactList() || b2Dot(move, move) > b2_maxTranslationSquared ||
+            turn * turn > b2_maxRotationSquared || body->GetLocalCenter() != b2Vec2(0.0f, 0.0f);
         for (std::uint32_t ci : b.colliders) {
             if (near) break;
             for (const phys::Aabb& box : nearBoxes_)

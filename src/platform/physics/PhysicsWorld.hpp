@@ -152,6 +152,7 @@ class PhysicsWorld : public System {
         phys::Aabb box;
         std::uint64_t version = 0;
         b2Fixture* fixture = nullptr;
+        b2Body* own = nullptr;  // a moving static's body of its own (carryStatic)
         phys::StaticGrid::CellRange cells;
         std::uint32_t staticPos = 0;  // index in statics_
         // Whether the objects that hear of its contacts carry scripts, as of a count of
@@ -192,6 +193,8 @@ class PhysicsWorld : public System {
     void applyMass(BodyRec& b);
     void makeFixture(ColliderRec& r);
     void dropFixture(ColliderRec& r);
+    b2Body* hostOf(const ColliderRec& r) const;
+    void carryStatic(ColliderRec& r);
     void measureCollider(ColliderRec& r);
     void updateBasis(BodyRec& b);
     b2Transform frameOfBody(BodyRec& b, float& angle);

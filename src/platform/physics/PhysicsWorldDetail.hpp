@@ -92,6 +92,12 @@ inline bool sameShape(const phys::Shape2& a, const phys::Shape2& b) {
            near(a.q.c, b.q.c) && near(a.hx, b.hx) && near(a.hy, b.hy) && near(a.r, b.r);
 }
 
+// The same shape, wherever it stands.
+inline bool sameSize(const phys::Shape2& a, const phys::Shape2& b) {
+    auto near = [](float x, float y) { return std::fabs(x - y) <= 1e-5f; };
+    return a.kind == b.kind && near(a.hx, b.hx) && near(a.hy, b.hy) && near(a.r, b.r);
+}
+
 inline bool hasScript(const SceneObject& o) {
     for (auto& c : o.components())
         if (dynamic_cast<Behaviour*>(c.get())) return true;

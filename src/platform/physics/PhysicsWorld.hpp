@@ -8,7 +8,7 @@
 //   3. the kits' hooks run (car controllers push their bodies, traffic drives its cars);
 //   4. objects that a script or a kit moved carry their bodies along (teleport), and
 //      kinematic bodies that touch nothing are moved by hand (Box2D would solve each as
-//      an island of its own);
+//      an island of its own), as are dynamic ones when all are far from anything solid;
 //   5. Box2D steps (when a body is left for it to solve); the bodies' poses are written
 //      back to their objects;
 //   6. the kits' after-step hooks (car speeds);

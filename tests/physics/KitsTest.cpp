@@ -79,6 +79,38 @@ TEST_F(KitsTest, TrafficStopsForThePlayerAndIsSolidToIt) {
     EXPECT_GT(car.obj().worldPosition().x, carX + 10.0f);
 }
 
+// Traffic goes its way whether or not it touches anything: alone on the road it moves
+// at its speed (and says so in its velocity); a crate in the lane, which it does not
+// stop for, is shoved along at the car's own speed.
+TEST_F(KitsTest, TrafficDrivesAtItsSpeedAndShovesACrateInItsWay) {
+    auto traffic = object("Traffic", {0, 0, kRoadZ});
+    TrafficCar& car = trafficCar(*traffic, "Car", 20.0f, 36.0f);  // 10 m/s
+    auto crate = object("Crate", {60, 0, kRoadZ});
+    RigidBody& crateBody = body(*crate, 50.0f, 2.0f);
+    box(*crate, {1, 1, 1}, false);
+    install(roots(std::move(traffic), std::move(crate)));
+    RigidBody& carBody = *car.obj().get<RigidBody>();
+    SceneObject& crateObj = crateBody.obj();
+
+    step(60);
+    EXPECT_NEAR(car.obj().worldPosition().x, 30.0f, 0.01f);
+    EXPECT_NEAR(carBody.velocity.x, 10.0f, 1e-3f);
+    EXPECT_NEAR(carBody.velocity.z, 0.0f, 1e-3f);
+    EXPECT_EQ(crateObj.worldPosition().x, 60.0f);
+
+    float fastest = 0.0f;
+    for (int i = 0; i < 4 * 60; ++i) {
+        step();
+        fastest = std::max(fastest, crateBody.velocity.x);
+        // Never through the crate: its front stays at the crate's back.
+        ASSERT_LE(car.obj().worldPosition().x + 2.0f, crateObj.worldPosition().x - 0.5f + 0.05f);
+    }
+    EXPECT_NEAR(car.obj().worldPosition().x, 70.0f, 0.01f);
+    EXPECT_GT(crateObj.worldPosition().x, 72.0f);
+    EXPECT_GT(fastest, 9.5f);  // a little more, as the crate bounces off
+    EXPECT_LT(fastest, 11.0f);
+}
+
 TEST_F(KitsTest, PassersByWalkTheirPathAndWaitForAVehicle) {
     auto walker = object("Walker", {0, 0, -10});
     auto& rb = body(*walker, 70.0f);
@@ -241,6 +273,47 @@ TEST_F(CameraTest, FollowsItsTargetWhenOneIsSet) {
     chase->target = &engine().scene()->addRoot(std::move(other));
     step();
     EXPECT_NEAR(glm::distance(cam->worldPosition(), glm::vec3(30, 3, 8)), 0.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+// Without a car tagged "Player", a camera with no target follows any live object with
+// that tag: one switched on, one placed later, the next when the one it follows goes.
+TEST_F(KitsTest, CameraWithoutACarFollowsWhateverIsTaggedPlayer) {
+    auto c = object("Camera", {50, 20, 50});
+    c->add<Camera>();
+    ChaseCamera& chase = c->add<ChaseCamera>();
+    chase.distance = 8.0f;
+    chase.height = 3.0f;
+    auto dummy = object("Dummy", {10, 0, 0});
+    dummy->tag = "Player";
+    dummy->setActive(false);
+    SceneObject* dummyObj = dummy.get();
+    Scene& s = install(roots(std::move(c), std::move(dummy)));
+    SceneObject* cam = s.find("Camera");
+
+    step(3);
+    EXPECT_EQ(chase.following, nullptr);  // the only one is switched off
+    dummyObj->setActive(true);
+    step();
+    EXPECT_EQ(chase.following, dummyObj);
+    EXPECT_NEAR(glm::distance(cam->worldPosition(), glm::vec3(10, 3, -8)), 0.0f, 1e-3f);
+
+    auto later = object("Later", {-20, 0, 0});
+    later->tag = "Player";
+    SceneObject* laterObj = &s.addRoot(std::move(later));
+    step();
+    EXPECT_EQ(chase.following, dummyObj);  // the first in the scene still
+    destroy(dummyObj);
+    step();
+    EXPECT_EQ(chase.following, laterObj);
+    laterObj->tag = "Untagged";
+    step();
+    EXPECT_EQ(chase.following, nullptr);
 }
 
 }  // namespace

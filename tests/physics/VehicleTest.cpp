@@ -172,5 +172,74 @@ TEST_F(VehicleTest, SolidStaticColliderStopsTheVehicle) {
     EXPECT_LT(std::fabs(v.car->speed()), 1.0f);
 }
 
+// A solid without a rigid body that moves (a farmer walking his way) stays solid where it
+// is now: slid across the road in front of the vehicle it stops it, grown it stops it
+// further back, and once it has walked off the vehicle drives on.
+TEST_F(VehicleTest, AMovingSolidWithoutABodyStopsTheVehicleWhereItIs) {
+    auto post = object("Post", {-20, 0, 20});
+    Collider& postBox = box(*post, {1, 2, 1}, false);
+    SceneObject* postObj = &engine().scene()->addRoot(std::move(post));
+    for (int i = 1; i <= 100; ++i) {  // 20 m across, 0.2 m a step
+        postObj->setWorldPosition({-20.0f + 0.2f * static_cast<float>(i), 0, 20});
+        step();
+    }
+    v.car->throttle = 1.0f;
+    step(6 * 60);
+    EXPECT_NEAR(z(), 20.0f - 0.5f - 2.0f, 0.1f);
+    v.car->throttle = -1.0f;
+    step(2 * 60);
+    postBox.size = {1, 2, 5};
+    postBox.refresh();
+    v.car->throttle = 1.0f;
+    step(4 * 60);
+    EXPECT_NEAR(z(), 20.0f - 2.5f - 2.0f, 0.1f);
+    for (int i = 1; i <= 100; ++i) {
+        postObj->setWorldPosition({0.2f * static_cast<float>(i), 0, 20});
+        step();
+    }
+    step(3 * 60);
+    EXPECT_GT(z(), 30.0f);
+}
+
+// Far from anything solid a vehicle is moved without Box2D's solver; it is handed back to
+// it in time to meet what it drives at: a second vehicle coming the other way, a crate,
+// and the crate's wall.
+TEST_F(VehicleTest, DrivenFromFarAwayItMeetsAVehicleACrateAndAWall) {
+    auto other = object("Other", {0.4f, 0, 60}, 180.0f);
+    Vehicle o = vehicle(*other, 40.0f);
+    o.obj->tag = "Untagged";
+    auto crate = object("Crate", {-30, 0, 0});
+    body(*crate, 200.0f, 1.0f);
+    box(*crate, {1, 1, 1}, false);
+    auto wall = object("Wall", {-60, 0, 0});
+    box(*wall, {1, 2, 10}, false);
+    engine().scene()->addRoot(std::move(other));
+    engine().scene()->addRoot(std::move(crate));
+    engine().scene()->addRoot(std::move(wall));
+
+    v.car->throttle = 1.0f;
+    o.car->throttle = 1.0f;
+    float gap = 1e9f;
+    for (int i = 0; i < 6 * 60; ++i) {
+        step();
+        gap = std::min(gap, o.obj->worldPosition().z - z());
+    }
+    // Head on, nose to nose (4 m long each): they met and pushed, never through each other
+    // (Box2D lets them sink in a little at 80 km/h between them).
+    EXPECT_GT(gap, 4.0f - 0.25f);
+    EXPECT_LT(gap, 4.5f);
+
+    // Turned round towards the crate and the wall behind it, 30 and 60 m away.
+    o.obj->setWorldPosition({0, 0, 200});
+    v.obj->setWorldPosition({0, 0, 0});
+    v.obj->setWorldRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 1, 0)));
+    v.rb->velocity = glm::vec3(0.0f);
+    step(20 * 60);
+    // Pressed against the crate, which is pressed against the wall.
+    SceneObject* crateObj = engine().scene()->find("Crate");
+    EXPECT_NEAR(crateObj->worldPosition().x, -60.0f + 0.5f + 0.5f, 0.1f);
+    EXPECT_NEAR(v.obj->worldPosition().x, -59.0f + 0.5f + 2.0f, 0.1f);
+}
+
 }  // namespace
 }  // namespace fw::test

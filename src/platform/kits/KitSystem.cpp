@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/kits/CameraClearance.hpp"
 #include "platform/kits/PathFollower.hpp"
@@ -42,14 +43,6 @@ RigidBody* bodyOn(const SceneObject& o) {
     return rb && rb->live() ? rb : nullptr;
 }
 
-// The footprint of what may stand in a car's way: its centre on the ground, its heading
-// and its half width and half length.
-struct Obstacle {
-    const void* who;
-    glm::vec2 pos;
-    glm::vec2 half;
-};
-
 glm::vec2 halfExtentsOf(const SceneObject& o, glm::vec2 fallback) {
     if (RigidBody* rb = bodyOn(o)) return PhysicsWorld::instance().solidHalfExtents(*rb, fallback);
     return fallback;
@@ -59,11 +52,59 @@ glm::vec2 groundPos(const glm::vec3& p) {
     return glm::vec2(p.x, p.z);
 }
 
+}  // namespace
+
+// The footprint of what may stand in a car's way: its centre on the ground and its half
+// width and half length.
+struct KitSystem::Obstacle {
+    const void* who;
+    glm::vec2 pos;
+    glm::vec2 half;
+    glm::vec3 world;  // its place in the world
+};
+
 // A closed loop of road points in the world, with the distance to each from point 0.
-struct Loop {
+struct KitSystem::TrafficLoop {
     std::vector<glm::vec3> pts;
     std::vector<float> cum;  // cum[i]: distance from point 0 to point i; cum[n] = total
     float total = 0.0f;
+    // What the loop was built from: the car's waypoints, in the space of its parent as it
+    // stood then (a parent's version changes whenever it or one above it moves).
+    std::vector<glm::vec3> source;
+    const SceneObject* parent = nullptr;
+    std::uint64_t parentVersion = 0;
+    bool built = false;
+    // The car's rigid body, as found among its object's components (looked for again
+    // when the object or its number of components changes).
+    const SceneObject* owner = nullptr;
+    std::size_t components = ~std::size_t(0);
+    RigidBody* rb = nullptr;
+
+    RigidBody* body(const SceneObject& o) {
+        if (&o != owner || o.components().size() != components) {
+            owner = &o;
+            components = o.components().size();
+            rb = o.get<RigidBody>();
+        }
+        return rb && rb->live() ? rb : nullptr;
+    }
+
+    // Builds the loop again only when the car's waypoints or its parent's place changed.
+    void update(const TrafficCar& car) {
+        const SceneObject* p = car.obj().parent();
+        const std::uint64_t v = p ? p->transformVersion() : 0;
+        // Compared bit for bit: equal bits build the same loop (and a sign of zero or a NaN
+        // that compares differently only costs a rebuild).
+        const std::vector<glm::vec3>& w = car.waypoints;
+        if (built && p == parent && v == parentVersion && source.size() == w.size() &&
+            (w.empty() || std::memcmp(source.data(), w.data(), w.size() * sizeof(glm::vec3)) == 0))
+            return;
+        build(car);
+        source = car.waypoints;
+        parent = p;
+        parentVersion = v;
+        built = true;
+    }
 
     void build(const TrafficCar& car) {
         pts.clear();
@@ -81,6 +122,11 @@ struct Loop {
         }
     }
     float wrap(float s) const {
+        // A car's progress is nearly always within the loop or just past its end, where
+        // the answer needs no division (fmod is exact, and so is s - total by Sterbenz's
+        // lemma): the same values for a fraction of the cost.
+        if (s >= 0.0f && s < total) return s;
+        if (s >= total && s < 2.0f * total) return s - total;
         s = std::fmod(s, total);
         return s < 0.0f ? s + total : s;
     }
@@ -111,8 +157,6 @@ struct Loop {
         return along;
     }
 };
-
-}  // namespace
 
 KitSystem::KitSystem() {
     g_kitAlive = true;
@@ -168,10 +212,15 @@ void KitSystem::leave(Pedestrian* c) {
     std::erase(walkers_, c);
 }
 void KitSystem::join(TrafficCar* c) {
+    const std::size_t before = traffic_.size();
     joinList(traffic_, c);
+    if (traffic_.size() != before) loops_.push_back(std::make_unique<TrafficLoop>());
 }
 void KitSystem::leave(TrafficCar* c) {
-    std::erase(traffic_, c);
+    auto it = std::find(traffic_.begin(), traffic_.end(), c);
+    if (it == traffic_.end()) return;
+    loops_.erase(loops_.begin() + (it - traffic_.begin()));
+    traffic_.erase(it);
 }
 
 void KitSystem::sceneLoaded(Scene& s) {
@@ -205,6 +254,8 @@ void KitSystem::sceneUnloading(Scene&) {
     followers_.clear();
     walkers_.clear();
     traffic_.clear();
+    loops_.clear();
+    playerCache_ = {};
 }
 
 bool KitSystem::hasCar(const CarController* c) const {
@@ -215,11 +266,26 @@ SceneObject* KitSystem::playerVehicle() const {
     for (CarController* c : cars_)
         if (c->obj().tag == "Player" && !c->obj().destroyed()) return c->object();
     if (!scene_) return nullptr;
-    SceneObject* found = nullptr;
-    scene_->forEachObject([&found](SceneObject& o) {
-        if (!found && o.tag == "Player" && o.activeInHierarchy()) found = &o;
-    });
-    return found;
+    // Walking a large scene every frame (a level before its vehicle is placed) costs more
+    // than the rest of the kits together: the objects tagged "Player" are noted once, and
+    // the scene is walked again only when it gains or loses objects.
+    PlayerCache& pc = playerCache_;
+    const std::size_t roots = scene_->roots().size(), behaviours = scene_->behaviours().size(),
+                      destroyed = scene_->destroyedCount();
+    if (!pc.valid || pc.roots != roots || pc.behaviours != behaviours ||
+        pc.destroyed != destroyed) {
+        pc.candidates.clear();
+        scene_->forEachObject([&pc](SceneObject& o) {
+            if (o.tag == "Player") pc.candidates.push_back(&o);
+        });
+        pc.valid = true;
+        pc.roots = roots;
+        pc.behaviours = behaviours;
+        pc.destroyed = destroyed;
+    }
+    for (SceneObject* o : pc.candidates)
+        if (!o->destroyed() && o->tag == "Player" && o->activeInHierarchy()) return o;
+    return nullptr;
 }
 
 // ---- inside the physics step -----------------------------------------------------------
@@ -326,26 +392,30 @@ void KitSystem::driveTraffic(double dt) {
     PhysicsWorld& world = PhysicsWorld::instance();
 
     // Everything that can stand in a car's way, as it stands before this step.
-    std::vector<Obstacle> obstacles;
+    std::vector<Obstacle>& obstacles = obstacles_;
+    obstacles.clear();
     obstacles.reserve(traffic_.size() + cars_.size() + walkers_.size());
-    for (TrafficCar* c : traffic_)
-        obstacles.push_back(
-            {c, groundPos(c->obj().worldPosition()), halfExtentsOf(c->obj(), {1.0f, 2.0f})});
-    for (CarController* c : cars_)
-        obstacles.push_back(
-            {c, groundPos(c->obj().worldPosition()), halfExtentsOf(c->obj(), {1.2f, 2.5f})});
-    for (Pedestrian* p : walkers_)
-        obstacles.push_back(
-            {p, groundPos(p->obj().worldPosition()), halfExtentsOf(p->obj(), {0.4f, 0.4f})});
+    auto add = [&obstacles](const void* who, const SceneObject& o, RigidBody* rb,
+                            glm::vec2 fallback) {
+        const glm::vec3 w = o.worldPosition();
+        glm::vec2 half = rb ? PhysicsWorld::instance().solidHalfExtents(*rb, fallback) : fallback;
+        obstacles.push_back({who, groundPos(w), half, w});
+    };
+    for (std::size_t k = 0; k < traffic_.size(); ++k) {
+        TrafficLoop& loop = *loops_[k];
+        loop.update(*traffic_[k]);
+        add(traffic_[k], traffic_[k]->obj(), loop.body(traffic_[k]->obj()), {1.0f, 2.0f});
+    }
+    for (CarController* c : cars_) add(c, c->obj(), bodyOn(c->obj()), {1.2f, 2.5f});
+    for (Pedestrian* p : walkers_) add(p, p->obj(), bodyOn(p->obj()), {0.4f, 0.4f});
 
-    Loop loop;
     for (std::size_t k = 0; k < traffic_.size(); ++k) {
         TrafficCar* car = traffic_[k];
         SceneObject& o = car->obj();
         if (car->waypoints.size() < 2) continue;
-        loop.build(*car);
+        TrafficLoop& loop = *loops_[k];  // brought up to date above
         if (!(loop.total > 0.1f)) continue;
-        const glm::vec3 pos = o.worldPosition();
+        const glm::vec3 pos = obstacles[k].world;
         if (!car->joined) {
             car->along = loop.project(pos);
             car->speedMs = std::max(finiteOr(car->speed, 0.0f), 0.0f) / 3.6f;
@@ -395,7 +465,7 @@ void KitSystem::driveTraffic(double dt) {
                         ? std::atan2(toward.x, toward.z)
                         : phys::yawOf(o.worldRotation());
         target.y = pos.y;
-        RigidBody* rb = bodyOn(o);
+        RigidBody* rb = loop.body(o);
         if (!(rb && world.driveKinematic(*rb, target, yaw, dt))) {
             o.setWorldPosition(target);
             glm::quat r = o.worldRotation();

@@ -3,6 +3,8 @@
 // followers inside the physics step, and runs the driving controls and chase cameras
 // once a frame after the scripts' updates. The kit components join its lists while they
 // are live in the loaded scene.
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Engine.hpp"
@@ -55,6 +57,18 @@ class KitSystem : public System, public PhysicsStepHook {
     void updateCameras(double gameDt, SceneObject* player);
 
   private:
+    struct Obstacle;
+    struct TrafficLoop;
+    // The objects tagged "Player" as of the last walk of the scene, and the scene's counts
+    // of roots, behaviours and destroyed objects then; the scene is walked again when one
+    // of those counts changes (an object given the tag in place is seen at the next such
+    // change: the game tags only what it places).
+    struct PlayerCache {
+        bool valid = false;
+        std::size_t roots = 0, behaviours = 0, destroyed = 0;
+        std::vector<SceneObject*> candidates;  // every object tagged "Player" at the scan
+    };
+
     template <class T>
     void joinList(std::vector<T*>& list, T* c);
     void measureCars(double dt);
@@ -68,6 +82,11 @@ class KitSystem : public System, public PhysicsStepHook {
     std::vector<PathFollower*> followers_;
     std::vector<Pedestrian*> walkers_;
     std::vector<TrafficCar*> traffic_;
+    // Each car's loop in the world (loops_[k] for traffic_[k]), kept while its waypoints
+    // and its parent stay put.
+    std::vector<std::unique_ptr<TrafficLoop>> loops_;
+    std::vector<Obstacle> obstacles_;
+    mutable PlayerCache playerCache_;
 };
 
 }  // namespace fw

@@ -6,8 +6,11 @@
 //   1. rigid bodies and colliders that went live since the last step join the world;
 //   2. body settings are read (kinematic flag, drag, mass, a velocity a script wrote);
 //   3. the kits' hooks run (car controllers push their bodies, traffic drives its cars);
-//   4. objects that a script or a kit moved carry their bodies along (teleport);
-//   5. Box2D steps; the bodies' poses are written back to their objects;
+//   4. objects that a script or a kit moved carry their bodies along (teleport), and
+//      kinematic bodies that touch nothing are moved by hand (Box2D would solve each as
+//      an island of its own), as are dynamic ones when all are far from anything solid;
+//   5. Box2D steps (when a body is left for it to solve); the bodies' poses are written
+//      back to their objects;
 //   6. the kits' after-step hooks (car speeds);
 //   7. static colliders whose objects moved are updated;
 //   8. trigger overlaps are found and the enter, exit and stay events of the step are
@@ -19,6 +22,10 @@
 // script could not safely destroy anything. Our pass meets every pair that the game needs
 // (a static crop patch and a trigger on a kinematic vehicle alike) for the cost of a few
 // grid look-ups per moving collider.
+//
+// The world's parts live in files of their own: PhysicsBodies (joining, fixtures, mass,
+// settings, write-back), PhysicsTeleports (bodies moved by hand), PhysicsStatics (the
+// static grid and the overlaps of a step), PhysicsContacts (trigger events).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -101,6 +108,13 @@ class PhysicsWorld : public System {
     std::uint64_t stepCount() const { return steps_; }
 
   private:
+    // The ground rotation of an object's world rotation, and its angle, as last worked out.
+    struct TurnCache {
+        glm::quat q{1.0f, 0.0f, 0.0f, 0.0f};
+        bool known = false, finite = false;
+        b2Rot rot{0.0f};
+        float angle = 0.0f;
+    };
     struct BodyRec {
         RigidBody* rb = nullptr;
         SceneObject* obj = nullptr;
@@ -116,6 +130,24 @@ class PhysicsWorld : public System {
         b2Vec2 lastPos{0.0f, 0.0f};
         float lastAngle = 0.0f;
         std::vector<std::uint32_t> colliders;
+        // What the shapes of its colliders in its own frame depend on besides their own
+        // objects: the object's scale and parent, and that it turns only about +y. A move
+        // that keeps these carries the colliders along unchanged; `basis` counts changes.
+        glm::vec3 scale{1.0f};
+        const SceneObject* parent = nullptr;
+        std::uint64_t parentVersion = 0;
+        bool upright = false;
+        std::uint32_t basis = 0;
+        // A kinematic body's place when Box2D's copy lags behind (stale): see
+        // restKinematics.
+        mutable bool stale = false;
+        b2Vec2 pose{0.0f, 0.0f};
+        float poseAngle = 0.0f;
+        // solidHalfExtents, once asked.
+        mutable bool halfKnown = false, halfAny = false;
+        mutable glm::vec2 half{0.0f};
+        TurnCache turn;
+        bool teleported = false;  // placed by a script or kit in this step
     };
     struct ColliderRec {
         Collider* c = nullptr;
@@ -131,6 +163,7 @@ class PhysicsWorld : public System {
         phys::Aabb box;
         std::uint64_t version = 0;
         b2Fixture* fixture = nullptr;
+        b2Body* own = nullptr;  // a moving static's body of its own (carryStatic)
         phys::StaticGrid::CellRange cells;
         std::uint32_t staticPos = 0;  // index in statics_
         // Whether the objects that hear of its contacts carry scripts, as of a count of
@@ -140,6 +173,10 @@ class PhysicsWorld : public System {
         bool inGrid = false;
         bool outside = false;  // beyond the grid's area (kept in a border cell)
         std::uint32_t stamp = 0;
+        // Body colliders: the body's basis and the collider object's own transform (when
+        // it is a child of the body's object) as of the last measure.
+        std::uint32_t basis = ~std::uint32_t(0);
+        Transform rel;
     };
     struct PairRec {
         std::uint64_t key = 0;
@@ -167,10 +204,25 @@ class PhysicsWorld : public System {
     void applyMass(BodyRec& b);
     void makeFixture(ColliderRec& r);
     void dropFixture(ColliderRec& r);
+    b2Body* hostOf(const ColliderRec& r) const;
+    void carryStatic(ColliderRec& r);
     void measureCollider(ColliderRec& r);
+    void updateBasis(BodyRec& b);
+    b2Transform frameOfBody(BodyRec& b, float& angle);
+    bool carriedAlong(const ColliderRec& r, const BodyRec& b) const;
     void updateStaticShape(std::uint32_t idx);
     void syncSettings();
     void syncTeleports();
+    // Returns whether anything is left for Box2D to solve.
+    bool restKinematics(float h);
+    // Moves every dynamic body by hand when all are free of solids (and every kinematic
+    // one rests); returns whether it did, and Box2D need not step.
+    bool moveFreeBodies(float h);
+    bool freeOfSolids(const BodyRec& b) const;
+    void wakeKinematics();
+    void settle(const BodyRec& b) const;
+    b2Vec2 positionOf(const BodyRec& b) const;
+    float angleOf(const BodyRec& b) const;
     void writeBack();
     void refreshStatics();
     void rebuildGrid();
@@ -219,6 +271,23 @@ class PhysicsWorld : public System {
 
     std::vector<Event> events_;
     std::uint64_t steps_ = 0;
+
+    // Kinematic bodies moved by hand through this step, with the velocity they had.
+    struct Resting {
+        std::uint32_t idx;
+        b2Vec2 v;
+        float w;
+    };
+    std::vector<Resting> resting_;
+    std::vector<phys::Aabb> nearBoxes_;
+    // Dynamic bodies moved by hand in this step (moveFreeBodies).
+    struct Move {
+        b2Body* body;
+        b2Vec2 c, v;
+        float a, w;
+    };
+    std::vector<Move> moves_;
+    std::uint32_t skipped_ = 0;  // steps in a row without a Box2D step
 };
 
 }  // namespace fw

@@ -41,6 +41,9 @@ class StaticGrid {
     }
 
   private:
+    int cellsAlong(float length) const;
+    int cellOf(float v, float origin, int count) const;
+
     float ox_ = 0, oy_ = 0, inv_ = 1, size_ = 1;
     int nx_ = 0, ny_ = 0;
     Aabb area_;

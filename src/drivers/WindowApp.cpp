@@ -25,6 +25,7 @@
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
 #include "platform/kits/CourseGuidance.hpp"
+#include "platform/kits/GameSettings.hpp"
 #include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/store/SavedPrefs.hpp"
@@ -173,6 +174,7 @@ void WindowApp::open() {
     AdService::instance().setHoldsInterstitials(true);
     setControlScheme(static_cast<ControlScheme>(std::clamp(opt_.controlScheme, 0, 3)));
     keptScheme_ = opt_.controlScheme;
+    startSettings();
 
     if (!opt_.scenario.empty()) {
         // The scenario decides where the game starts (its `start` or `scene` steps).
@@ -207,6 +209,7 @@ float WindowApp::toDrawableY(float y) const {
 
 void WindowApp::toggleFullscreen() {
     fullscreen_ = !fullscreen_;
+    gameSettings().fullscreen = fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
@@ -403,6 +406,7 @@ bool WindowApp::step() {
     while (SDL_PollEvent(&e)) handleEvent(e);
     if (quit_ || process().quitRequested) return false;
     keepControlScheme();
+    keepSettings();
     input_->poll(engine().input);
     if (process().screenNeverSleeps && !screensaverOff_) {
         SDL_DisableScreenSaver();

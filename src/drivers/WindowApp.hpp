@@ -71,6 +71,9 @@ class WindowApp {
     void handleEvent(const SDL_Event& e);
     bool holdForAdvert(Uint64 now);
     void keepControlScheme();
+    // The settings screen's changes: applied to the window at once, and kept in the file.
+    void startSettings();
+    void keepSettings();
     void draw();
     void syncAudio();
     void ensureTarget(int w, int h, int samples);
@@ -109,6 +112,7 @@ class WindowApp {
     Uint64 advertSince_ = 0;
     bool holding_ = false;
     int keptScheme_ = 0;
+    int appliedSettings_ = 0;  // the settings revision the window shows
     double advertTimeout_ = kAdvertSeconds;
     // Fast-forward inputs held: Tab, the right mouse button, a pad's A button.
     bool ffKey_ = false, ffMouse_ = false, ffPad_ = false;

@@ -1,0 +1,65 @@
+// The window's side of the settings screen: it puts the file's values into the shared
+// settings when the game starts, and applies and keeps what the screen changes. What a
+// setting means for the game is decided by the scripts and kits that read it.
+#include <SDL.h>
+
+#include "drivers/WindowApp.hpp"
+#include "platform/core/Notices.hpp"
+#include "platform/kits/AdService.hpp"
+#include "platform/kits/GameSettings.hpp"
+#include "platform/kits/VehicleKit.hpp"
+
+namespace fw::drivers {
+
+void WindowApp::startSettings() {
+    GameSettings& g = gameSettings();
+    g = opt_.game;
+    g.fullscreen = opt_.fullscreen;
+    g.vsync = opt_.vsync;
+    g.width = opt_.width;
+    g.height = opt_.height;
+    g.adverts = opt_.adverts;
+    appliedSettings_ = settingsRevision();
+}
+
+void WindowApp::keepSettings() {
+    if (settingsRevision() == appliedSettings_) return;
+    appliedSettings_ = settingsRevision();
+    const GameSettings& g = gameSettings();
+    if (g.fullscreen != fullscreen_) toggleFullscreen();
+    if (g.vsync != opt_.vsync) {
+        opt_.vsync = g.vsync;
+        if (SDL_GL_SetSwapInterval(g.vsync ? 1 : 0) != 0 && g.vsync)
+            if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(0);
+    }
+    if (g.width != opt_.width || g.height != opt_.height) {
+        opt_.width = g.width;
+        opt_.height = g.height;
+        if (!fullscreen_) {
+            SDL_SetWindowSize(window_, g.width, g.height);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    if (g.adverts != opt_.adverts) {
+        opt_.adverts = g.adverts;
+        AdService::instance().setEnabled(g.adverts);
+    }
+    opt_.fullscreen = g.fullscreen;
+    opt_.game = g;
+    if (opt_.settingsFile.empty()) return;
+    // The file keeps what the screen shows now, and the file's other values as they were.
+    WindowOptions file;
+    readSettingsFile(opt_.settingsFile, file);
+    file.game = g;
+    file.fullscreen = g.fullscreen;
+    file.vsync = g.vsync;
+    file.width = g.width;
+    file.height = g.height;
+    file.adverts = g.adverts;
+    file.controlScheme = static_cast<int>(controlScheme());
+    std::string why;
+    if (!writeSettingsFile(opt_.settingsFile, file, &why))
+        notices().tell("The settings could not be kept: " + why);
+}
+
+}  // namespace fw::drivers

@@ -384,8 +384,7 @@ std::vector<std::string> readSettingsFile(const std::filesystem::path& file, Win
         WindowOptions* options;
         std::vector<std::pair<std::string, int>> bindingLines;
     } ctx{&text, &o, {}};
-    auto handler = [](void* user, const char* section, const char* key,
-                      const char* value) -> int {
+    auto handler = [](void* user, const char* section, const char* key, const char* value) -> int {
         auto* c = static_cast<Context*>(user);
         // The bindings have sections of their own; any other section header is allowed
         // and ignored, its keys being window settings.
@@ -430,10 +429,10 @@ std::vector<std::string> readSettingsFile(const std::filesystem::path& file, Win
             const std::string back = defaults[static_cast<std::size_t>(i)];
             const bool free = (isKey ? o.game.keyOwner(back, i) : o.game.padOwner(back, i)) < 0;
             list[static_cast<std::size_t>(i)] = free ? back : std::string();
-            text.problems.emplace_back(
-                line, k + ": \"" + value + "\" is already bound to " +
-                          std::string(actionKey(static_cast<Action>(other))) +
-                          (free ? "; the default is used" : "; left unbound"));
+            text.problems.emplace_back(line,
+                                       k + ": \"" + value + "\" is already bound to " +
+                                           std::string(actionKey(static_cast<Action>(other))) +
+                                           (free ? "; the default is used" : "; left unbound"));
             break;
         }
     }

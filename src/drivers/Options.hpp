@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kits/GameSettings.hpp"
+#include "platform/core/GameSettings.hpp"
 
 namespace fw::drivers {
 
@@ -28,7 +28,7 @@ struct WindowOptions {
     // Command line only.
     std::filesystem::path dataDir;    // empty: the default data folder
     std::filesystem::path configDir;  // empty: the default config folder
-    int memoryMB = -1;              // < 0: the machine's
+    int memoryMB = -1;                // < 0: the machine's
     std::filesystem::path screenshot;
     double after = 0.0;  // seconds of game frames before the screenshot or the frame statistics
     std::filesystem::path scenario;
@@ -67,9 +67,9 @@ std::vector<std::string> readSettingsFile(const std::filesystem::path& file, Win
 // The settings file's text: every setting with a comment, the bindings in [keys] and
 // [gamepad] sections.
 std::string settingsText(const WindowOptions& o);
-// Writes a settings file with the given values and a comment per key, atomically. Returns false when
-// it cannot be written (a read-only data folder is not an error for the game), with the
-// reason in `error` when given.
+// Writes a settings file with the given values and a comment per key, atomically. Returns false
+// when it cannot be written (a read-only data folder is not an error for the game), with the reason
+// in `error` when given.
 bool writeSettingsFile(const std::filesystem::path& file, const WindowOptions& o,
                        std::string* error = nullptr);
 

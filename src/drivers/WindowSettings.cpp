@@ -4,9 +4,9 @@
 #include <SDL.h>
 
 #include "drivers/WindowApp.hpp"
+#include "platform/core/GameSettings.hpp"
 #include "platform/core/Notices.hpp"
 #include "platform/kits/AdService.hpp"
-#include "platform/kits/GameSettings.hpp"
 #include "platform/kits/VehicleKit.hpp"
 
 namespace fw::drivers {

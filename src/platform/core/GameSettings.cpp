@@ -1,4 +1,4 @@
-#include "platform/kits/GameSettings.hpp"
+#include "platform/core/GameSettings.hpp"
 
 #include "platform/core/Process.hpp"
 
@@ -6,16 +6,18 @@ namespace fw {
 
 namespace {
 
-constexpr std::string_view kKeys[kActionCount] = {
-    "steer_left", "steer_right", "throttle", "brake", "pause", "ok", "back", "fast_forward", "help"};
-constexpr std::string_view kLabels[kActionCount] = {
-    "Steer left", "Steer right", "Throttle", "Brake", "Pause", "OK", "Back", "Fast-forward", "Help"};
+constexpr std::string_view kKeys[kActionCount] = {"steer_left", "steer_right",  "throttle",
+                                                  "brake",      "pause",        "ok",
+                                                  "back",       "fast_forward", "help"};
+constexpr std::string_view kLabels[kActionCount] = {"Steer left", "Steer right",  "Throttle",
+                                                    "Brake",      "Pause",        "OK",
+                                                    "Back",       "Fast-forward", "Help"};
 // What the keyboard and a pad do out of the box; W/A/S/D and the stick keep working
 // beside these as second keys the player does not rebind.
-const char* const kDefaultKeys[kActionCount] = {"Left", "Right", "Up",  "Space", "P",
+const char* const kDefaultKeys[kActionCount] = {"Left",   "Right",  "Up",  "Space", "P",
                                                 "Return", "Escape", "Tab", "F1"};
-const char* const kDefaultPads[kActionCount] = {"dpleft", "dpright", "rightshoulder", "a", "start",
-                                                "x",      "b",       "y",             "back"};
+const char* const kDefaultPads[kActionCount] = {
+    "dpleft", "dpright", "rightshoulder", "a", "start", "x", "b", "y", "back"};
 
 GameSettings current;
 int revision = 0;

@@ -230,24 +230,45 @@ void WindowApp::handleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_TAB) ffKey_ = false;
+            if (e.key.keysym.sym == SDLK_TAB ||
+                boundAction(e.key.keysym.sym) == Action::FastForward)
+                ffKey_ = false;
             break;
         case SDL_CONTROLLERBUTTONUP:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) ffPad_ = false;
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A ||
+                boundPadAction(e.cbutton.button) == Action::FastForward)
+                ffPad_ = false;
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_TAB) ffKey_ = true;
             if (e.key.repeat) break;
+            // The settings screen waits for a key to bind: this one is it.
+            if (listeningForBinding()) {
+                offerKeyForBinding(SDL_GetKeyName(e.key.keysym.sym));
+                break;
+            }
+            if (e.key.keysym.sym == SDLK_TAB ||
+                boundAction(e.key.keysym.sym) == Action::FastForward)
+                ffKey_ = true;
             if (e.key.keysym.sym == SDLK_F11 ||
                 (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
                 toggleFullscreen();
+            else if (const char* bound = boundUiKey(boundAction(e.key.keysym.sym)))
+                pressKey(s, bound);
             else if (const char* name = keyName(e.key.keysym.sym))
                 pressKey(s, name);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
+            if (listeningForBinding()) {
+                if (const char* b = SDL_GameControllerGetStringForButton(
+                        static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+                    offerPadForBinding(b);
+                break;
+            }
+            if (boundPadAction(e.cbutton.button) == Action::FastForward) ffPad_ = true;
+            if (const char* name = boundUiKey(boundPadAction(e.cbutton.button))) pressKey(s, name);
             // Start and B pause, resume and go back; A is OK, and held it fast-forwards.
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
-                e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+            else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
+                     e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
                 pressKey(s, "Escape");
             else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
                 ffPad_ = true;

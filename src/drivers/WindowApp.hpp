@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,6 +75,11 @@ class WindowApp {
     // The settings screen's changes: applied to the window at once, and kept in the file.
     void startSettings();
     void keepSettings();
+    // The rebindable action a key or pad button is bound to, if any.
+    static std::optional<Action> boundAction(SDL_Keycode key);
+    static std::optional<Action> boundPadAction(Uint8 button);
+    // The interface key an action presses ("Escape" for Back), or null.
+    static const char* boundUiKey(std::optional<Action> a);
     void draw();
     void syncAudio();
     void ensureTarget(int w, int h, int samples);

@@ -63,3 +63,38 @@ void WindowApp::keepSettings() {
 }
 
 }  // namespace fw::drivers
+
+namespace fw::drivers {
+
+std::optional<Action> WindowApp::boundAction(SDL_Keycode key) {
+    const int a = gameSettings().keyOwner(SDL_GetKeyName(key));
+    if (a < 0) return std::nullopt;
+    return static_cast<Action>(a);
+}
+
+std::optional<Action> WindowApp::boundPadAction(Uint8 button) {
+    const char* name =
+        SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+    if (!name) return std::nullopt;
+    const int a = gameSettings().padOwner(name);
+    if (a < 0) return std::nullopt;
+    return static_cast<Action>(a);
+}
+
+const char* WindowApp::boundUiKey(std::optional<Action> a) {
+    if (!a) return nullptr;
+    switch (*a) {
+        case Action::Pause:
+            return "P";
+        case Action::Back:
+            return "Escape";
+        case Action::Ok:
+            return "Enter";
+        case Action::Help:
+            return "F1";
+        default:
+            return nullptr;  // driving is read from the held keys; fast-forward is held
+    }
+}
+
+}  // namespace fw::drivers

@@ -8,6 +8,7 @@
 #include "menus/SettingsOpener.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameSettings.hpp"
+#include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -85,6 +86,10 @@ void Settings::update() {
              listening && waiting == static_cast<int>(i) ? "press a key..." : g.keys[i]);
     for (std::size_t i = 0; i < PadLabels.size() && i < fw::kActionCount; ++i)
         show(PadLabels[i], g.pads[i]);
+}
+
+void Settings::onEnable() {
+    volumeOnOpen_ = fw::masterVolume();
 }
 
 void Settings::onDisable() {
@@ -169,6 +174,7 @@ void Settings::ResetBindings() {
 void Settings::Back() {
     fw::stopListening();
     if (overlay) {
+        fw::setMasterVolume(volumeOnOpen_);
         overlay->setActive(false);
         if (returnTo) returnTo->setActive(true);
         return;

@@ -30,6 +30,7 @@ class Settings : public fw::Behaviour {
     fw::SceneObject* returnTo = nullptr;
 
     void update() override;
+    void onEnable() override;
     void onDisable() override;
 
     void Fullscreen();
@@ -45,4 +46,9 @@ class Settings : public fw::Behaviour {
     void Rebind(int action);
     void ResetBindings();
     void Back();
+
+  private:
+    // Over a paused level the sound is off; the volume slider lets the player hear a
+    // choice, and closing the panel gives the pause its silence back.
+    float volumeOnOpen_ = 0.0f;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <deque>
 
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameSettings.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/kits/AdService.hpp"
@@ -276,6 +278,8 @@ bool pressKey(Scene* scene, const std::string& name) {
         }
         return false;
     }
+    // The settings screen waits for a key to bind: this one is it, whatever it would do.
+    if (listeningForBinding()) return offerKeyForBinding(name == "Enter" ? "Return" : name);
     if (name == "F1") {
         keyHelp = !keyHelp;
         return true;
@@ -293,7 +297,18 @@ bool pressKey(Scene* scene, const std::string& name) {
         if (std::find(b->keys.begin(), b->keys.end(), name) == b->keys.end()) continue;
         return b->press();
     }
-    return false;
+    // A driving key tapped: held for one frame, through the player's bindings.
+    const std::string bound = name == "Enter" ? "Return" : name;
+    const DriveKeys d = driveKeys(gameSettings(), [&](const std::string& k) {
+        return gameSettings().keyOwner(k) == gameSettings().keyOwner(bound);
+    });
+    if (d.throttle == 0.0f && d.steer == 0.0f && !d.brake) return false;
+    Input& in = engine().input;
+    in.keyThrottle = d.throttle;
+    in.keySteer = d.steer;
+    in.keyBrake = d.brake;
+    in.keysTapped = true;
+    return true;
 }
 
 }  // namespace fw

@@ -273,6 +273,9 @@ const ClassInfo& CarController::classInfo() {
                                       .nonNegative()
                                       .field("engineBraking", &CarController::engineBraking)
                                       .nonNegative()
+                                      // what the controls ask this frame (scenarios read it)
+                                      .field("brake", &CarController::brake)
+                                      .nonNegative()
                                       .build();
     return info;
 }

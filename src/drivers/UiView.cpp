@@ -1,5 +1,7 @@
 #include "drivers/UiView.hpp"
 
+#include "platform/core/GameSettings.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -187,6 +189,7 @@ void UiView::drawDrivingControls(const DrivingControls& dc, int width, int heigh
         return UiRect{c.x - r.w * 0.5f * k, c.y - r.h * 0.5f * k, r.w * k, r.h * k};
     };
     const glm::vec4 base{0.05f, 0.07f, 0.05f, 0.45f}, rim{1, 1, 1, 0.55f};
+    r_.setOpacity(static_cast<float>(gameSettings().controlsOpacityPercent) / 100.0f);
     for (const ControlWidget& w : dc.widgets()) {
         UiRect r = toScreen(w.rect);
         glm::vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
@@ -240,6 +243,7 @@ void UiView::drawDrivingControls(const DrivingControls& dc, int width, int heigh
             }
         }
     }
+    r_.setOpacity(1.0f);
 }
 
 void UiView::drawAdverts(int width, int height, double realTime) {

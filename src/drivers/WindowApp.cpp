@@ -350,7 +350,8 @@ void WindowApp::draw() {
     int w = 0, h = 0;
     drawableSize(w, h);
     if (w <= 0 || h <= 0) return;
-    const int quality = qualityLevel();
+    // The settings' Graphics choice changes what is drawn, not the engine's level.
+    const int quality = drawQuality(gameSettings().graphics, qualityLevel());
     ensureTarget(w, h, quality >= 2 && !softwareRenderer_ ? 4 : 0);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     Scene* s = engine().scene();

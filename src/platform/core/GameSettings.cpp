@@ -92,6 +92,10 @@ std::string_view graphicsName(Graphics g) {
     return "Auto";
 }
 
+int drawQuality(Graphics g, int engineQuality) {
+    return g == Graphics::Auto ? engineQuality : static_cast<int>(g) - 1;
+}
+
 GameSettings::GameSettings() {
     resetBindings();
 }

@@ -29,6 +29,10 @@ constexpr std::array<WindowPreset, 4> kWindowPresets{
 enum class Graphics { Auto, Low, Medium, High };
 std::string_view graphicsName(Graphics g);
 
+// The quality the renderer draws at: the engine's level under Auto, else the choice
+// (Low 0, Medium 1, High 2). The engine's level itself is never changed by it.
+int drawQuality(Graphics g, int engineQuality);
+
 struct GameSettings {
     // Display
     bool fullscreen = false;

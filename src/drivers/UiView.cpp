@@ -1,11 +1,10 @@
 #include "drivers/UiView.hpp"
 
-#include "platform/core/GameSettings.hpp"
-
 #include <algorithm>
 #include <cmath>
 
 #include "drivers/HudGuidance.hpp"
+#include "platform/core/GameSettings.hpp"
 #include "platform/core/Notices.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/kits/AdService.hpp"
@@ -346,6 +345,13 @@ void UiView::draw(Scene* scene, int width, int height, double realTime) {
     r_.begin(width, height);
     const float scale = screenScale(width, height);
     for (const Widget& w : widgets_) drawObject(w, scale, width, height);
+    // The keyboard's or pad's focus: a ring round the widget, while it is still shown.
+    if (SceneObject* f = focusedWidget())
+        for (const Widget& w : widgets_)
+            if (w.obj == f)
+                r_.outline({w.rect.x - 4 * scale, w.rect.y - 4 * scale, w.rect.w + 8 * scale,
+                            w.rect.h + 8 * scale},
+                           {1.0f, 0.85f, 0.2f, 1.0f}, 12 * scale, 3 * scale);
     drawAdverts(width, height, realTime);
     drawKeyHelp(width, height);
     drawNotices(width, height);

@@ -138,6 +138,7 @@ def scene_objects():
     manager = O("Manager", comps=[dict({"type": "Settings"}, **fields),
                                   {"type": "VolumeSaveController", "Volumeslider": slider}])
     cam = O("Camera", comps=[{"type": "Camera", "farClip": 50, "fieldOfView": 55}])
-    screen = panel("Screen", [0.09, 0.16, 0.08, 1], FULL, active=None, children=children)
+    # Modal, as the overlay is: the arrow keys and the d-pad move a focus within it.
+    screen = panel("Screen", [0.09, 0.16, 0.08, 1], FULL, active=None, children=children, modal=True)
     canvas = O("Canvas", comps=[{"type": "Canvas", "order": 0}], children=[screen])
     return [manager, cam, canvas]

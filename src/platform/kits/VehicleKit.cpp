@@ -1,10 +1,9 @@
 #include "platform/kits/VehicleKit.hpp"
 
-#include "platform/core/GameSettings.hpp"
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/GameSettings.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/ControlSchemeChoice.hpp"
 #include "platform/kits/KitSystem.hpp"

@@ -118,7 +118,8 @@ class WindowApp {
     Uint64 advertSince_ = 0;
     bool holding_ = false;
     int keptScheme_ = 0;
-    int appliedSettings_ = 0;  // the settings revision the window shows
+    int appliedSettings_ = 0;     // the settings revision the window shows
+    GameSettings shownSettings_;  // what that revision held
     double advertTimeout_ = kAdvertSeconds;
     // Fast-forward inputs held: Tab, the right mouse button, a pad's A button.
     bool ffKey_ = false, ffMouse_ = false, ffPad_ = false;

@@ -20,6 +20,7 @@ void WindowApp::startSettings() {
     g.height = opt_.height;
     g.adverts = opt_.adverts;
     appliedSettings_ = settingsRevision();
+    shownSettings_ = g;
 }
 
 void WindowApp::keepSettings() {
@@ -46,17 +47,35 @@ void WindowApp::keepSettings() {
     }
     opt_.fullscreen = g.fullscreen;
     opt_.game = g;
-    if (opt_.settingsFile.empty()) return;
-    // The file keeps what the screen shows now, and the file's other values as they were.
+    if (opt_.settingsFile.empty()) {
+        shownSettings_ = g;
+        return;
+    }
+    // The file takes what the screen changed; its other values stay as they were (the
+    // command line's one-off values for this run are not written into it).
     WindowOptions file;
     readSettingsFile(opt_.settingsFile, file);
-    file.game = g;
-    file.fullscreen = g.fullscreen;
-    file.vsync = g.vsync;
-    file.width = g.width;
-    file.height = g.height;
-    file.adverts = g.adverts;
+    const GameSettings& was = shownSettings_;
+    auto take = [](auto& kept, const auto& before, const auto& now) {
+        if (!(before == now)) kept = now;
+    };
+    take(file.fullscreen, was.fullscreen, g.fullscreen);
+    take(file.vsync, was.vsync, g.vsync);
+    take(file.width, was.width, g.width);
+    take(file.height, was.height, g.height);
+    take(file.adverts, was.adverts, g.adverts);
+    take(file.game.graphics, was.graphics, g.graphics);
+    take(file.game.music, was.music, g.music);
+    take(file.game.steeringSensitivity, was.steeringSensitivity, g.steeringSensitivity);
+    take(file.game.controlsSizePercent, was.controlsSizePercent, g.controlsSizePercent);
+    take(file.game.controlsOpacityPercent, was.controlsOpacityPercent, g.controlsOpacityPercent);
+    // The bindings go as one: a swap of two keys must not leave one key twice in the file.
+    if (was.keys != g.keys || was.pads != g.pads) {
+        file.game.keys = g.keys;
+        file.game.pads = g.pads;
+    }
     file.controlScheme = static_cast<int>(controlScheme());
+    shownSettings_ = g;
     std::string why;
     if (!writeSettingsFile(opt_.settingsFile, file, &why))
         notices().tell("The settings could not be kept: " + why);

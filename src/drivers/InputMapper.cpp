@@ -95,6 +95,8 @@ void InputMapper::poll(Input& in) {
     if (steer == 0.0f && freeKey(SDL_SCANCODE_A, "A")) steer -= 1.0f;
     // Sensitivity below 1 softens the keys' full lock; above 1 it cannot go past it.
     const float sens = g.steeringSensitivity;
+    // Held keys are read here every frame; a key press routed as a tap is not one.
+    in.keysTapped = false;
     in.keyThrottle = std::clamp(throttle, -1.0f, 1.0f);
     in.keySteer = std::clamp(steer * std::min(sens, 1.0f), -1.0f, 1.0f);
     bool brake = bound.brake;

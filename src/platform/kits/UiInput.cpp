@@ -250,7 +250,10 @@ bool focusable(SceneObject* o) {
 
 // Moves the focus, or works the focused widget, for one key. Returns whether it did.
 bool focusKey(const std::vector<UiWidget>& widgets, int modal, const std::string& name) {
-    if (modal < 0) return false;
+    if (modal < 0) {
+        focus = nullptr;  // the panel it was in is gone
+        return false;
+    }
     const UiWidget* current = nullptr;
     std::vector<const UiWidget*> candidates;
     for (std::size_t i = static_cast<std::size_t>(modal); i < widgets.size(); ++i) {

@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.join(HERE, "scenegen"))
 import farming  # noqa: E402
 import parts  # noqa: E402
 import scene  # noqa: E402
+import settings  # noqa: E402
 import vehicles  # noqa: E402
 import wheat  # noqa: E402
 from emit import O, obj_lines, template_lines, value  # noqa: E402
@@ -136,8 +137,15 @@ def gameplay_file(mode, levels, module):
     return "\n".join(lines) + "\n"
 
 
+def settings_file():
+    lines = [settings.HEADER.rstrip(), "objects:"]
+    for o in settings.scene_objects():
+        lines.extend(obj_lines(o, 2))
+    return "\n".join(lines) + "\n"
+
+
 def build():
-    files = {"gameplay_common.yaml": common_file()}
+    files = {"gameplay_common.yaml": common_file(), "settings.yaml": settings_file()}
     problems = []
     for mode, module in (("farming", farming), ("wheat", wheat)):
         levels = [f() for f in module.LEVELS]

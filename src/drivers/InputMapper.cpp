@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/GameSettings.hpp"
 #include "platform/core/Input.hpp"
 
 namespace fw::drivers {
@@ -77,14 +78,30 @@ void InputMapper::pointerMoved(Input& in, float x, float y, float dx, int w, int
 
 void InputMapper::poll(Input& in) {
     const Uint8* k = SDL_GetKeyboardState(nullptr);
-    float throttle = 0.0f, steer = 0.0f;
-    if (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W]) throttle += 1.0f;
-    if (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S]) throttle -= 1.0f;
-    if (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D]) steer += 1.0f;
-    if (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A]) steer -= 1.0f;
-    in.keyThrottle = throttle;
-    in.keySteer = steer;
-    bool brake = k[SDL_SCANCODE_SPACE] != 0;
+    const GameSettings& g = gameSettings();
+    // The player's bindings, and beside them W/A/S/D and the down arrow (reverse), which
+    // are not rebound.
+    const DriveKeys bound = driveKeys(g, [&](const std::string& name) {
+        const SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
+        return sc != SDL_SCANCODE_UNKNOWN && k[sc] != 0;
+    });
+    auto freeKey = [&](SDL_Scancode sc, const char* name) {
+        return k[sc] != 0 && g.keyOwner(name) < 0;
+    };
+    float throttle = bound.throttle, steer = bound.steer;
+    if (throttle == 0.0f && freeKey(SDL_SCANCODE_W, "W")) throttle += 1.0f;
+    if (freeKey(SDL_SCANCODE_DOWN, "Down") || freeKey(SDL_SCANCODE_S, "S")) throttle -= 1.0f;
+    if (steer == 0.0f && freeKey(SDL_SCANCODE_D, "D")) steer += 1.0f;
+    if (steer == 0.0f && freeKey(SDL_SCANCODE_A, "A")) steer -= 1.0f;
+    // Sensitivity below 1 softens the keys' full lock; above 1 it cannot go past it.
+    const float sens = g.steeringSensitivity;
+    // Held keys are read here every frame; a key press routed as a tap is not one.
+    in.keysTapped = false;
+    in.keyThrottle = std::clamp(throttle, -1.0f, 1.0f);
+    in.keySteer = std::clamp(steer * std::min(sens, 1.0f), -1.0f, 1.0f);
+    bool brake = bound.brake;
+    const auto padBrake = SDL_GameControllerGetButtonFromString(
+        g.pads[static_cast<std::size_t>(Action::Brake)].c_str());
 
     float padSteer = 0.0f, padThrottle = 0.0f;
     for (auto* c : pads_) {
@@ -94,10 +111,11 @@ void InputMapper::poll(Input& in) {
         float lt = axisValue(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
         float trig = deadZone(rt, 0.05f) - deadZone(lt, 0.05f);
         float thr = std::fabs(trig) > 0.0f ? trig : -sy;
+        sx = std::clamp(sx * sens, -1.0f, 1.0f);
         if (std::fabs(sx) > std::fabs(padSteer)) padSteer = sx;
         if (std::fabs(thr) > std::fabs(padThrottle)) padThrottle = thr;
-        // B is Back and pause (as Escape), so only A brakes.
-        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A)) brake = true;
+        if (padBrake != SDL_CONTROLLER_BUTTON_INVALID && SDL_GameControllerGetButton(c, padBrake))
+            brake = true;
     }
     in.padSteer = padSteer;
     in.padThrottle = padThrottle;

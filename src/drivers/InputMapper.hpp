@@ -1,8 +1,10 @@
 #pragma once
 // Keyboard, game controller and pointer into fw::Input, before each frame.
-//   keys: arrows or W/S (throttle), arrows or A/D (steer), space (brake)
+//   keys: the player's bindings (settings.ini [keys]; arrows and space out of the box),
+//   and W/S (throttle), A/D (steer), the down arrow (reverse) while not bound to
+//   something else; the steering sensitivity scales key and stick steering
 //   controller: left stick x (steer), right trigger minus left trigger, or the left
-//   stick's y when no trigger is held (throttle), button A (brake); Start and B are
+//   stick's y when no trigger is held (throttle), the brake button (A); Start and B are
 //   Escape and A is Enter on the interface (WindowApp)
 //   pointer: the first mouse button or a touch; positions in the 1280x720 reference
 //   screen; "Mouse X" = horizontal motion of the frame in reference pixels x 0.1

@@ -1,5 +1,9 @@
 #include "drivers/Options.hpp"
 
+#include <sstream>
+
+#include "drivers/ConfigPlace.hpp"
+
 #include <fcntl.h>
 #include <ini.h>
 #include <sys/stat.h>
@@ -94,6 +98,49 @@ std::string applySetting(WindowOptions& o, const std::string& key, const std::st
             }
         return quoted + " is not a driving-control scheme (buttons, tilt, wheel or joystick)";
     }
+    if (key == "music") {
+        bool b = false;
+        if (!parseBool(value, b)) return quoted + " is not on or off";
+        o.game.music = b;
+        return {};
+    }
+    if (key == "graphics") {
+        const std::string v = lower(value);
+        for (Graphics g : {Graphics::Auto, Graphics::Low, Graphics::Medium, Graphics::High})
+            if (v == lower(std::string(graphicsName(g)))) {
+                o.game.graphics = g;
+                return {};
+            }
+        return quoted + " is not a graphics choice (auto, low, medium or high)";
+    }
+    if (key == "steering") {
+        double v = 0;
+        if (!parseDouble(value, 0.5, 2.0, v))
+            return quoted + " is not a steering sensitivity (0.5 to 2)";
+        o.game.steeringSensitivity = static_cast<float>(v);
+        return {};
+    }
+    if (key == "controls_size" || key == "controls_opacity") {
+        const bool size = key == "controls_size";
+        int v = 0;
+        if (!parseInt(value, size ? 75 : 20, size ? 150 : 100, v))
+            return quoted + " is not a percentage (" + (size ? "75 to 150" : "20 to 100") + ")";
+        (size ? o.game.controlsSizePercent : o.game.controlsOpacityPercent) = v;
+        return {};
+    }
+    for (const char* section : {"keys.", "gamepad."}) {
+        const std::string prefix = section;
+        if (key.rfind(prefix, 0) != 0) continue;
+        const std::string action = key.substr(prefix.size());
+        for (int i = 0; i < kActionCount; ++i) {
+            if (action != actionKey(static_cast<Action>(i))) continue;
+            if (value.empty() || value.size() > 40) return quoted + " is not a key name";
+            // A key that two actions share is found once the whole file is read.
+            auto& list = prefix == "keys." ? o.game.keys : o.game.pads;
+            list[static_cast<std::size_t>(i)] = value;
+            return {};
+        }
+    }
     return "unknown setting \"" + key + "\"";
 }
 
@@ -101,7 +148,7 @@ std::string helpText() {
     return R"(Usage: fieldwork-window [OPTION VALUE]...
 Plays Fieldwork in a window.
 
-Window (also kept in settings.ini in the data folder; the command line wins):
+Window (also kept in settings.ini in the config folder; the command line wins):
   --width PIXELS          window width, 320 to 16384 (default 1280)
   --height PIXELS         window height, 240 to 16384 (default 720)
   --fullscreen on|off     start in full screen (default off; F11 switches)
@@ -111,8 +158,10 @@ Window (also kept in settings.ini in the data folder; the command line wins):
                           (default buttons; the main menu's choice is kept here)
 
 Game:
-  --data-dir DIR          folder of the saved progress and settings.ini
+  --data-dir DIR          folder of the saved progress
                           (default $XDG_DATA_HOME/fieldwork or ~/.local/share/fieldwork)
+  --config-dir DIR        folder of settings.ini, the settings screen's file
+                          (default $XDG_CONFIG_HOME/fieldwork or ~/.config/fieldwork)
   --memory-mb MB          the memory size the game sees, in megabytes (default: the machine's)
   --scene NAME            start in this scene instead of the start-up scene
 
@@ -152,7 +201,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         static const char* known[] = {"--width",    "--height",   "--fullscreen", "--vsync",
                                       "--adverts",  "--data-dir", "--memory-mb",  "--scene",
                                       "--scenario", "--after",    "--screenshot", "--frame-stats",
-                                      "--frame-dt", "--controls"};
+                                      "--frame-dt", "--controls", "--config-dir"};
         bool isKnown = false;
         for (const char* k : known) isKnown = isKnown || arg == k;
         if (!isKnown) throw OptionError("unknown option \"" + printable(arg) + "\" (see --help)");
@@ -173,6 +222,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--data-dir") {
             if (value.empty()) throw bad("is not a folder");
             o.dataDir = value;
+        } else if (arg == "--config-dir") {
+            if (value.empty()) throw bad("is not a folder");
+            o.configDir = value;
         } else if (arg == "--memory-mb") {
             if (!parseInt(value, 1, 1 << 24, o.memoryMB))
                 throw bad("is not a memory size in megabytes (a whole number from 1 to 16777216)");
@@ -330,17 +382,23 @@ std::vector<std::string> readSettingsFile(const std::filesystem::path& file, Win
     struct Context {
         SettingsText* text;
         WindowOptions* options;
-    } ctx{&text, &o};
-    auto handler = [](void* user, const char* /*section*/, const char* key,
-                      const char* value) -> int {
+        std::vector<std::pair<std::string, int>> bindingLines;
+    } ctx{&text, &o, {}};
+    auto handler = [](void* user, const char* section, const char* key, const char* value) -> int {
         auto* c = static_cast<Context*>(user);
-        // A section header is allowed and ignored: every key is a window setting.
+        // The bindings have sections of their own; any other section header is allowed
+        // and ignored, its keys being window settings.
         const int line = c->text->current;
         if (line >= 1) c->text->used[static_cast<std::size_t>(line - 1)] = true;
-        const std::string k = printable(lower(key)), v = printable(value);
+        const std::string sec = lower(section);
+        std::string k = printable(lower(key));
+        const std::string v = printable(value);
+        if (sec == "keys" || sec == "gamepad") k = sec + "." + k;
         std::string err = applySetting(*c->options, k, v);
         if (!err.empty())
             c->text->problems.emplace_back(line, k + ": " + err + "; the default is used");
+        else if (sec == "keys" || sec == "gamepad")
+            c->bindingLines.emplace_back(k, line);
         return 1;
     };
     ini_parse_stream(&nextLine, &text, handler, &ctx);
@@ -355,6 +413,29 @@ std::vector<std::string> readSettingsFile(const std::filesystem::path& file, Win
         text.problems.emplace_back(static_cast<int>(i + 1), "expected \"key = value\", found \"" +
                                                                 printable(l) + "\"; ignored");
     }
+    // One key for two actions would do both at once: the first line met gives way, and its
+    // action keeps its default (or nothing, if the default is taken too).
+    for (auto& [k, line] : ctx.bindingLines) {
+        const bool isKey = k.rfind("keys.", 0) == 0;
+        const std::string action = k.substr(isKey ? 5 : 8);
+        auto& list = isKey ? o.game.keys : o.game.pads;
+        const auto& defaults =
+            isKey ? GameSettings::defaults().keys : GameSettings::defaults().pads;
+        for (int i = 0; i < kActionCount; ++i) {
+            if (actionKey(static_cast<Action>(i)) != action) continue;
+            const std::string value = list[static_cast<std::size_t>(i)];
+            const int other = isKey ? o.game.keyOwner(value, i) : o.game.padOwner(value, i);
+            if (other < 0) break;
+            const std::string back = defaults[static_cast<std::size_t>(i)];
+            const bool free = (isKey ? o.game.keyOwner(back, i) : o.game.padOwner(back, i)) < 0;
+            list[static_cast<std::size_t>(i)] = free ? back : std::string();
+            text.problems.emplace_back(line,
+                                       k + ": \"" + value + "\" is already bound to " +
+                                           std::string(actionKey(static_cast<Action>(other))) +
+                                           (free ? "; the default is used" : "; left unbound"));
+            break;
+        }
+    }
     std::stable_sort(text.problems.begin(), text.problems.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [line, what] : text.problems)
@@ -362,46 +443,46 @@ std::vector<std::string> readSettingsFile(const std::filesystem::path& file, Win
     return warnings;
 }
 
+std::string settingsText(const WindowOptions& o) {
+    std::ostringstream out;
+    const GameSettings& g = o.game;
+    out << "# Fieldwork settings, as the settings screen keeps them. Command-line options win\n"
+        << "# over these. on/off values also take true/false, yes/no, 1/0.\n"
+        << "\n# Display: window size in pixels (320..16384 wide, 240..16384 high)\n"
+        << "width = " << o.width << "\n"
+        << "height = " << o.height << "\n"
+        << "fullscreen = " << (o.fullscreen ? "on" : "off") << "\n"
+        << "vsync = " << (o.vsync ? "on" : "off") << "\n"
+        << "# Graphics: auto (what this computer was rated for), low, medium or high\n"
+        << "graphics = " << lower(std::string(graphicsName(g.graphics))) << "\n"
+        << "# Sound (the volume itself is kept with the saved progress)\n"
+        << "music = " << (g.music ? "on" : "off") << "\n"
+        << "# Controls: buttons, tilt, wheel or joystick, as chosen in the main menu\n"
+        << "controls = " << kSchemeNames[std::clamp(o.controlScheme, 0, 3)] << "\n"
+        << "# steering sensitivity, 0.5 to 2\n"
+        << "steering = " << g.steeringSensitivity << "\n"
+        << "# on-screen driving controls: size 75..150 and opacity 20..100, in percent\n"
+        << "controls_size = " << g.controlsSizePercent << "\n"
+        << "controls_opacity = " << g.controlsOpacityPercent << "\n"
+        << "# Game: off declines every advert\n"
+        << "adverts = " << (o.adverts ? "on" : "off") << "\n"
+        << "\n# Keys, by their names on the keyboard (Space, Return, Left, Left Shift, B ...)\n"
+        << "[keys]\n";
+    for (int i = 0; i < kActionCount; ++i)
+        out << actionKey(static_cast<Action>(i)) << " = " << g.keys[static_cast<std::size_t>(i)]
+            << "\n";
+    out << "\n# Gamepad buttons: a, b, x, y, back, start, leftshoulder, rightshoulder,\n"
+        << "# leftstick, rightstick, dpup, dpdown, dpleft, dpright\n"
+        << "[gamepad]\n";
+    for (int i = 0; i < kActionCount; ++i)
+        out << actionKey(static_cast<Action>(i)) << " = " << g.pads[static_cast<std::size_t>(i)]
+            << "\n";
+    return out.str();
+}
+
 bool writeSettingsFile(const std::filesystem::path& file, const WindowOptions& o,
                        std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = "cannot write " + file.string() + ": " + why;
-        return false;
-    };
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) return fail(ec.message());
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        errno = 0;
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return fail(errno ? std::strerror(errno) : "cannot create " + tmp.string());
-        out << "# Fieldwork window settings. Command-line options win over these.\n"
-            << "# Window size in pixels (320..16384 wide, 240..16384 high).\n"
-            << "width = " << o.width << "\n"
-            << "height = " << o.height << "\n"
-            << "# on or off\n"
-            << "fullscreen = " << (o.fullscreen ? "on" : "off") << "\n"
-            << "vsync = " << (o.vsync ? "on" : "off") << "\n"
-            << "# off declines every advert\n"
-            << "adverts = " << (o.adverts ? "on" : "off") << "\n"
-            << "# driving controls chosen in the main menu: buttons, tilt, wheel or joystick\n"
-            << "controls = " << kSchemeNames[std::clamp(o.controlScheme, 0, 3)] << "\n";
-        out.close();
-        if (!out) {
-            std::string why = errno ? std::strerror(errno) : "write failed";
-            std::filesystem::remove(tmp, ec);
-            return fail(why);
-        }
-    }
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        std::string why = ec.message();
-        std::filesystem::remove(tmp, ec);
-        return fail(why);
-    }
-    return true;
+    return writeFileAtomically(file, settingsText(o), error);
 }
 
 }  // namespace fw::drivers

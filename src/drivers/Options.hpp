@@ -1,11 +1,13 @@
 #pragma once
-// The window's options: a small settings file in the data folder (settings.ini, next to
-// the saves) and the command line, whose values win over the file's.
+// The window's options: a small settings file in the config folder (settings.ini) and the
+// command line, whose values win over the file's.
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/GameSettings.hpp"
 
 namespace fw::drivers {
 
@@ -19,10 +21,14 @@ struct WindowOptions {
     // The driving-control scheme chosen in the main menu: 0 buttons, 1 tilt, 2 steering
     // wheel, 3 joystick. The window writes a new choice back to the file.
     int controlScheme = 0;
+    // The rest of the settings screen: graphics, music, steering, on-screen controls and
+    // the key and gamepad bindings (its display and advert values are the ones above).
+    GameSettings game;
 
     // Command line only.
-    std::filesystem::path dataDir;  // empty: the default data folder
-    int memoryMB = -1;              // < 0: the machine's
+    std::filesystem::path dataDir;    // empty: the default data folder
+    std::filesystem::path configDir;  // empty: the default config folder
+    int memoryMB = -1;                // < 0: the machine's
     std::filesystem::path screenshot;
     double after = 0.0;  // seconds of game frames before the screenshot or the frame statistics
     std::filesystem::path scenario;
@@ -48,7 +54,8 @@ struct CommandLine {
 CommandLine parseCommandLine(int argc, const char* const* argv);
 std::string helpText();
 
-// Applies one setting (a settings-file key without dashes). Returns an error text, empty
+// Applies one setting (a settings-file key without dashes; a binding as "keys.brake" or
+// "gamepad.brake"). Returns an error text, empty
 // when the value was taken.
 std::string applySetting(WindowOptions& o, const std::string& key, const std::string& value);
 
@@ -57,9 +64,12 @@ std::string applySetting(WindowOptions& o, const std::string& key, const std::st
 // Only a regular file of at most 64 KiB is read (a FIFO or a device is refused unread);
 // a UTF-8 byte-order mark is skipped; what the file holds is quoted printable.
 std::vector<std::string> readSettingsFile(const std::filesystem::path& file, WindowOptions& o);
-// Writes a settings file with the given values and a comment per key. Returns false when
-// it cannot be written (a read-only data folder is not an error for the game), with the
-// reason in `error` when given.
+// The settings file's text: every setting with a comment, the bindings in [keys] and
+// [gamepad] sections.
+std::string settingsText(const WindowOptions& o);
+// Writes a settings file with the given values and a comment per key, atomically. Returns false
+// when it cannot be written (a read-only data folder is not an error for the game), with the reason
+// in `error` when given.
 bool writeSettingsFile(const std::filesystem::path& file, const WindowOptions& o,
                        std::string* error = nullptr);
 

@@ -317,6 +317,7 @@ void UiRenderer::flush() {
 
 void UiRenderer::quad(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 color, float mode,
                       float radius, float p1, float p2, glm::vec4 uv) {
+    color.a *= opacity_;
     if (color.a <= 0.0f || half.x <= 0.0f || half.y <= 0.0f) return;
     // One pixel of margin for the soft edge.
     glm::vec2 e = half + glm::vec2(mode == 2 ? 0.0f : 1.0f);

@@ -86,10 +86,15 @@ class UiRenderer {
     static const std::vector<std::string>& iconNames();
     const std::set<std::string>& unknownIcons() const { return unknownIcons_; }
 
+    // Everything drawn from now on is this much see-through (1 opaque): the on-screen
+    // driving controls at the player's opacity.
+    void setOpacity(float o) { opacity_ = o; }
+
   private:
     struct V {
         float x, y, lx, ly, hx, hy, r, g, b, a, mode, radius, p1, p2, u, v;
     };
+    float opacity_ = 1.0f;
     void quad(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 color, float mode, float radius,
               float p1, float p2, glm::vec4 uv = {0, 0, 0, 0});
     void flush();

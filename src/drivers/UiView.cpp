@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drivers/HudGuidance.hpp"
+#include "platform/core/GameSettings.hpp"
 #include "platform/core/Notices.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/kits/AdService.hpp"
@@ -187,6 +188,7 @@ void UiView::drawDrivingControls(const DrivingControls& dc, int width, int heigh
         return UiRect{c.x - r.w * 0.5f * k, c.y - r.h * 0.5f * k, r.w * k, r.h * k};
     };
     const glm::vec4 base{0.05f, 0.07f, 0.05f, 0.45f}, rim{1, 1, 1, 0.55f};
+    r_.setOpacity(static_cast<float>(gameSettings().controlsOpacityPercent) / 100.0f);
     for (const ControlWidget& w : dc.widgets()) {
         UiRect r = toScreen(w.rect);
         glm::vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
@@ -240,6 +242,7 @@ void UiView::drawDrivingControls(const DrivingControls& dc, int width, int heigh
             }
         }
     }
+    r_.setOpacity(1.0f);
 }
 
 void UiView::drawAdverts(int width, int height, double realTime) {
@@ -342,6 +345,13 @@ void UiView::draw(Scene* scene, int width, int height, double realTime) {
     r_.begin(width, height);
     const float scale = screenScale(width, height);
     for (const Widget& w : widgets_) drawObject(w, scale, width, height);
+    // The keyboard's or pad's focus: a ring round the widget, while it is still shown.
+    if (SceneObject* f = focusedWidget())
+        for (const Widget& w : widgets_)
+            if (w.obj == f)
+                r_.outline({w.rect.x - 4 * scale, w.rect.y - 4 * scale, w.rect.w + 8 * scale,
+                            w.rect.h + 8 * scale},
+                           {1.0f, 0.85f, 0.2f, 1.0f}, 12 * scale, 3 * scale);
     drawAdverts(width, height, realTime);
     drawKeyHelp(width, height);
     drawNotices(width, height);

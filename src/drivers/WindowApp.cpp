@@ -21,6 +21,7 @@
 #include "drivers/UiView.hpp"
 #include "platform/audio/SceneAudio.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/GameSettings.hpp"
 #include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
@@ -173,6 +174,7 @@ void WindowApp::open() {
     AdService::instance().setHoldsInterstitials(true);
     setControlScheme(static_cast<ControlScheme>(std::clamp(opt_.controlScheme, 0, 3)));
     keptScheme_ = opt_.controlScheme;
+    startSettings();
 
     if (!opt_.scenario.empty()) {
         // The scenario decides where the game starts (its `start` or `scene` steps).
@@ -207,6 +209,7 @@ float WindowApp::toDrawableY(float y) const {
 
 void WindowApp::toggleFullscreen() {
     fullscreen_ = !fullscreen_;
+    gameSettings().fullscreen = fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
@@ -227,24 +230,45 @@ void WindowApp::handleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_TAB) ffKey_ = false;
+            if (e.key.keysym.sym == SDLK_TAB ||
+                boundAction(e.key.keysym.sym) == Action::FastForward)
+                ffKey_ = false;
             break;
         case SDL_CONTROLLERBUTTONUP:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) ffPad_ = false;
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A ||
+                boundPadAction(e.cbutton.button) == Action::FastForward)
+                ffPad_ = false;
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_TAB) ffKey_ = true;
             if (e.key.repeat) break;
+            // The settings screen waits for a key to bind: this one is it.
+            if (listeningForBinding()) {
+                offerKeyForBinding(SDL_GetKeyName(e.key.keysym.sym));
+                break;
+            }
+            if (e.key.keysym.sym == SDLK_TAB ||
+                boundAction(e.key.keysym.sym) == Action::FastForward)
+                ffKey_ = true;
             if (e.key.keysym.sym == SDLK_F11 ||
                 (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
                 toggleFullscreen();
+            else if (const char* bound = boundUiKey(boundAction(e.key.keysym.sym)))
+                pressKey(s, bound);
             else if (const char* name = keyName(e.key.keysym.sym))
                 pressKey(s, name);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
+            if (listeningForBinding()) {
+                if (const char* b = SDL_GameControllerGetStringForButton(
+                        static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+                    offerPadForBinding(b);
+                break;
+            }
+            if (boundPadAction(e.cbutton.button) == Action::FastForward) ffPad_ = true;
+            if (const char* name = boundUiKey(boundPadAction(e.cbutton.button))) pressKey(s, name);
             // Start and B pause, resume and go back; A is OK, and held it fast-forwards.
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
-                e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+            else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
+                     e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
                 pressKey(s, "Escape");
             else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
                 ffPad_ = true;
@@ -326,7 +350,8 @@ void WindowApp::draw() {
     int w = 0, h = 0;
     drawableSize(w, h);
     if (w <= 0 || h <= 0) return;
-    const int quality = qualityLevel();
+    // The settings' Graphics choice changes what is drawn, not the engine's level.
+    const int quality = drawQuality(gameSettings().graphics, qualityLevel());
     ensureTarget(w, h, quality >= 2 && !softwareRenderer_ ? 4 : 0);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     Scene* s = engine().scene();
@@ -403,6 +428,7 @@ bool WindowApp::step() {
     while (SDL_PollEvent(&e)) handleEvent(e);
     if (quit_ || process().quitRequested) return false;
     keepControlScheme();
+    keepSettings();
     input_->poll(engine().input);
     if (process().screenNeverSleeps && !screensaverOff_) {
         SDL_DisableScreenSaver();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -71,6 +72,14 @@ class WindowApp {
     void handleEvent(const SDL_Event& e);
     bool holdForAdvert(Uint64 now);
     void keepControlScheme();
+    // The settings screen's changes: applied to the window at once, and kept in the file.
+    void startSettings();
+    void keepSettings();
+    // The rebindable action a key or pad button is bound to, if any.
+    static std::optional<Action> boundAction(SDL_Keycode key);
+    static std::optional<Action> boundPadAction(Uint8 button);
+    // The interface key an action presses ("Escape" for Back), or null.
+    static const char* boundUiKey(std::optional<Action> a);
     void draw();
     void syncAudio();
     void ensureTarget(int w, int h, int samples);
@@ -109,6 +118,8 @@ class WindowApp {
     Uint64 advertSince_ = 0;
     bool holding_ = false;
     int keptScheme_ = 0;
+    int appliedSettings_ = 0;     // the settings revision the window shows
+    GameSettings shownSettings_;  // what that revision held
     double advertTimeout_ = kAdvertSeconds;
     // Fast-forward inputs held: Tab, the right mouse button, a pad's A button.
     bool ffKey_ = false, ffMouse_ = false, ffPad_ = false;

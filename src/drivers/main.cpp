@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "drivers/ConfigPlace.hpp"
 #include "drivers/Options.hpp"
 #include "drivers/WindowApp.hpp"
 #include "platform/store/SavedPrefs.hpp"
@@ -41,16 +42,33 @@ int main(int argc, char** argv) {
         std::cerr << "fieldwork-window: " << e.what() << "\n";
         return 1;
     }
-    // The settings file first, then the command line over it.
-    const auto settingsFile = opts.dataDir / "settings.ini";
-    std::error_code ec;
-    bool existed = std::filesystem::exists(settingsFile, ec);
-    for (const std::string& w : readSettingsFile(settingsFile, opts))
-        std::cerr << "fieldwork-window: " << w << "\n";
-    // A first run keeps the defaults; the command line's values are for this run only.
-    std::string writeError;
-    if (!existed && !writeSettingsFile(settingsFile, WindowOptions{}, &writeError))
-        std::cerr << "fieldwork-window: " << writeError << "; the settings are not kept\n";
+    if (opts.configDir.empty()) opts.configDir = defaultConfigDir();
+    // The settings file first, then the command line over it. Without any config folder
+    // (no HOME) the game runs on its defaults and keeps nothing.
+    std::filesystem::path settingsFile;
+    if (opts.configDir.empty()) {
+        std::cerr << "fieldwork-window: no folder for settings (neither XDG_CONFIG_HOME nor "
+                     "HOME is set); the default settings are used and not kept\n";
+    } else {
+        settingsFile = opts.configDir / "settings.ini";
+        // Earlier builds kept the file beside the saves.
+        const std::string moved = moveOldSettings(opts.dataDir / "settings.ini", settingsFile);
+        if (!moved.empty()) std::cerr << "fieldwork-window: " << moved << "\n";
+        std::error_code ec;
+        if (!std::filesystem::exists(settingsFile, ec) &&
+            std::filesystem::is_regular_file(opts.dataDir / "settings.ini", ec))
+            settingsFile = opts.dataDir / "settings.ini";  // could not be moved: read it there
+        bool existed = std::filesystem::exists(settingsFile, ec);
+        for (const std::string& w : readSettingsFile(settingsFile, opts))
+            std::cerr << "fieldwork-window: " << w << "\n";
+        // A first run keeps the defaults; the command line's values are for this run only.
+        std::string writeError;
+        if (!existed && !writeSettingsFile(settingsFile, WindowOptions{}, &writeError)) {
+            std::cerr << "fieldwork-window: " << writeError
+                      << "; the default settings are used and not kept\n";
+            settingsFile.clear();
+        }
+    }
     for (auto& [k, v] : cl.settings) applySetting(opts, k, v);
     opts.settingsFile = settingsFile;
 

@@ -6,6 +6,8 @@
 #include "menus/Mainmenu.hpp"
 #include "menus/Music.hpp"
 #include "menus/PanelCloser.hpp"
+#include "menus/Settings.hpp"
+#include "menus/SettingsOpener.hpp"
 #include "menus/Splash.hpp"
 #include "menus/Top_Banners.hpp"
 #include "menus/VehicleSelection.hpp"
@@ -33,11 +35,14 @@ void registerMenuScripts() {
     r.add(Interstitial::classInfo());
     r.add(Interstitial1::classInfo());
     r.add(PanelCloser::classInfo());
+    r.add(Settings::classInfo());
+    r.add(SettingsOpener::classInfo());
 
     static const bool resetsRegistered = [] {
         onProcessReset([] {
             Mainmenu::camfar = 0;
             VehicleSelection::_index = 0;
+            SettingsOpener::openedFrom = -1;
             LevelSelection1::LevelNo = 0;
             LevelSelection2::LevelNo = 0;
             Music::_index = 0;

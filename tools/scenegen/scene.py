@@ -133,7 +133,14 @@ def canvas(mode, texts):
                           button("Resume", "Resume", M + ".resume", ([0.5, 0.5], [0.5, 0.5], [-100, -10], [100, 50]),
                                  keys=PAUSE_KEYS + OK_KEYS)]
                 + row([("Restart", "Restart", "restart"), ("Home", "Home", "Home"), ("Levels", "Levels", "Levelbtn")],
-                      default=False)))
+                      default=False)
+                + [button("Settings", "Settings", "/Canvas/PausePanel/SettingsOpener.Open",
+                          ([0.5, 0.5], [0.5, 0.5], [-100, -80], [100, -20]), (0.2, 0.45, 0.75, 1))],
+                comps=[{"type": "SettingsOpener", "overlay": "/Canvas/SettingsPanel", "hide": "/Canvas/PausePanel"}]))
+    # The pause menu's Settings: the settings screen's content over the paused level.
+    import settings  # it builds on this module's helpers
+
+    c.add(settings.overlay("/Canvas", "/Canvas/PausePanel"))
     c.add(panel("CompletePanel", [0, 0, 0, 0.8], big, modal=True,
                 children=[title("Level complete"),
                           label("Coins", "0", ([0.5, 0.5], [0.5, 0.5], [8, 0], [200, 50]), 36,

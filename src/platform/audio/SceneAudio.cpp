@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "platform/core/Components.hpp"
+#include "platform/core/GameSettings.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/core/Scene.hpp"
 
@@ -35,7 +36,8 @@ void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
         SourceState s;
         s.key = key;
         s.clip = a->clip;
-        s.volume = a->volume;
+        // Music off in the settings silences the tracks, not the game's own sounds.
+        s.volume = !gameSettings().music && a->clip.rfind("music", 0) == 0 ? 0.0f : a->volume;
         s.loop = a->loop;
         s.playing = a->isPlaying() || a->isPaused();
         s.paused = a->isPaused();

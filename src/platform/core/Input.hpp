@@ -23,12 +23,21 @@ struct Input {
     float tilt = 0.0f;
     bool hasTilt = false;
 
+    // The driving keys were set by one key press (a scenario's key step), not held: they
+    // go back to rest after the frame, as the key's release would.
+    bool keysTapped = false;
+
     float axis(const char* name) const;
     // Per-frame values go back to rest after a frame has used them.
     void endFrame() {
         pointerWentDown = false;
         pointerWentUp = false;
         mouseX = 0.0f;
+        if (keysTapped) {
+            keyThrottle = keySteer = 0.0f;
+            keyBrake = false;
+            keysTapped = false;
+        }
     }
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <deque>
 
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameSettings.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/kits/AdService.hpp"
@@ -231,10 +233,76 @@ const char* const kKeyNames[] = {"Escape", "P",  "Enter", "Space", "Backspace", 
                                  "F1",     "Up", "Down",  "Left",  "Right"};
 
 bool keyHelp = false;
+SceneObject* focus = nullptr;
 [[maybe_unused]] const bool keyHelpReset = [] {
-    onProcessReset([] { keyHelp = false; });
+    onProcessReset([] {
+        keyHelp = false;
+        focus = nullptr;
+    });
     return true;
 }();
+
+bool focusable(SceneObject* o) {
+    if (auto* b = o->get<Button>(); b && b->enabled() && b->interactable) return true;
+    auto* s = o->get<Slider>();
+    return s && s->enabled();
+}
+
+// Moves the focus, or works the focused widget, for one key. Returns whether it did.
+bool focusKey(const std::vector<UiWidget>& widgets, int modal, const std::string& name) {
+    if (modal < 0) {
+        focus = nullptr;  // the panel it was in is gone
+        return false;
+    }
+    const UiWidget* current = nullptr;
+    std::vector<const UiWidget*> candidates;
+    for (std::size_t i = static_cast<std::size_t>(modal); i < widgets.size(); ++i) {
+        if (!focusable(widgets[i].obj)) continue;
+        candidates.push_back(&widgets[i]);
+        if (widgets[i].obj == focus) current = &widgets[i];
+    }
+    if (!current) focus = nullptr;
+    if (name == "Enter") {
+        if (!current) return false;
+        if (Button* b = current->obj->get<Button>(); b && b->enabled()) return b->press();
+        return false;
+    }
+    float dx = 0, dy = 0;
+    if (name == "Left") dx = -1;
+    if (name == "Right") dx = 1;
+    if (name == "Up") dy = -1;
+    if (name == "Down") dy = 1;
+    if (dx == 0 && dy == 0) return false;
+    if (candidates.empty()) return false;
+    if (!current) {
+        focus = candidates.front()->obj;
+        return true;
+    }
+    if (Slider* sl = current->obj->get<Slider>(); sl && sl->enabled() && dx != 0) {
+        sl->setValue(sl->value() + dx * (sl->maxValue - sl->minValue) * 0.1f);
+        return true;
+    }
+    const float cx = current->rect.x + current->rect.w * 0.5f;
+    const float cy = current->rect.y + current->rect.h * 0.5f;
+    const UiWidget* best = nullptr;
+    float bestScore = 0;
+    for (const UiWidget* w : candidates) {
+        if (w == current) continue;
+        const float ox = w->rect.x + w->rect.w * 0.5f - cx, oy = w->rect.y + w->rect.h * 0.5f - cy;
+        const float along = ox * dx + oy * dy;
+        // Within 45 degrees of the way asked, the nearest; one off to the side counts as
+        // farther.
+        const float side = std::fabs(ox * dy) + std::fabs(oy * dx);
+        if (along <= 1.0f || side > along) continue;
+        const float score = along + 2.0f * side;
+        if (!best || score < bestScore) {
+            best = w;
+            bestScore = score;
+        }
+    }
+    if (best) focus = best->obj;
+    return true;
+}
 
 }  // namespace
 
@@ -242,6 +310,10 @@ bool isKeyName(const std::string& name) {
     for (const char* k : kKeyNames)
         if (name == k) return true;
     return name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z';
+}
+
+SceneObject* focusedWidget() {
+    return focus;
 }
 
 bool keyHelpShown() {
@@ -276,6 +348,8 @@ bool pressKey(Scene* scene, const std::string& name) {
         }
         return false;
     }
+    // The settings screen waits for a key to bind: this one is it, whatever it would do.
+    if (listeningForBinding()) return offerKeyForBinding(name == "Enter" ? "Return" : name);
     if (name == "F1") {
         keyHelp = !keyHelp;
         return true;
@@ -287,13 +361,25 @@ bool pressKey(Scene* scene, const std::string& name) {
     // Keys are laid out like the pointer, at the reference size; only the order matters.
     const auto widgets = collectWidgets(scene, 1280.0f, 720.0f);
     const int modal = topModal(widgets);
+    if (focusKey(widgets, modal, name)) return true;
     for (int i = static_cast<int>(widgets.size()) - 1; i >= 0 && i >= modal; --i) {
         Button* b = widgets[static_cast<std::size_t>(i)].obj->get<Button>();
         if (!b || !b->enabled() || !b->interactable) continue;
         if (std::find(b->keys.begin(), b->keys.end(), name) == b->keys.end()) continue;
         return b->press();
     }
-    return false;
+    // A driving key tapped: held for one frame, through the player's bindings.
+    const std::string bound = name == "Enter" ? "Return" : name;
+    const DriveKeys d = driveKeys(gameSettings(), [&](const std::string& k) {
+        return gameSettings().keyOwner(k) == gameSettings().keyOwner(bound);
+    });
+    if (d.throttle == 0.0f && d.steer == 0.0f && !d.brake) return false;
+    Input& in = engine().input;
+    in.keyThrottle = d.throttle;
+    in.keySteer = d.steer;
+    in.keyBrake = d.brake;
+    in.keysTapped = true;
+    return true;
 }
 
 }  // namespace fw

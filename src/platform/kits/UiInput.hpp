@@ -81,6 +81,11 @@ bool screenHeld(Scene* scene);
 // hides the key help; otherwise the key presses the button that takes it (see above).
 // Returns whether the key did something.
 bool pressKey(Scene* scene, const std::string& name);
+// While a modal panel shows (a dialog, a pause menu, the settings screen), the arrow keys
+// move a focus among its buttons and sliders (to the nearest one that way), Left and Right
+// move a focused slider by a tenth, and Enter presses the focused button. The window
+// draws a ring round it. Null when nothing has the focus.
+SceneObject* focusedWidget();
 // Whether a name is one pressKey knows.
 bool isKeyName(const std::string& name);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/GameSettings.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/ControlSchemeChoice.hpp"
 #include "platform/kits/KitSystem.hpp"
@@ -36,6 +37,10 @@ float wrapDegrees(float a) {
     return a - 180.0f;
 }
 
+float controlsScale() {
+    return static_cast<float>(std::clamp(gameSettings().controlsSizePercent, 75, 150)) / 100.0f;
+}
+
 UiRect square(float cx, float cy, float r) {
     return UiRect{cx - r, cy - r, 2.0f * r, 2.0f * r};
 }
@@ -55,7 +60,13 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
     widgets_.clear();
     const bool held = in.pointerHeld && std::isfinite(in.pointerX) && std::isfinite(in.pointerY);
     const float px = in.pointerX, py = in.pointerY;
-    auto button = [&](ControlWidgetKind kind, const UiRect& r) {
+    // The player's on-screen controls size: each control grows or shrinks about its centre,
+    // what it takes presses on as well as what is drawn.
+    const float sizeK = controlsScale();
+    const float wheelR = kWheelRadius * sizeK, stickR = kStickRadius * sizeK;
+    auto button = [&](ControlWidgetKind kind, const UiRect& r0) {
+        const UiRect r{r0.x + r0.w * 0.5f * (1.0f - sizeK), r0.y + r0.h * 0.5f * (1.0f - sizeK),
+                       r0.w * sizeK, r0.h * sizeK};
         bool pressed = held && r.contains(px, py);
         widgets_.push_back({kind, r, pressed});
         return pressed;
@@ -106,7 +117,7 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
             float dist2 = dx * dx + dy * dy;
             if (!held) {
                 wheelHeld_ = false;
-            } else if (!wheelHeld_ && dist2 <= kWheelRadius * kWheelRadius) {
+            } else if (!wheelHeld_ && dist2 <= wheelR * wheelR) {
                 wheelHeld_ = true;
                 wheelPointerAngle_ = screenAngle(px, py, kWheelX, kWheelY);
             } else if (wheelHeld_ && dist2 > 100.0f) {
@@ -123,7 +134,7 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
                                   : wheelAngle_ - std::copysign(back, wheelAngle_);
             }
             widgets_.push_back(
-                {ControlWidgetKind::Wheel, square(kWheelX, kWheelY, kWheelRadius), wheelHeld_});
+                {ControlWidgetKind::Wheel, square(kWheelX, kWheelY, wheelR), wheelHeld_});
             if (wheelHeld_ || wheelAngle_ != 0.0f) {
                 out.steer += wheelAngle_ / kWheelLock;
                 out.active = true;
@@ -135,19 +146,19 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
             glm::vec2 d(px - kStickX, py - kStickY);
             if (!held)
                 knobHeld_ = false;
-            else if (!knobHeld_ && glm::dot(d, d) <= kStickRadius * kStickRadius)
+            else if (!knobHeld_ && glm::dot(d, d) <= stickR * stickR)
                 knobHeld_ = true;
             if (knobHeld_) {
                 float len = glm::length(d);
-                knob_ = len > kStickRadius ? d * (kStickRadius / len) : d;
+                knob_ = len > stickR ? d * (stickR / len) : d;
             } else {
                 knob_ = glm::vec2(0.0f);
             }
             widgets_.push_back(
-                {ControlWidgetKind::Joystick, square(kStickX, kStickY, kStickRadius), knobHeld_});
+                {ControlWidgetKind::Joystick, square(kStickX, kStickY, stickR), knobHeld_});
             if (knobHeld_) {
-                out.steer += knob_.x / kStickRadius;
-                out.throttle += -knob_.y / kStickRadius;  // up the screen drives forward
+                out.steer += knob_.x / stickR;
+                out.throttle += -knob_.y / stickR;  // up the screen drives forward
                 out.active = true;
             }
             break;
@@ -209,7 +220,8 @@ void DrivingControls::mirrorKeysAndPad(const Input& in) {
         }
     }
     shownWheelAngle_ = wheelHeld_ || wheelAngle_ != 0.0f ? wheelAngle_ : steer * kWheelLock * 0.5f;
-    shownKnob_ = knobHeld_ ? knob_ : glm::vec2(steer, -throttle) * (kStickRadius * 0.8f);
+    shownKnob_ =
+        knobHeld_ ? knob_ : glm::vec2(steer, -throttle) * (kStickRadius * controlsScale() * 0.8f);
 }
 
 void DrivingControls::onActivated() {
@@ -272,6 +284,9 @@ const ClassInfo& CarController::classInfo() {
                                       .field("rollingResistance", &CarController::rollingResistance)
                                       .nonNegative()
                                       .field("engineBraking", &CarController::engineBraking)
+                                      .nonNegative()
+                                      // what the controls ask this frame (scenarios read it)
+                                      .field("brake", &CarController::brake)
                                       .nonNegative()
                                       .build();
     return info;

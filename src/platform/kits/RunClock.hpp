@@ -39,8 +39,8 @@ class RunClock {
 
 RunClock& runClock();
 
-// "1:23.4": minutes, seconds and tenths, the tenths cut (not rounded), so a shown time
-// never beats the one that was run.
+// "1:23.4": minutes, seconds and tenths, cut rather than rounded as a stopwatch shows them,
+// so a time does not tick over to the next second before it is there.
 std::string formatRunTime(double seconds);
 
 }  // namespace fw

@@ -648,6 +648,10 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
         if (play) {
             const auto frame = static_cast<std::size_t>(r.frames);
             if (frame >= play->inputs.size()) break;
+            if (options.beforeFrame && !options.beforeFrame(r.frames)) {
+                r.note = "stopped at frame " + std::to_string(r.frames);
+                break;
+            }
             for (const auto& p : play->presses) {
                 if (p.frame != frame) continue;
                 SceneObject* o = engine().scene() ? engine().scene()->find(p.path) : nullptr;

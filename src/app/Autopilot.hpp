@@ -5,6 +5,7 @@
 // pure-pursuit steering and speed control, stands still while the game holds the vehicle
 // (cut-ins, task starts, finish views) and presses the instruction panel's button.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -44,6 +45,8 @@ struct AutoplayOptions {
     // Plays *play instead of driving: its start (store, vehicle, device tier) and its
     // inputs frame by frame; the play ends with its last frame (or a panel before it).
     const Replay* play = nullptr;
+    // With play: called before each frame with its number; false stops the play there.
+    std::function<bool(long long)> beforeFrame;
 };
 
 // Parses "farming:3", "wheat:10" or "all" into (mode, level) pairs; throws

@@ -1,7 +1,9 @@
 #include "app/ReplayCommand.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
+#include <string>
 
 #include "app/Autopilot.hpp"
 #include "app/Boot.hpp"
@@ -21,6 +23,36 @@ const char* outcomeText(Replay::Outcome o) {
 }
 }  // namespace
 
+std::string replayMismatch(const Replay& replay, const std::string& file,
+                           const std::filesystem::path& assetDir) {
+    if (replay.gameVersion != gameVersion())
+        return file + " was recorded by game version " + replay.gameVersion + ", this is " +
+               gameVersion() + "; it cannot be replayed";
+    const std::uint64_t here = contentHash(assetDir);
+    if (replay.contentHash != here)
+        return file + " was recorded with other scene files (content hash " +
+               hex(replay.contentHash) + ", these are " + hex(here) + "); it cannot be replayed";
+    return {};
+}
+
+int reportReplay(const Replay& replay, const std::string& file, const AutoplayResult& r,
+                 std::ostream& out) {
+    const Replay::Outcome outcome = r.won      ? Replay::Won
+                                    : r.failed ? Replay::Failed
+                                               : Replay::Neither;
+    out << file << ": " << replay.mode << " " << replay.level << " " << outcomeText(outcome) << ", "
+        << r.frames << " frames, end state " << hex(r.endHash) << "\n";
+    const bool same = outcome == replay.outcome && r.endHash == replay.endHash &&
+                      r.frames == static_cast<long long>(replay.inputs.size());
+    if (same) {
+        out << "as recorded\n";
+        return 0;
+    }
+    out << "differs from the recording: " << outcomeText(replay.outcome) << ", "
+        << replay.inputs.size() << " frames, end state " << hex(replay.endHash) << "\n";
+    return 1;
+}
+
 int runReplayCommand(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     Replay replay;
     try {
@@ -30,15 +62,8 @@ int runReplayCommand(const CommandLine& cl, std::ostream& out, std::ostream& err
         return 2;
     }
     const std::string file = cl.replay.string();
-    if (replay.gameVersion != gameVersion()) {
-        err << "fieldwork: " << file << " was recorded by game version " << replay.gameVersion
-            << ", this is " << gameVersion() << "; it cannot be replayed\n";
-        return 2;
-    }
-    if (replay.contentHash != contentHash(cl.assetDir)) {
-        err << "fieldwork: " << file << " was recorded with other scene files (content hash "
-            << hex(replay.contentHash) << ", these are " << hex(contentHash(cl.assetDir))
-            << "); it cannot be replayed\n";
+    if (std::string why = replayMismatch(replay, file, cl.assetDir); !why.empty()) {
+        err << "fieldwork: " << why << "\n";
         return 2;
     }
     BootOptions boot;
@@ -56,20 +81,7 @@ int runReplayCommand(const CommandLine& cl, std::ostream& out, std::ostream& err
         return 2;
     }
     resetProcess();
-    const Replay::Outcome outcome = r.won      ? Replay::Won
-                                    : r.failed ? Replay::Failed
-                                               : Replay::Neither;
-    out << file << ": " << replay.mode << " " << replay.level << " " << outcomeText(outcome) << ", "
-        << r.frames << " frames, end state " << hex(r.endHash) << "\n";
-    const bool same = outcome == replay.outcome && r.endHash == replay.endHash &&
-                      r.frames == static_cast<long long>(replay.inputs.size());
-    if (same) {
-        out << "as recorded\n";
-        return 0;
-    }
-    out << "differs from the recording: " << outcomeText(replay.outcome) << ", "
-        << replay.inputs.size() << " frames, end state " << hex(replay.endHash) << "\n";
-    return 1;
+    return reportReplay(replay, file, r, out);
 }
 
 }  // namespace fw

@@ -120,6 +120,8 @@ Captures and measurements:
   --scenario FILE         play this scenario file first (as the headless runner does)
   --after SECONDS         run the game this many seconds of frames before a capture
                           or a measurement (default 0)
+  --replay FILE           show a replay (made with fieldwork --record): 1, 2 and 4 set
+                          its speed, Space or P pauses, Escape ends it
   --screenshot FILE.png   write a picture of the window after --after seconds, then quit
   --frame-stats N         measure N frames after --after seconds, print the median, 95th and
                           99th percentile frame times (whole frame and game+physics), then quit
@@ -152,7 +154,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         static const char* known[] = {"--width",    "--height",   "--fullscreen", "--vsync",
                                       "--adverts",  "--data-dir", "--memory-mb",  "--scene",
                                       "--scenario", "--after",    "--screenshot", "--frame-stats",
-                                      "--frame-dt", "--controls"};
+                                      "--frame-dt", "--controls", "--replay"};
         bool isKnown = false;
         for (const char* k : known) isKnown = isKnown || arg == k;
         if (!isKnown) throw OptionError("unknown option \"" + printable(arg) + "\" (see --help)");
@@ -185,6 +187,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--after") {
             if (!parseDouble(value, 0.0, 86400.0, o.after))
                 throw bad("is not a number of seconds (0 to 86400)");
+        } else if (arg == "--replay") {
+            if (value.empty()) throw bad("is not a file name");
+            o.replay = value;
         } else if (arg == "--screenshot") {
             if (value.empty()) throw bad("is not a file name");
             o.screenshot = value;

@@ -479,6 +479,7 @@ double percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int WindowApp::run() {
+    if (!opt_.replay.empty()) return runReplay();
     int status = 0;
     if (!opt_.scenario.empty()) {
         // The scenario steps run the engine's frames themselves; drawing waits for them.

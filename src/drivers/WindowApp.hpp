@@ -68,6 +68,9 @@ class WindowApp {
     bool fastForwarding() const { return fastForwarding_; }
 
   private:
+    // --replay: shows the replay's frames, then prints its outcome as the headless
+    // game does; returns that exit status.
+    int runReplay();
     void handleEvent(const SDL_Event& e);
     bool holdForAdvert(Uint64 now);
     void keepControlScheme();

@@ -604,6 +604,7 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
                 prefs.setInt(e.key, e.intValue);
         }
         Mainmenu::camfar = play->deviceTier;
+        setControlScheme(static_cast<ControlScheme>(play->controlScheme));
         VehicleSelection::_index = play->vehicle;
     }
     if (record) {
@@ -611,6 +612,7 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
         record->level = level;
         record->vehicle = VehicleSelection::_index;
         record->deviceTier = Mainmenu::camfar;
+        record->controlScheme = static_cast<int>(controlScheme());
         record->store = SavedPrefs::instance().all();
         record->presses.clear();
         record->inputs.clear();
@@ -639,7 +641,8 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
             r.failed = true;
             break;
         }
-        if (gameTime() - t0 > options.timeLimit || r.frames > frameLimit) {
+        // A replay ends with its frames, however long the run was.
+        if (!play && (gameTime() - t0 > options.timeLimit || r.frames > frameLimit)) {
             r.note = "gave up after " + std::to_string(static_cast<int>(gameTime() - t0)) +
                      " s on the leg " + (driver ? driver->legName() : std::string("(none)"));
             break;

@@ -7,10 +7,18 @@
 #include <fstream>
 #include <iterator>
 
+#include "menus/LevelSelection1.hpp"
+#include "menus/LevelSelection2.hpp"
+#include "menus/Mainmenu.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/Process.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/kits/VehicleKit.hpp"
+#include "play/Gameplay1.hpp"
+#include "play/Gameplay2.hpp"
+#include "state/DeviceTier.hpp"
+#include "state/SceneNames.hpp"
 
 #ifndef FW_GAME_VERSION
 #define FW_GAME_VERSION "0"
@@ -125,6 +133,7 @@ std::string Replay::encode() const {
     w.u8(static_cast<std::uint8_t>(level));
     w.u8(static_cast<std::uint8_t>(vehicle));
     w.u8(static_cast<std::uint8_t>(static_cast<std::int8_t>(deviceTier)));
+    w.u8(static_cast<std::uint8_t>(controlScheme));
     w.u32(static_cast<std::uint32_t>(store.size()));
     for (const auto& e : store) {
         w.str(e.key);
@@ -176,6 +185,9 @@ Replay Replay::decode(const std::string& bytes, const std::string& fileName) {
     p.vehicle = r.u8();
     if (p.vehicle > 4) r.fail("its vehicle " + std::to_string(p.vehicle) + " is none");
     p.deviceTier = static_cast<std::int8_t>(r.u8());
+    p.controlScheme = r.u8();
+    if (p.controlScheme > 3)
+        r.fail("its control scheme " + std::to_string(p.controlScheme) + " is none");
     const std::uint32_t nStore = r.count(7, "saved value");
     for (std::uint32_t i = 0; i < nStore; ++i) {
         SavedPrefs::Entry e{};
@@ -248,6 +260,41 @@ void Replay::apply(const CarInput& in, CarController& car) {
     car.steer = unquantise(in.steer);
     car.throttle = unquantise(in.throttle);
     car.brake = unquantise(in.brake);
+}
+
+namespace {
+template <class M>
+bool shows(const M* m, SceneObject* M::*panel) {
+    const SceneObject* o = m ? m->*panel : nullptr;
+    return o && !o->destroyed() && o->activeInHierarchy();
+}
+}  // namespace
+
+void startPlayedLevel(const std::string& mode, int level) {
+    const bool farming = mode == "farming";
+    Mainmenu::camfar = deviceTier(systemMemoryMB());
+    if (farming)
+        LevelSelection1::LevelNo = level - 1;
+    else
+        LevelSelection2::LevelNo = level - 1;
+    setTimeScale(1.0f);
+    engine().loadNow(farming ? scenes::GameplayFarming : scenes::GameplayWheat);
+}
+
+CarController* playedCar() {
+    SceneObject* v = Gameplay1::Instance   ? Gameplay1::Instance->MyPlayer
+                     : Gameplay2::Instance ? Gameplay2::Instance->MyPlayer
+                                           : nullptr;
+    return v && !v->destroyed() ? v->get<CarController>() : nullptr;
+}
+
+bool playedLevelOver(bool* won) {
+    const bool w = shows(Gameplay1::Instance, &Gameplay1::completep) ||
+                   shows(Gameplay2::Instance, &Gameplay2::completep);
+    const bool f = shows(Gameplay1::Instance, &Gameplay1::failp) ||
+                   shows(Gameplay2::Instance, &Gameplay2::failp);
+    if (won) *won = w;
+    return w || f;
 }
 
 std::string gameVersion() {

@@ -6,7 +6,7 @@
 // File layout (little-endian), format 1:
 //   "FWRP" u16 format
 //   str gameVersion   u64 contentHash (the scene files)
-//   str mode  u8 level (1..10)  u8 vehicle  i8 deviceTier
+//   str mode  u8 level (1..10)  u8 vehicle  i8 deviceTier  u8 controlScheme
 //   u32 n, n × (str key, u8 isFloat, i32 or f32 value)      the store at the start
 //   u32 frames
 //   u32 n, n × (u32 frame, str objectPath)                  buttons pressed before a frame
@@ -49,6 +49,7 @@ struct Replay {
     int level = 1;     // as the player sees it
     int vehicle = 0;
     int deviceTier = 0;
+    int controlScheme = 0;
     std::vector<SavedPrefs::Entry> store;
     struct Press {
         std::uint32_t frame;
@@ -69,6 +70,14 @@ struct Replay {
     static CarInput take(CarController& car);
     static void apply(const CarInput& in, CarController& car);
 };
+
+// Starts level (1..10) of mode as a replay starts it: the device tier of this machine, the
+// chosen vehicle, the level's scene loaded now.
+void startPlayedLevel(const std::string& mode, int level);
+// The vehicle of the level being played (farming or wheat), or null.
+CarController* playedCar();
+// The level being played shows its win or its fail panel.
+bool playedLevelOver(bool* won);
 
 // The game's version, as built.
 std::string gameVersion();

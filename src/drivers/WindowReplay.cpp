@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "app/AssetDir.hpp"
 #include "app/Autopilot.hpp"
 #include "app/Replay.hpp"
 #include "app/ReplayCommand.hpp"

@@ -46,7 +46,13 @@ TEST_F(Replays, EachRecordedRunPlaysToItsEndState) {
     const std::uint64_t content = fw::contentHash(fw::defaultAssetDir());
     for (const auto& file : recordedRuns()) {
         SCOPED_TRACE(file.filename().string());
-        const fw::Replay replay = fw::Replay::load(file);
+        fw::Replay replay;
+        try {
+            replay = fw::Replay::load(file);
+        } catch (const fw::ReplayError& e) {
+            ADD_FAILURE() << e.what() << "; " << kRegenerate;
+            continue;
+        }
         ASSERT_EQ(replay.gameVersion, fw::gameVersion()) << kRegenerate;
         ASSERT_EQ(replay.contentHash, content) << kRegenerate;
         ASSERT_EQ(replay.outcome, fw::Replay::Won) << "the autopilot's recorded run is a win";
@@ -112,8 +118,8 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithTheirFault) {
         {"a byte too many", good + "x", "bytes after its end"},
         {"a later format", good.substr(0, 4) + std::string("\x02\x00", 2) + good.substr(6),
          "its format is 2"},
-        // the count of saved values, after the 27 bytes of the header
-        {"a huge count", good.substr(0, 27) + std::string("\xff\xff\xff\x7f", 4) + good.substr(31),
+        // the count of saved values, after the 28 bytes of the header
+        {"a huge count", good.substr(0, 28) + std::string("\xff\xff\xff\x7f", 4) + good.substr(32),
          "more than the file holds"},
     };
     for (const auto& c : cases) {

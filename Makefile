@@ -9,7 +9,7 @@ FUZZ_PKGS  := $(BUILD_PKGS) clang-14 libfuzzer-14-dev libgtest-dev
 TEST_PKGS  := $(BUILD_PKGS) libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0 python3 \
               desktop-file-utils appstream
 
-.PHONY: play test install release debug-asan deps-play deps-test deps-fuzz bench fuzz format clean
+.PHONY: play test install release debug-asan deps-play deps-test deps-fuzz bench fuzz format clean replays
 
 play: deps-play release
 	./tools/play.sh build/release
@@ -27,6 +27,11 @@ install: deps-play release
 release:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+
+# The autopilot's recorded run of every level, which the tests replay to the same end
+# state; run after a change of the scene files or of what a frame does.
+replays: release
+	./build/release/fieldwork --headless --autoplay all --record tests/replays/data
 
 bench: deps-test release
 	./build/release/fw_bench

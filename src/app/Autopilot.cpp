@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/AutopilotRoute.hpp"
+#include "app/Replay.hpp"
 #include "menus/LevelSelection1.hpp"
 #include "menus/LevelSelection2.hpp"
 #include "menus/Mainmenu.hpp"
@@ -306,7 +307,7 @@ bool live(const SceneObject* o) {
 
 // Presses what a player presses to get on with the level: the buttons of the instruction
 // panel that shows.
-void closeInstructions(SceneObject* panels) {
+void closeInstructions(SceneObject* panels, std::vector<std::string>* pressed) {
     if (!live(panels)) return;
     for (std::size_t i = 0; i < panels->childCount(); ++i) {
         SceneObject* panel = panels->child(i);
@@ -314,7 +315,10 @@ void closeInstructions(SceneObject* panels) {
         std::vector<Button*> buttons;
         panel->getAllInChildren(buttons);
         for (Button* b : buttons)
-            if (b->object()->activeInHierarchy() && b->interactable) b->press();
+            if (b->object()->activeInHierarchy() && b->interactable) {
+                if (pressed) pressed->push_back(b->object()->path());
+                b->press();
+            }
     }
 }
 
@@ -589,6 +593,30 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
     SavedPrefs::instance().openInMemory();
     Mainmenu::camfar = deviceTier(systemMemoryMB());
     VehicleSelection::_index = options.vehicle;
+    const Replay* play = options.play;
+    Replay* record = options.record;
+    if (play) {
+        auto& prefs = SavedPrefs::instance();
+        for (const auto& e : play->store) {
+            if (e.isFloat)
+                prefs.setFloat(e.key, e.floatValue);
+            else
+                prefs.setInt(e.key, e.intValue);
+        }
+        Mainmenu::camfar = play->deviceTier;
+        setControlScheme(static_cast<ControlScheme>(play->controlScheme));
+        VehicleSelection::_index = play->vehicle;
+    }
+    if (record) {
+        record->mode = mode;
+        record->level = level;
+        record->vehicle = VehicleSelection::_index;
+        record->deviceTier = Mainmenu::camfar;
+        record->controlScheme = static_cast<int>(controlScheme());
+        record->store = SavedPrefs::instance().all();
+        record->presses.clear();
+        record->inputs.clear();
+    }
     if (farming)
         LevelSelection1::LevelNo = n;
     else
@@ -613,13 +641,38 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
             r.failed = true;
             break;
         }
-        if (gameTime() - t0 > options.timeLimit || r.frames > frameLimit) {
+        // A replay ends with its frames, however long the run was.
+        if (!play && (gameTime() - t0 > options.timeLimit || r.frames > frameLimit)) {
             r.note = "gave up after " + std::to_string(static_cast<int>(gameTime() - t0)) +
                      " s on the leg " + (driver ? driver->legName() : std::string("(none)"));
             break;
         }
-        closeInstructions(v.instructions);
         CarController* car = v.vehicle ? v.vehicle->get<CarController>() : nullptr;
+        if (play) {
+            const auto frame = static_cast<std::size_t>(r.frames);
+            if (frame >= play->inputs.size()) break;
+            if (options.beforeFrame && !options.beforeFrame(r.frames)) {
+                r.note = "stopped at frame " + std::to_string(r.frames);
+                break;
+            }
+            for (const auto& p : play->presses) {
+                if (p.frame != frame) continue;
+                SceneObject* o = engine().scene() ? engine().scene()->find(p.path) : nullptr;
+                Button* b = o ? o->get<Button>() : nullptr;
+                if (b && o->activeInHierarchy() && b->interactable) b->press();
+            }
+            const CarInput& in = play->inputs[frame];
+            if (in.hasCar && car) Replay::apply(in, *car);
+            engine().frame(dt);
+            ++r.frames;
+            continue;
+        }
+        std::vector<std::string> pressed;
+        closeInstructions(v.instructions, record ? &pressed : nullptr);
+        if (record)
+            for (auto& path : pressed)
+                record->presses.push_back({static_cast<std::uint32_t>(r.frames), std::move(path)});
+        bool carTaken = false;
         if (car && v.levelRoot) {
             if (driven != v.vehicle) {
                 const auto* route = v.levelRoot->get<AutopilotRoute>();
@@ -650,11 +703,21 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
                                << p.x << ", " << p.z << "  " << car->speed() << " km/h  leg "
                                << driver->legName() << (held ? "  (held)" : "") << "\n";
             }
+            if (record) {
+                record->inputs.push_back(Replay::take(*car));
+                carTaken = true;
+            }
         }
+        if (record && !carTaken) record->inputs.push_back(CarInput{});
         engine().frame(dt);
         ++r.frames;
     }
     r.gameSeconds = gameTime() - t0;
+    r.endHash = endStateHash();
+    if (record) {
+        record->outcome = r.won ? Replay::Won : r.failed ? Replay::Failed : Replay::Neither;
+        record->endHash = r.endHash;
+    }
     r.wallSeconds = std::chrono::duration<double>(Clock::now() - wall0).count();
     if (driver && driver->recoveries() > 0 && r.note.empty() && !r.won && !r.failed)
         r.note = std::to_string(driver->recoveries()) + " times stuck";

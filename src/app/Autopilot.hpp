@@ -4,12 +4,16 @@
 // follows the level's route from the scene file (AutopilotRoute on the level root) with
 // pure-pursuit steering and speed control, stands still while the game holds the vehicle
 // (cut-ins, task starts, finish views) and presses the instruction panel's button.
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace fw {
+
+struct Replay;
 
 struct AutoplayResult {
     std::string mode;  // farming or wheat
@@ -19,8 +23,9 @@ struct AutoplayResult {
     double gameSeconds = 0.0;
     long long frames = 0;
     int coins = 0;
-    bool levelFlag = false;  // the completion flag of the level is saved
-    std::string note;        // why it ended when it ended in neither panel
+    bool levelFlag = false;     // the completion flag of the level is saved
+    std::string note;           // why it ended when it ended in neither panel
+    std::uint64_t endHash = 0;  // endStateHash() when the play ended
     // Wall-clock seconds of the whole play and of loading its scene (for benchmarks; they
     // are the only values that differ between two runs).
     double wallSeconds = 0.0;
@@ -34,6 +39,14 @@ struct AutoplayOptions {
     // A line every traceEvery game seconds: time, position, speed, leg (route design).
     std::ostream* trace = nullptr;
     double traceEvery = 1.0;
+    // Writes the play into *record as it goes (its version and content hash are the
+    // caller's to fill).
+    Replay* record = nullptr;
+    // Plays *play instead of driving: its start (store, vehicle, device tier) and its
+    // inputs frame by frame; the play ends with its last frame (or a panel before it).
+    const Replay* play = nullptr;
+    // With play: called before each frame with its number; false stops the play there.
+    std::function<bool(long long)> beforeFrame;
 };
 
 // Parses "farming:3", "wheat:10" or "all" into (mode, level) pairs; throws

@@ -5,6 +5,7 @@
 
 #include "app/Autopilot.hpp"
 #include "app/Boot.hpp"
+#include "app/Replay.hpp"
 #include "platform/core/Process.hpp"
 
 namespace fw {
@@ -29,11 +30,28 @@ int runAutoplayCommand(const CommandLine& cl, std::ostream& out, std::ostream& e
     }
     AutoplayOptions options;
     options.fail = cl.fail;
+    const bool recordFolder = !cl.record.empty() && targets.size() > 1;
+    if (recordFolder) {
+        std::error_code ec;
+        std::filesystem::create_directories(cl.record, ec);
+        if (ec) {
+            err << "fieldwork: cannot make the folder " << cl.record.string() << ": "
+                << ec.message() << "\n";
+            return 2;
+        }
+    }
     bool allAsAimed = true;
     for (auto& [mode, level] : targets) {
         AutoplayResult r;
+        Replay replay;
+        replay.gameVersion = gameVersion();
+        replay.contentHash = contentHash(cl.assetDir);
+        options.record = cl.record.empty() ? nullptr : &replay;
         try {
             r = autoplay(mode, level, options);
+            if (options.record)
+                replay.save(recordFolder ? cl.record / (mode + "_" + std::to_string(level) + ".fwr")
+                                         : cl.record);
         } catch (const std::exception& e) {
             err << "fieldwork: " << mode << " " << level << ": " << e.what() << "\n";
             return 2;

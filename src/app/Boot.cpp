@@ -14,14 +14,18 @@ std::vector<std::string> bootGame(const BootOptions& options) {
     resetProcess();
     if (options.memoryMB >= 0) process().memoryOverrideMB = options.memoryMB;
     auto& prefs = SavedPrefs::instance();
-    if (options.inMemoryStore) prefs.openInMemory();
-    else prefs.open(options.dataDir.empty() ? defaultDataDir() : options.dataDir);
+    if (options.inMemoryStore)
+        prefs.openInMemory();
+    else
+        prefs.open(options.dataDir.empty() ? defaultDataDir() : options.dataDir);
     engine().assetDir = options.assetDir;
     engine().setSceneList(loadSceneList(options.assetDir / "scenes" / "scenes.yaml"));
     installPlatformSystems();
     return prefs.takeWarnings();
 }
 
-void startGame() { engine().loadNow(0); }
+void startGame() {
+    engine().loadNow(0);
+}
 
 }  // namespace fw

@@ -57,6 +57,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             cl.autoplay = value();
         else if (opt == "--fail")
             cl.fail = true;
+        else if (opt == "--record")
+            cl.record = value();
+        else if (opt == "--replay")
+            cl.replay = value();
         else
             throw UsageError("unknown option " + opt);
     }
@@ -66,6 +70,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (!cl.autoplay.empty() && (!cl.scenario.empty() || cl.frames || cl.showSaves))
         throw UsageError("--autoplay cannot be combined with --scenario, --frames or --show-saves");
     if (cl.fail && cl.autoplay.empty()) throw UsageError("--fail goes with --autoplay");
+    if (!cl.record.empty() && cl.autoplay.empty())
+        throw UsageError(
+            "--record goes with --autoplay (the headless game records the autopilot's runs)");
+    if (!cl.replay.empty() &&
+        (!cl.autoplay.empty() || !cl.scenario.empty() || cl.frames || cl.showSaves))
+        throw UsageError(
+            "--replay cannot be combined with --autoplay, --scenario, --frames or --show-saves");
     if (!cl.scenario.empty() && cl.frames)
         throw UsageError(
             "--frames cannot be combined with --scenario (a scenario steps its own frames)");
@@ -95,7 +106,12 @@ std::string usageText() {
            "                       (mode, level, won/failed, game seconds, coins); exit status 0\n"
            "                       only when every level was won\n"
            "  --fail               with --autoplay: drive into the level's first failure zone;\n"
-           "                       exit status 0 only when every level ended in its fail panel\n";
+           "                       exit status 0 only when every level ended in its fail panel\n"
+           "  --record FILE        with --autoplay: write the run as a replay (with several\n"
+           "                       levels FILE is a folder: one MODE_N.fwr a level)\n"
+           "  --replay FILE        play a replay headless; prints its outcome, frame count and\n"
+           "                       end-state hash; exit status 0 as recorded, 1 it ended\n"
+           "                       otherwise, 2 a file of another game version or content\n";
 }
 
 }  // namespace fw

@@ -25,8 +25,10 @@ struct CommandLine {
     std::filesystem::path assetDir = defaultAssetDir();
     std::optional<int> memoryMB;
     std::optional<int> frames;
-    std::string autoplay;  // "farming:3", "wheat:10" or "all"; empty: none
-    bool fail = false;     // with autoplay: drive into the first failure zone instead
+    std::string autoplay;          // "farming:3", "wheat:10" or "all"; empty: none
+    bool fail = false;             // with autoplay: drive into the first failure zone instead
+    std::filesystem::path record;  // with autoplay: the replay file (a folder for several levels)
+    std::filesystem::path replay;  // a replay to play back; empty: none
 };
 
 // Throws UsageError for an unknown option, a missing value, a number that is not one or

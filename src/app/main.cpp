@@ -6,6 +6,7 @@
 #include "app/AutoplayCommand.hpp"
 #include "app/CommandLine.hpp"
 #include "app/Headless.hpp"
+#include "app/ReplayCommand.hpp"
 #include "app/ScenarioRunner.hpp"
 #include "platform/store/SavedPrefs.hpp"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         }
         return fw::showSaves(dir, std::cout, std::cerr);
     }
+    if (!cl.replay.empty()) return fw::runReplayCommand(cl, std::cout, std::cerr);
     if (!cl.autoplay.empty()) return fw::runAutoplayCommand(cl, std::cout, std::cerr);
     if (!cl.scenario.empty()) {
         fw::ScenarioOptions o;

@@ -8,6 +8,7 @@
 #include "effects/Percent.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/kits/CourseGuidance.hpp"
+#include "platform/kits/RunClock.hpp"
 #include "platform/kits/VehicleKit.hpp"
 
 namespace fw::drivers {
@@ -61,6 +62,8 @@ CourseHudLayout courseHudLayout(int width, int height) {
     l.compass = {W * 0.5f, 40.0f * s};
     l.distance = {l.compass.x + l.compassRadius + 8.0f * s, l.compass.y - 18.0f * s, 130.0f * s,
                   36.0f * s};
+    l.clock = {l.compass.x - l.compassRadius - 138.0f * s, l.compass.y - 18.0f * s, 130.0f * s,
+               36.0f * s};
     l.mapRadius = 80.0f * s;
     l.map = {W - 100.0f * s, H - 300.0f * s};
     // Above the brake pedal, which the driving controls place in the reference screen.
@@ -136,6 +139,9 @@ void CourseHud::drawUnder(int width, int height, int quality) {
         const long m = std::lround(v.distance);
         outlinedText(r_, std::to_string(m) + " m", l.distance, 26.0f * s, kWhite, "left");
     }
+    // The run's clock, left of the compass (the distance is on its right).
+    if (runClock().running())
+        outlinedText(r_, formatRunTime(runClock().seconds()), l.clock, 26.0f * s, kWhite, "right");
     if (quality >= 1) drawMap(l, s);
     if (v.hasSpeed) {
         const float kmh = std::fabs(v.speedKmh);

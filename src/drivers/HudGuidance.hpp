@@ -16,6 +16,7 @@ struct CourseHudLayout {
     glm::vec2 compass{0.0f};
     float compassRadius = 0.0f;
     UiRect distance;  // the distance text, right of the compass
+    UiRect clock;     // the run's time, left of it
     glm::vec2 map{0.0f};
     float mapRadius = 0.0f;
     UiRect speed;

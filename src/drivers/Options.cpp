@@ -169,6 +169,11 @@ Captures and measurements:
   --scenario FILE         play this scenario file first (as the headless runner does)
   --after SECONDS         run the game this many seconds of frames before a capture
                           or a measurement (default 0)
+  --level MODE:N          start in level N (1 to 10) of the farming or wheat mode
+  --record FILE           with --level: write the run as a replay, until the level is
+                          won or lost or the window closes (the game runs 1/60 s frames)
+  --replay FILE           show a replay (made with fieldwork --record): 1, 2 and 4 set
+                          its speed, Space or P pauses, Escape ends it
   --screenshot FILE.png   write a picture of the window after --after seconds, then quit
   --frame-stats N         measure N frames after --after seconds, print the median, 95th and
                           99th percentile frame times (whole frame and game+physics), then quit
@@ -201,7 +206,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         static const char* known[] = {"--width",    "--height",   "--fullscreen", "--vsync",
                                       "--adverts",  "--data-dir", "--memory-mb",  "--scene",
                                       "--scenario", "--after",    "--screenshot", "--frame-stats",
-                                      "--frame-dt", "--controls", "--config-dir"};
+                                      "--frame-dt", "--controls", "--config-dir", "--replay",
+                                      "--record",   "--level"};
         bool isKnown = false;
         for (const char* k : known) isKnown = isKnown || arg == k;
         if (!isKnown) throw OptionError("unknown option \"" + printable(arg) + "\" (see --help)");
@@ -237,6 +243,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--after") {
             if (!parseDouble(value, 0.0, 86400.0, o.after))
                 throw bad("is not a number of seconds (0 to 86400)");
+        } else if (arg == "--record") {
+            if (value.empty()) throw bad("is not a file name");
+            o.record = value;
+        } else if (arg == "--level") {
+            if (value.empty()) throw bad("is not a level (farming:N or wheat:N)");
+            o.level = value;
+        } else if (arg == "--replay") {
+            if (value.empty()) throw bad("is not a file name");
+            o.replay = value;
         } else if (arg == "--screenshot") {
             if (value.empty()) throw bad("is not a file name");
             o.screenshot = value;

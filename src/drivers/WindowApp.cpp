@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "app/Boot.hpp"
+#include "app/Replay.hpp"
 #include "app/ScenarioRunner.hpp"
 #include "drivers/AudioDevice.hpp"
 #include "drivers/Gl.hpp"
@@ -178,6 +179,8 @@ void WindowApp::open() {
 
     if (!opt_.scenario.empty()) {
         // The scenario decides where the game starts (its `start` or `scene` steps).
+    } else if (!opt_.level.empty()) {
+        startLevel();
     } else if (!opt_.startScene.empty()) {
         if (engine().sceneIndexOf(opt_.startScene) < 0)
             throw OptionError("--scene: no scene is called \"" + printable(opt_.startScene) + "\"");
@@ -424,9 +427,13 @@ void WindowApp::syncAudio() {
 
 bool WindowApp::step() {
     Uint64 start = SDL_GetPerformanceCounter();
+    if (recording_ && !recordBeforeEvents()) return false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
-    if (quit_ || process().quitRequested) return false;
+    if (quit_ || process().quitRequested) {
+        if (recording_) saveRecording(false, false);
+        return false;
+    }
     keepControlScheme();
     keepSettings();
     input_->poll(engine().input);
@@ -440,11 +447,19 @@ bool WindowApp::step() {
     drawSeconds_ = 0.0;
     Uint64 f0 = SDL_GetPerformanceCounter();
     // Fast-forward: the frames the course system allows for a held input, drawn once.
-    const bool held = ffKey_ || ffMouse_ || ffPad_;
+    // A recording keeps every frame's inputs: no frames run unseen.
+    const bool held = !recording_ && (ffKey_ || ffMouse_ || ffPad_);
     fastForwarding_ = false;
     if (!holdForAdvert(start)) {
         fastForwarding_ = CourseSystem::alive() && CourseSystem::instance().framesPerDraw(held) > 1;
-        const int frames = runFramesForOneDraw(dt, held);
+        if (recording_) recordFrameInputs();
+        int frames = 1;
+        if (recording_)
+            engine().frame(dt);
+        else
+            frames = runFramesForOneDraw(dt, held);
+        // The end state, should the run end before another frame.
+        if (recording_) recordHash_ = endStateHash();
         gameFrames_ += frames;
         ranSeconds_ += dt * frames;
     }
@@ -505,6 +520,14 @@ double percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int WindowApp::run() {
+    if (!opt_.replay.empty()) return runReplay();
+    // However the window ends (a capture, a measurement), a recording is kept.
+    struct KeepRecording {
+        WindowApp& app;
+        ~KeepRecording() {
+            if (app.recording_) app.saveRecording(false, false);
+        }
+    } keep{*this};
     int status = 0;
     if (!opt_.scenario.empty()) {
         // The scenario steps run the engine's frames themselves; drawing waits for them.

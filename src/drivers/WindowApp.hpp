@@ -3,6 +3,7 @@
 // loop with real frame times, input, drawing, sound, screenshots and frame timing.
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include "drivers/Options.hpp"
+
+namespace fw {
+struct Replay;
+}
 
 namespace fw::drivers {
 
@@ -69,6 +74,18 @@ class WindowApp {
     bool fastForwarding() const { return fastForwarding_; }
 
   private:
+    // --replay: shows the replay's frames, then prints its outcome as the headless
+    // game does; returns that exit status.
+    int runReplay();
+    // --level and --record: the level started as a replay starts it, then each frame's
+    // car inputs and presses kept; the file is written when the level ends or the
+    // window closes.
+    void startLevel();
+    bool recordBeforeEvents();
+    void recordFrameInputs();
+    void saveRecording(bool won, bool failed);
+    std::shared_ptr<Replay> recording_;
+    std::uint64_t recordHash_ = 0;
     void handleEvent(const SDL_Event& e);
     bool holdForAdvert(Uint64 now);
     void keepControlScheme();

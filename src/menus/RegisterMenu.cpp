@@ -1,3 +1,4 @@
+#include "menus/BestTimeText.hpp"
 #include "menus/Bottom_Banner.hpp"
 #include "menus/Interstitial.hpp"
 #include "menus/Interstitial1.hpp"
@@ -30,6 +31,7 @@ void registerMenuScripts() {
     r.add(LevelSelection2::classInfo());
     r.add(Music::classInfo());
     r.add(VolumeSaveController::classInfo());
+    r.add(BestTimeText::classInfo());
     r.add(Top_Banners::classInfo());
     r.add(Bottom_Banner::classInfo());
     r.add(Interstitial::classInfo());

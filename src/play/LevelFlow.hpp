@@ -17,6 +17,7 @@
 #include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
+#include "platform/kits/RunClock.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/time/Sequence.hpp"
@@ -28,6 +29,7 @@
 namespace levelplay {
 
 // Specialised by each manager: static int& levelNo(), std::string completionKey(int),
+// std::string bestTimeKey(int),
 // const char* levelSelection, using Task = <task script class>.
 template <class M>
 struct Mode;
@@ -63,7 +65,12 @@ struct Flow {
         if (!m.drv_cam) return;
         if (auto* c = m.drv_cam->template get<fw::Camera>()) c->setEnabled(on);
     }
-    static void instructionPanel(M& m, int n) { show(childOf(m.InstructionPannels, n), true); }
+    // Every set-up and every cut-in ends here, with the player in control: the run's
+    // clock starts.
+    static void instructionPanel(M& m, int n) {
+        show(childOf(m.InstructionPannels, n), true);
+        fw::runClock().start();
+    }
     static void scenery(M& m, int i) { fw::instantiate(entry(m.prefab_Lvl, i)); }
 
     // Road traffic and passers-by only on the middle and highest device tiers.
@@ -78,6 +85,7 @@ struct Flow {
     static void startUp(M& m) {
         fw::setTimeScale(1.0f);
         M::Instance = &m;
+        fw::runClock().reset();
         if (m.myCamera) {
             switch (Mainmenu::camfar) {
                 case 0:
@@ -186,6 +194,7 @@ struct Flow {
     }
 
     static fw::Sequence complete(M& m) {
+        fw::runClock().finish();
         show(m.Ui, false);
         co_await fw::wait(0.01);
         show(m.victory, true);
@@ -206,18 +215,29 @@ struct Flow {
                 std::to_string(fw::SavedPrefs::instance().getInt(fw::keys::TotalCash));
         fw::setTimeScale(1.0f);
     }
-    // The coins and the level flag are one commit: a crash between them must not leave
-    // a level paid but locked, or open but unpaid.
+    // The coins, the level flag and a faster time are one commit: a crash between them
+    // must not leave a level paid but locked, or open but unpaid, or a best time of a win
+    // that was never paid.
     static void payReward(M& m) {
         auto& prefs = fw::SavedPrefs::instance();
         const std::string key = ModeT::completionKey(level());
+        const std::string bestKey = ModeT::bestTimeKey(level());
+        const fw::RunClock& clock = fw::runClock();
+        const float time = static_cast<float>(clock.seconds());
+        bool newBest = false;
         try {
             prefs.transaction([&] {
                 prefs.setInt(fw::keys::TotalCash,
                              fw::addCoins(prefs.getInt(fw::keys::TotalCash), Reward));
                 prefs.setInt(key, 1);
+                // Only a timed run counts (a win reported before the player had control
+                // has none); a saved time of 0 or less is no time.
+                const float best = prefs.getFloat(bestKey);
+                newBest = clock.finished() && (best <= 0.0f || time < best);
+                if (newBest) prefs.setFloat(bestKey, time);
             });
             m.rewardPaid_ = true;
+            fw::runClock().setNewBest(newBest);
         } catch (const fw::StoreError& e) {
             // Nothing was written; the panel shows the balance that is really saved.
             fw::saveFailed("The level reward", e.what());
@@ -226,6 +246,7 @@ struct Flow {
 
     // Controls.
     static void pause(M& m) {
+        fw::runClock().pause();
         show(m.advertisementpannel, true);
         m.startSequence(delayp(m));
         fw::setMasterVolume(0.0f);
@@ -237,6 +258,7 @@ struct Flow {
         fw::setTimeScale(0.0f);
     }
     static void resume(M& m) {
+        fw::runClock().resume();
         fw::restoreChosenVolume();
         fw::setTimeScale(1.0f);
         show(m.pausep, false);

@@ -2,6 +2,7 @@
 #include "platform/core/Reflect.hpp"
 #include "play/Gameplay1.hpp"
 #include "play/Gameplay2.hpp"
+#include "play/RunTimeText.hpp"
 
 namespace fw {
 
@@ -10,6 +11,7 @@ void registerPlayScripts() {
     auto& r = ClassRegistry::instance();
     r.add(Gameplay1::classInfo());
     r.add(Gameplay2::classInfo());
+    r.add(RunTimeText::classInfo());
     // The running managers belong to their scene; a fresh game has none.
     onProcessReset([] {
         Gameplay1::Instance = nullptr;

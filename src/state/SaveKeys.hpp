@@ -9,6 +9,9 @@ inline const std::string VolumeValue = "VolumeValue";
 // Indexed keys: the prefix followed directly by the index in plain decimal.
 inline std::string level(int n) { return "Level" + std::to_string(n); }
 inline std::string levelWheat(int n) { return "Level_Wheat" + std::to_string(n); }
+// Game-side: the fastest win of a level, in seconds (a float).
+inline std::string bestTime(int n) { return "BestTime" + std::to_string(n); }
+inline std::string bestTimeWheat(int n) { return "BestTime_Wheat" + std::to_string(n); }
 inline std::string vehicle(int i) { return "Vehicle" + std::to_string(i); }
 
 }  // namespace fw::keys

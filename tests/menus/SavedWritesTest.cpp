@@ -8,6 +8,7 @@
 #include "menus/VehicleSelection.hpp"
 #include "menus/VolumeSaveController.hpp"
 #include "platform/core/Notices.hpp"
+#include "platform/kits/RunClock.hpp"
 #include "play/Gameplay1.hpp"
 #include "state/SaveKeys.hpp"
 
@@ -109,6 +110,41 @@ TEST_F(SavedWrites, ALevelRewardThatCannotBeSavedIsToldAndPaysNothing) {
     EXPECT_EQ(gm.TotalCoins->text, "500");
     ASSERT_EQ(fw::notices().showing().size(), 1u);
     EXPECT_EQ(fw::notices().showing()[0].rfind("Your progress could not be saved", 0), 0u);
+}
+
+// The best time is written with the reward: whichever of the level's keys is refused, the
+// coins, the level flag and the best time all stay as they were, and the win panel claims
+// no new best.
+class BestTimeWrites : public SavedWrites {
+  protected:
+    void winLevel3WithWritesOf(const std::string& broken) {
+        prefs().setInt(fw::keys::TotalCash, 500);
+        breakWritesOf(broken);
+        LevelSelection1::LevelNo = 3;
+        enter("Gameplay");
+        pastWait(3.0);
+        pastWait(4.0);
+        auto& gm = script<Gameplay1>();
+        gm.startSequence(gm.complete());
+        pastWait(3.1);
+        ASSERT_TRUE(gm.completep->activeSelf());
+        EXPECT_TRUE(fw::runClock().finished());
+        EXPECT_EQ(prefs().getInt(fw::keys::TotalCash), 500);
+        EXPECT_EQ(prefs().getInt(fw::keys::level(3)), 0);
+        EXPECT_EQ(prefs().getFloat(fw::keys::bestTime(3)), 0.0f);
+        EXPECT_FALSE(fw::runClock().newBest());
+        restart();
+        EXPECT_EQ(prefs().getInt(fw::keys::TotalCash), 500);
+        EXPECT_EQ(prefs().getInt(fw::keys::level(3)), 0);
+        EXPECT_EQ(prefs().getFloat(fw::keys::bestTime(3)), 0.0f);
+    }
+};
+
+TEST_F(BestTimeWrites, ARefusedBestTimeTakesTheRewardWithIt) {
+    winLevel3WithWritesOf(fw::keys::bestTime(3));
+}
+TEST_F(BestTimeWrites, ARefusedLevelFlagTakesTheBestTimeWithIt) {
+    winLevel3WithWritesOf(fw::keys::level(3));
 }
 
 // The cause in a player's words, from what SQLite says.

@@ -147,7 +147,13 @@ def canvas(mode, texts):
                                 color=[1, 0.85, 0.2, 1], align="left")]
                 + row([("Next", "Next", "next"), ("Restart", "Restart", "restart"), ("Home", "Home", "Home")])
                 + [label("CoinsCaption", "Coins:", ([0.5, 0.5], [0.5, 0.5], [-200, 0], [-4, 50]), 36,
-                         color=[1, 0.85, 0.2, 1], align="right")]))
+                         color=[1, 0.85, 0.2, 1], align="right"),
+                   # The run's time, and the mark of a new best time, below the coins.
+                   O("RunTime", comps=[rect([0.5, 0.5], [0.5, 0.5], [-200, -56], [200, -10]),
+                                       {"type": "TextLabel", "text": Quoted(""), "fontSize": 32},
+                                       {"type": "RunTimeText", "newBest": "/Canvas/CompletePanel/NewBest"}]),
+                   label("NewBest", "New best!", ([0.5, 0.5], [0.5, 0.5], [-200, -100], [200, -60]), 30,
+                         color=[0.55, 1, 0.45, 1], active=False)]))
     # the loading panel last: drawn over everything
     c.add(panel("Loading", [0.08, 0.12, 0.08, 1], comps=[{"type": "WaitCover"}],
                 children=[label("Text", "Loading...", ([0.5, 0.5], [0.5, 0.5], [-200, -30], [200, 30]), 40)]))

@@ -104,6 +104,7 @@ const ClassInfo& Button::classInfo() {
 
 bool Button::press() {
     if (!object() || !object()->activeInHierarchy() || !interactable) return false;
+    if (pressWatcher) pressWatcher(*this);
     auto bindings = onClick;  // a handler may load a scene or change the list
     for (auto& b : bindings) invokeBinding(b);
     return true;

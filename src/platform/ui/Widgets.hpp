@@ -2,6 +2,7 @@
 // User-interface widgets: state, layout rectangles and bindings. The window draws them
 // and feeds pointer input; the headless game presses them through the same bindings.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -86,6 +87,8 @@ public:
     // A press by the user: runs the bindings when the object is active in the
     // hierarchy and the button is interactable; otherwise nothing happens.
     bool press();
+    // Told of every press that runs its bindings, before they run (a replay recorder).
+    static inline std::function<void(const Button&)> pressWatcher;
     // Window state for drawing.
     bool hovered = false;
     bool pressedDown = false;

@@ -1,0 +1,341 @@
+#include "app/Replay.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "menus/LevelSelection1.hpp"
+#include "menus/LevelSelection2.hpp"
+#include "menus/Mainmenu.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Process.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/kits/VehicleKit.hpp"
+#include "play/Gameplay1.hpp"
+#include "play/Gameplay2.hpp"
+#include "state/DeviceTier.hpp"
+#include "state/SceneNames.hpp"
+
+#ifndef FW_GAME_VERSION
+#define FW_GAME_VERSION "0"
+#endif
+
+namespace fw {
+
+namespace {
+
+constexpr char kMagic[4] = {'F', 'W', 'R', 'P'};
+
+struct Fnv {
+    std::uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    void str(const std::string& s) {
+        u64(s.size());
+        bytes(s.data(), s.size());
+    }
+    void u64(std::uint64_t v) { bytes(&v, sizeof v); }
+    void f32(float f) { u64(std::bit_cast<std::uint32_t>(f)); }
+};
+
+class Writer {
+  public:
+    void u8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
+    void u16(std::uint16_t v) {
+        for (int i = 0; i < 2; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void u32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void u64(std::uint64_t v) {
+        for (int i = 0; i < 8; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void str(const std::string& s) {
+        u16(static_cast<std::uint16_t>(std::min<std::size_t>(s.size(), 0xffff)));
+        out_.append(s, 0, std::min<std::size_t>(s.size(), 0xffff));
+    }
+    std::string take() { return std::move(out_); }
+
+  private:
+    std::string out_;
+};
+
+class Reader {
+  public:
+    Reader(const std::string& b, const std::string& file) : b_(b), file_(file) {}
+    std::uint64_t le(int n) {
+        need(static_cast<std::size_t>(n));
+        std::uint64_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v |= static_cast<std::uint64_t>(static_cast<unsigned char>(b_[at_++])) << (8 * i);
+        return v;
+    }
+    std::uint8_t u8() { return static_cast<std::uint8_t>(le(1)); }
+    std::uint16_t u16() { return static_cast<std::uint16_t>(le(2)); }
+    std::uint32_t u32() { return static_cast<std::uint32_t>(le(4)); }
+    std::uint64_t u64() { return le(8); }
+    std::string str() {
+        const std::size_t n = u16();
+        need(n);
+        std::string s = b_.substr(at_, n);
+        at_ += n;
+        return s;
+    }
+    // A count of items of at least minBytes each cannot be more than the bytes left.
+    std::uint32_t count(std::size_t minBytes, const char* what) {
+        const std::uint32_t n = u32();
+        if (static_cast<std::uint64_t>(n) * minBytes > b_.size() - at_)
+            fail(std::string("its ") + what + " count " + std::to_string(n) +
+                 " is more than the file holds");
+        return n;
+    }
+    bool atEnd() const { return at_ == b_.size(); }
+    [[noreturn]] void fail(const std::string& why) const {
+        throw ReplayError(file_ + ": not a replay this game can read: " + why);
+    }
+
+  private:
+    void need(std::size_t n) {
+        if (b_.size() - at_ < n) fail("it ends early (at byte " + std::to_string(at_) + ")");
+    }
+    const std::string& b_;
+    std::string file_;
+    std::size_t at_ = 0;
+};
+
+std::int8_t quantise(float v) {
+    if (!std::isfinite(v)) v = 0.0f;
+    v = std::clamp(v, -1.0f, 1.0f);
+    return static_cast<std::int8_t>(std::lround(v * 127.0f));
+}
+float unquantise(std::int8_t q) {
+    return static_cast<float>(q) / 127.0f;
+}
+
+}  // namespace
+
+std::string Replay::encode() const {
+    Writer w;
+    for (char c : kMagic) w.u8(static_cast<std::uint8_t>(c));
+    w.u16(kFormat);
+    w.str(gameVersion);
+    w.u64(contentHash);
+    w.str(mode);
+    w.u8(static_cast<std::uint8_t>(level));
+    w.u8(static_cast<std::uint8_t>(vehicle));
+    w.u8(static_cast<std::uint8_t>(static_cast<std::int8_t>(deviceTier)));
+    w.u8(static_cast<std::uint8_t>(controlScheme));
+    w.u32(static_cast<std::uint32_t>(store.size()));
+    for (const auto& e : store) {
+        w.str(e.key);
+        w.u8(e.isFloat ? 1 : 0);
+        w.u32(e.isFloat ? std::bit_cast<std::uint32_t>(e.floatValue)
+                        : static_cast<std::uint32_t>(e.intValue));
+    }
+    w.u32(static_cast<std::uint32_t>(inputs.size()));
+    w.u32(static_cast<std::uint32_t>(presses.size()));
+    for (const auto& p : presses) {
+        w.u32(p.frame);
+        w.str(p.path);
+    }
+    std::vector<std::pair<std::uint32_t, CarInput>> runs;
+    for (const CarInput& in : inputs) {
+        if (!runs.empty() && runs.back().second == in && runs.back().first < 0xffff)
+            ++runs.back().first;
+        else
+            runs.emplace_back(1, in);
+    }
+    w.u32(static_cast<std::uint32_t>(runs.size()));
+    for (const auto& [n, in] : runs) {
+        w.u16(static_cast<std::uint16_t>(n));
+        w.u8(in.hasCar ? 1 : 0);
+        w.u8(static_cast<std::uint8_t>(in.steer));
+        w.u8(static_cast<std::uint8_t>(in.throttle));
+        w.u8(static_cast<std::uint8_t>(in.brake));
+    }
+    w.u8(outcome);
+    w.u64(endHash);
+    return w.take();
+}
+
+Replay Replay::decode(const std::string& bytes, const std::string& fileName) {
+    Reader r(bytes, fileName);
+    Replay p;
+    for (char c : kMagic)
+        if (r.u8() != static_cast<std::uint8_t>(c)) r.fail("it does not start with FWRP");
+    const std::uint16_t format = r.u16();
+    if (format != kFormat)
+        r.fail("its format is " + std::to_string(format) + ", this game reads " +
+               std::to_string(kFormat));
+    p.gameVersion = r.str();
+    p.contentHash = r.u64();
+    p.mode = r.str();
+    if (p.mode != "farming" && p.mode != "wheat") r.fail("its mode \"" + p.mode + "\" is none");
+    p.level = r.u8();
+    if (p.level < 1 || p.level > 10) r.fail("its level " + std::to_string(p.level) + " is none");
+    p.vehicle = r.u8();
+    if (p.vehicle > 4) r.fail("its vehicle " + std::to_string(p.vehicle) + " is none");
+    p.deviceTier = static_cast<std::int8_t>(r.u8());
+    p.controlScheme = r.u8();
+    if (p.controlScheme > 3)
+        r.fail("its control scheme " + std::to_string(p.controlScheme) + " is none");
+    const std::uint32_t nStore = r.count(7, "saved value");
+    for (std::uint32_t i = 0; i < nStore; ++i) {
+        SavedPrefs::Entry e{};
+        e.key = r.str();
+        e.isFloat = r.u8() != 0;
+        const std::uint32_t v = r.u32();
+        if (e.isFloat)
+            e.floatValue = std::bit_cast<float>(v);
+        else
+            e.intValue = static_cast<int>(v);
+        p.store.push_back(std::move(e));
+    }
+    const std::uint32_t frames = r.u32();
+    const std::uint32_t nPress = r.count(6, "press");
+    for (std::uint32_t i = 0; i < nPress; ++i) {
+        Press pr;
+        pr.frame = r.u32();
+        pr.path = r.str();
+        if (pr.frame >= frames)
+            r.fail("a press at frame " + std::to_string(pr.frame) + " is past its end");
+        p.presses.push_back(std::move(pr));
+    }
+    const std::uint32_t nRuns = r.count(6, "input run");
+    p.inputs.reserve(frames);
+    for (std::uint32_t i = 0; i < nRuns; ++i) {
+        const std::uint32_t n = r.u16();
+        CarInput in;
+        in.hasCar = r.u8() != 0;
+        in.steer = static_cast<std::int8_t>(r.u8());
+        in.throttle = static_cast<std::int8_t>(r.u8());
+        in.brake = static_cast<std::int8_t>(r.u8());
+        if (n > frames - p.inputs.size()) r.fail("its inputs run past its frame count");
+        p.inputs.insert(p.inputs.end(), n, in);
+    }
+    if (p.inputs.size() != frames) r.fail("its inputs do not cover its frames");
+    const std::uint8_t outcome = r.u8();
+    if (outcome > 2) r.fail("its outcome " + std::to_string(outcome) + " is none");
+    p.outcome = static_cast<Outcome>(outcome);
+    p.endHash = r.u64();
+    if (!r.atEnd()) r.fail("it has bytes after its end");
+    return p;
+}
+
+void Replay::save(const std::filesystem::path& file) const {
+    const std::string bytes = encode();
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw ReplayError("cannot write the replay " + file.string());
+}
+
+Replay Replay::load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ReplayError("cannot read the replay " + file.string());
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return decode(bytes, file.string());
+}
+
+CarInput Replay::take(CarController& car) {
+    CarInput in;
+    in.hasCar = true;
+    in.steer = quantise(car.steer);
+    in.throttle = quantise(car.throttle);
+    in.brake = quantise(car.brake);
+    apply(in, car);
+    return in;
+}
+
+void Replay::apply(const CarInput& in, CarController& car) {
+    car.steer = unquantise(in.steer);
+    car.throttle = unquantise(in.throttle);
+    car.brake = unquantise(in.brake);
+}
+
+namespace {
+template <class M>
+bool shows(const M* m, SceneObject* M::*panel) {
+    const SceneObject* o = m ? m->*panel : nullptr;
+    return o && !o->destroyed() && o->activeInHierarchy();
+}
+}  // namespace
+
+void startPlayedLevel(const std::string& mode, int level) {
+    const bool farming = mode == "farming";
+    Mainmenu::camfar = deviceTier(systemMemoryMB());
+    if (farming)
+        LevelSelection1::LevelNo = level - 1;
+    else
+        LevelSelection2::LevelNo = level - 1;
+    setTimeScale(1.0f);
+    engine().loadNow(farming ? scenes::GameplayFarming : scenes::GameplayWheat);
+}
+
+CarController* playedCar() {
+    SceneObject* v = Gameplay1::Instance   ? Gameplay1::Instance->MyPlayer
+                     : Gameplay2::Instance ? Gameplay2::Instance->MyPlayer
+                                           : nullptr;
+    return v && !v->destroyed() ? v->get<CarController>() : nullptr;
+}
+
+bool playedLevelOver(bool* won) {
+    const bool w = shows(Gameplay1::Instance, &Gameplay1::completep) ||
+                   shows(Gameplay2::Instance, &Gameplay2::completep);
+    const bool f = shows(Gameplay1::Instance, &Gameplay1::failp) ||
+                   shows(Gameplay2::Instance, &Gameplay2::failp);
+    if (won) *won = w;
+    return w || f;
+}
+
+std::string gameVersion() {
+    return FW_GAME_VERSION;
+}
+
+std::uint64_t contentHash(const std::filesystem::path& assetDir) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(assetDir / "scenes", ec))
+        if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    Fnv h;
+    for (const auto& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+        h.str(f.filename().string());
+        h.str(bytes);
+    }
+    return h.h;
+}
+
+std::uint64_t endStateHash() {
+    Fnv h;
+    h.u64(std::bit_cast<std::uint64_t>(gameTime()));
+    if (const Scene* s = engine().scene()) {
+        s->forEachObject([&](const SceneObject& o) {
+            h.str(o.name);
+            h.u64(o.activeSelf() ? 1 : 0);
+            const glm::vec3 p = o.worldPosition();
+            const glm::quat q = o.worldRotation();
+            for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) h.f32(f);
+        });
+    }
+    for (const auto& e : SavedPrefs::instance().all()) {
+        h.str(e.key);
+        h.u64(e.isFloat ? std::bit_cast<std::uint32_t>(e.floatValue)
+                        : static_cast<std::uint32_t>(e.intValue));
+    }
+    return h.h;
+}
+
+}  // namespace fw

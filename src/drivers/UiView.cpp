@@ -339,13 +339,11 @@ void UiView::drawKeyHelp(int width, int height) {
 void UiView::draw(Scene* scene, int width, int height, double realTime) {
     collect(scene, width, height);
     router_.forgetStale(widgets_);
-    r_.begin(width, height);
     const float scale = screenScale(width, height);
     for (const Widget& w : widgets_) drawObject(w, scale, width, height);
     drawAdverts(width, height, realTime);
     drawKeyHelp(width, height);
     drawNotices(width, height);
-    r_.end();
 }
 
 }  // namespace fw::drivers

@@ -91,7 +91,6 @@ uniform sampler2D uNoise;
 #if SHADOWS
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 uniform float uShadowDark;
 #endif
 out vec4 oColor;
@@ -107,13 +106,11 @@ void main() {
     float grain = 1.0 + vGrain.x * (nz.r + 0.7 * nz.g);
     float sun = 1.0;
 #if SHADOWS
-    // Four filtered taps (each a 2 x 2 comparison) soften the shadow's edge.
-    float t = uShadowTexel;
-    float lit = texture(uShadowMap, vShadow + vec3(-t, -t, 0.0)) +
-                texture(uShadowMap, vShadow + vec3(t, -t, 0.0)) +
-                texture(uShadowMap, vShadow + vec3(-t, t, 0.0)) +
-                texture(uShadowMap, vShadow + vec3(t, t, 0.0));
-    sun = 1.0 - uShadowDark * (1.0 - lit * 0.25);
+    // One filtered tap: linear filtering of a compared depth texture blends the four
+    // nearest comparisons, which softens the shadow's edge at a quarter of the reads of
+    // four taps (the fill rate is what a software rasteriser runs short of).
+    float lit = texture(uShadowMap, vShadow);
+    sun = 1.0 - uShadowDark * (1.0 - lit);
 #endif
     vec3 c = (vAmb + vSun * sun) * mix(0.72, 1.0, k) * grain;
     oColor = vec4(mix(c, uFogColor, f * f * (3.0 - 2.0 * f)), vAlpha);
@@ -237,6 +234,31 @@ std::vector<unsigned char> makeNoise(int size) {
             out[i + 3] = 255;
         }
     return out;
+}
+
+// The lowest window row (from the bottom) the horizon crosses; the sky lies above it.
+// The horizon is the vanishing line of level ground, a straight line on screen through
+// the images of any two level directions in front of the camera.
+int horizonRow(const glm::mat4& viewProj, const glm::mat4& view, int height) {
+    const glm::mat3 toWorld = glm::transpose(glm::mat3(view));
+    glm::vec3 fwd = toWorld * glm::vec3(0, 0, -1);
+    glm::vec2 f{fwd.x, fwd.z};
+    if (glm::length(f) < 0.05f) return 0;  // looking straight up or down: draw it all
+    f = glm::normalize(f);
+    glm::vec2 p[2];
+    for (int i = 0; i < 2; ++i) {
+        const float a = i == 0 ? -0.5f : 0.5f;
+        glm::vec2 d{f.x * std::cos(a) - f.y * std::sin(a), f.x * std::sin(a) + f.y * std::cos(a)};
+        glm::vec4 c = viewProj * glm::vec4(d.x, 0.0f, d.y, 0.0f);
+        if (c.w <= 1e-4f) return 0;
+        p[i] = glm::vec2(c) / c.w;
+    }
+    if (std::fabs(p[1].x - p[0].x) < 1e-4f) return 0;
+    const float slope = (p[1].y - p[0].y) / (p[1].x - p[0].x);
+    const float y = std::min(p[0].y + slope * (-1.0f - p[0].x), p[0].y + slope * (1.0f - p[0].x));
+    // A few rows of margin for the rounding of the rasteriser.
+    const float row = (y * 0.5f + 0.5f) * static_cast<float>(height) - 3.0f;
+    return std::clamp(static_cast<int>(std::floor(row)), 0, height);
 }
 
 int textureMode(const std::string& t) {
@@ -618,7 +640,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         // Pushed back a little (more on steep faces) so that lit faces do not shadow
         // themselves.
         glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(2.0f, 4.0f);
+        glPolygonOffset(3.0f, 8.0f);
         glUseProgram(depthProgram_);
         glUniformMatrix4fv(glGetUniformLocation(depthProgram_, "uLightViewProj"), 1, GL_FALSE,
                            glm::value_ptr(lightViewProj));
@@ -639,10 +661,15 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
 
-    // The sky covers whatever the meshes leave, so only depth needs clearing.
+    // Below the horizon the sky is its haze colour all through, so the clear gives it and
+    // the sky's triangle is cut to the part of the screen above the horizon: each pixel it
+    // covers costs a depth test even where the ground hides it.
+    const glm::vec3 haze = glm::mix(horizon, glm::mix(horizon, glm::vec3(1.0f), 0.25f), 0.6f);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearColor(haze.r, haze.g, haze.b, 1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
+    const int skyFrom = horizonRow(viewProj, v.view, height);
 
     const float fogStart = v.farClip * light.fogStart;
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
@@ -666,7 +693,6 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         glUniform1i(glGetUniformLocation(p, "uShadowMap"), 1);
         glUniformMatrix4fv(glGetUniformLocation(p, "uShadowMatrix"), 1, GL_FALSE,
                            glm::value_ptr(shadowMatrix));
-        glUniform1f(glGetUniformLocation(p, "uShadowTexel"), 0.75f / kShadowSize);
         glUniform1f(glGetUniformLocation(p, "uShadowDark"), light.shadowDarkness);
     }
     glActiveTexture(GL_TEXTURE1);
@@ -722,8 +748,13 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         glUniform3fv(glGetUniformLocation(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
         glUniform3fv(glGetUniformLocation(skyProgram_, "uZenith"), 1, glm::value_ptr(zenith));
         glBindVertexArray(skyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++drawCalls_;
+        if (skyFrom < height) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, skyFrom, width, height - skyFrom);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDisable(GL_SCISSOR_TEST);
+            ++drawCalls_;
+        }
         glDepthFunc(GL_LESS);
         glUseProgram(program_);
     }

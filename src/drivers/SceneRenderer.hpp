@@ -81,7 +81,7 @@ class SceneRenderer {
     void drawBatch(const GpuMesh& m, const std::vector<Instance>& inst);
 
     void ensureShadowMap();
-    static constexpr int kShadowSize = 1536;
+    static constexpr int kShadowSize = 1024;
     GLuint programs_[2] = {0, 0};  // without, with the sun's shadow map
     GLuint depthProgram_ = 0, noiseTex_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
     int detail_ = -1;
@@ -111,7 +111,7 @@ class SceneRenderer {
     std::vector<Caster> casters_;
     std::vector<Instance> casterRun_;
     // How far from the camera the sun's shadow map reaches, in metres.
-    static constexpr float kShadowReach = 70.0f;
+    static constexpr float kShadowReach = 60.0f;
     std::vector<std::pair<const GpuMesh*, std::vector<Instance>>> order_;
     std::unordered_map<const GpuMesh*, std::size_t> batchOf_;
     std::vector<std::pair<float, std::pair<const GpuMesh*, Instance>>> transparent_;

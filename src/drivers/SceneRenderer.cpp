@@ -40,6 +40,7 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 #if SHADOWS
 uniform mat4 uShadowMatrix;
+uniform float uShadowLift;
 out vec3 vShadow;
 #endif
 out vec3 vAmb;
@@ -70,7 +71,8 @@ void main() {
     vGrain = vec2(iOffset.w, 0.0);
     vDepth = -(uView * w).z;
 #if SHADOWS
-    vShadow = (uShadowMatrix * w).xyz;
+    // Looked up a little out along the normal, so that a lit face does not shadow itself.
+    vShadow = (uShadowMatrix * (w + vec4(n * uShadowLift, 0.0))).xyz;
 #endif
     gl_Position = uViewProj * w;
 }
@@ -694,6 +696,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         glUniformMatrix4fv(glGetUniformLocation(p, "uShadowMatrix"), 1, GL_FALSE,
                            glm::value_ptr(shadowMatrix));
         glUniform1f(glGetUniformLocation(p, "uShadowDark"), light.shadowDarkness);
+        glUniform1f(glGetUniformLocation(p, "uShadowLift"), 1.5f * shadowTexelWorld);
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, sunShadows ? shadowTex_ : 0);

@@ -94,6 +94,7 @@ uniform sampler2D uNoise;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowDark;
+uniform float uShadowReach;
 #endif
 out vec4 oColor;
 void main() {
@@ -111,8 +112,12 @@ void main() {
     // One filtered tap: linear filtering of a compared depth texture blends the four
     // nearest comparisons, which softens the shadow's edge at a quarter of the reads of
     // four taps (the fill rate is what a software rasteriser runs short of).
-    float lit = texture(uShadowMap, vShadow);
-    sun = 1.0 - uShadowDark * (1.0 - lit);
+    // Only where the map reaches and the sun lights the face; the rasteriser skips the
+    // lookup for a block of pixels that all lie outside.
+    if (vDepth < uShadowReach && vSun.r + vSun.g + vSun.b > 0.0) {
+        float lit = texture(uShadowMap, vShadow);
+        sun = 1.0 - uShadowDark * (1.0 - lit);
+    }
 #endif
     vec3 c = (vAmb + vSun * sun) * mix(0.72, 1.0, k) * grain;
     oColor = vec4(mix(c, uFogColor, f * f * (3.0 - 2.0 * f)), vAlpha);
@@ -697,6 +702,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
                            glm::value_ptr(shadowMatrix));
         glUniform1f(glGetUniformLocation(p, "uShadowDark"), light.shadowDarkness);
         glUniform1f(glGetUniformLocation(p, "uShadowLift"), 1.5f * shadowTexelWorld);
+        glUniform1f(glGetUniformLocation(p, "uShadowReach"), std::min(v.farClip, kShadowReach));
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, sunShadows ? shadowTex_ : 0);

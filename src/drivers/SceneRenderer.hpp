@@ -1,8 +1,10 @@
 #pragma once
 // Draws the loaded scene: the view of the live camera with the highest depth, the sky
-// gradient of the scene's sky material, every live renderer's mesh with flat shading, one
-// sun and fog that is full at the camera's far clip distance, and (quality 1 and 2) blob
-// shadows under vehicles, trees and buildings. It reads the scene and writes nothing.
+// gradient of the scene's sky material, every live renderer's mesh with flat shading under
+// the sun and the hemisphere light that sky gives (SkyLight), the ground's grain, fog that
+// is full at the camera's far clip distance, and shadows by detail level (1 blobs under
+// vehicles, trees and buildings, 2 the sun's shadow map). It reads the scene and writes
+// nothing.
 #include <glm/glm.hpp>
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "drivers/SceneRenderer.hpp"
 
+#include "drivers/SkyLight.hpp"
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -16,10 +18,12 @@ namespace fw::drivers {
 
 namespace {
 
-// Faces are flat, so a face's light is the same all over it and is worked out per vertex;
-// the fragments only add the procedural texture and the fog (by view depth), which keeps
-// a software rasteriser fast.
-const char* kVertex = R"(#version 330 core
+// Faces are flat, so a face's light is the same all over it and is worked out per vertex
+// (split into the ambient part and the sun's part, which a shadow darkens); the fragments
+// only add the procedural texture, the ground's grain, the shadow and the fog (by view
+// depth), which keeps a software rasteriser fast. SHADOWS (quality 2) adds the sun's
+// shadow map; without it nothing of it is computed.
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -34,11 +38,19 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-out vec3 vLit;
+#if SHADOWS
+uniform mat4 uShadowMatrix;
+uniform float uShadowLift;
+out vec3 vShadow;
+#endif
+out vec3 vAmb;
+out vec3 vSun;
 out vec2 vUv;
+out vec2 vGround;
 out float vDepth;
 flat out float vAlpha;
 flat out float vMode;
+flat out vec2 vGrain;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     mat3 m = mat3(iModel);
@@ -48,24 +60,42 @@ void main() {
     bool tinted = aColor.a > 0.5;
     vec3 base = tinted ? (iTex.w > 0.5 ? aColor.rgb : iColor.rgb) : aColor.rgb;
     float diff = max(dot(n, uSunDir), 0.0);
+    // Hemisphere ambient: the sky's light from above, the ground's from below.
     vec3 amb = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vLit = base * (amb * 0.62 + uSunColor * diff * 0.72);
+    vAmb = base * amb * 0.62;
+    vSun = base * uSunColor * diff * 0.72;
     vAlpha = tinted ? iColor.a : 1.0;
     vMode = tinted ? iTex.x : 0.0;
     vUv = aUv * iTex.yz + iOffset.xy;
+    vGround = w.xz * iOffset.z;
+    vGrain = vec2(iOffset.w, 0.0);
     vDepth = -(uView * w).z;
+#if SHADOWS
+    // Looked up a little out along the normal, so that a lit face does not shadow itself.
+    vShadow = (uShadowMatrix * (w + vec4(n * uShadowLift, 0.0))).xyz;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kFragment = R"(#version 330 core
-in vec3 vLit;
+const char* kFragment = R"(
+in vec3 vAmb;
+in vec3 vSun;
 in vec2 vUv;
+in vec2 vGround;
 in float vDepth;
 flat in float vAlpha;
 flat in float vMode;
+flat in vec2 vGrain;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start)
+uniform sampler2D uNoise;
+#if SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowDark;
+uniform float uShadowReach;
+#endif
 out vec4 oColor;
 void main() {
     float f = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
@@ -73,24 +103,53 @@ void main() {
     float stripes = step(0.5, fract(vUv.x));
     float checker = mod(floor(vUv.x) + floor(vUv.y), 2.0);
     float k = vMode < 0.5 ? 1.0 : (vMode < 1.5 ? stripes : checker);
-    vec3 c = vLit * mix(0.72, 1.0, k);
+    // The ground's grain: fine noise in red, patches of a few metres in green, mipmapped
+    // so that it calms down into the distance instead of shimmering.
+    vec2 nz = texture(uNoise, vGround).rg - 0.5;
+    float grain = 1.0 + vGrain.x * (nz.r + 0.7 * nz.g);
+    float sun = 1.0;
+#if SHADOWS
+    // One filtered tap: linear filtering of a compared depth texture blends the four
+    // nearest comparisons, which softens the shadow's edge at a quarter of the reads of
+    // four taps (the fill rate is what a software rasteriser runs short of).
+    // Only where the map reaches and the sun lights the face; the rasteriser skips the
+    // lookup for a block of pixels that all lie outside.
+    if (vDepth < uShadowReach && vSun.r + vSun.g + vSun.b > 0.0) {
+        float lit = texture(uShadowMap, vShadow);
+        sun = 1.0 - uShadowDark * (1.0 - lit);
+    }
+#endif
+    vec3 c = (vAmb + vSun * sun) * mix(0.72, 1.0, k) * grain;
     oColor = vec4(mix(c, uFogColor, f * f * (3.0 - 2.0 * f)), vAlpha);
 }
 )";
 
+// The sun's depth for the shadow map: only where casters are.
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in mat4 iModel;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (iModel * vec4(aPos, 1.0));
+}
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
 // Blob shadows: a soft dark disc on the ground, fading with the fog.
-const char* kShadowFragment = R"(#version 330 core
-in vec3 vLit;
+const char* kShadowFragment = R"(
 in vec2 vUv;
 in float vDepth;
-flat in float vAlpha;
-flat in float vMode;
 uniform vec2 uFog;
+uniform float uShadowDark;
 out vec4 oColor;
 void main() {
     float f = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
     float r = length(vUv - vec2(0.5)) * 2.0;
-    oColor = vec4(0.02, 0.03, 0.02, (1.0 - smoothstep(0.35, 1.0, r)) * 0.38 * (1.0 - f));
+    oColor = vec4(0.02, 0.03, 0.02,
+                  (1.0 - smoothstep(0.35, 1.0, r)) * 0.62 * uShadowDark * (1.0 - f));
 }
 )";
 
@@ -120,6 +179,94 @@ void main() {
     oColor = vec4(c, 1.0);
 }
 )";
+
+std::string withShadows(const char* body, bool shadows) {
+    return std::string("#version 330 core\n#define SHADOWS ") + (shadows ? "1" : "0") + "\n" + body;
+}
+
+// The ground's grain by material: how many times the noise tile repeats per metre and how
+// strongly it marks the colour. Grass and soil have a coarse, patchy grain; asphalt a fine
+// speckle; gravel a coarse speckle; water a gentle ripple. Other materials stay plain.
+struct Grain {
+    float perMetre = 0.0f, amount = 0.0f;
+};
+Grain grainOf(const std::string& material) {
+    static const std::unordered_map<std::string, Grain> kGrains = {
+        {"Grass", {1.0f / 48.0f, 0.42f}},   {"Meadow", {1.0f / 40.0f, 0.4f}},
+        {"Road", {1.0f / 10.0f, 0.22f}},    {"Track", {1.0f / 8.0f, 0.5f}},
+        {"Yard", {1.0f / 8.0f, 0.34f}},     {"Water", {1.0f / 36.0f, 0.3f}},
+        {"Soil", {1.0f / 20.0f, 0.45f}},    {"SownSoil", {1.0f / 20.0f, 0.45f}},
+        {"Stubble", {1.0f / 14.0f, 0.45f}}, {"Pit", {1.0f / 10.0f, 0.4f}},
+    };
+    auto it = kGrains.find(material);
+    return it == kGrains.end() ? Grain{} : it->second;
+}
+
+// A tileable noise of 256 x 256 made at start-up: red holds fine grain (a few texels),
+// green patches (a few dozen texels), each the sum of smoothed value noise on a lattice
+// that wraps, so the tile repeats without a seam.
+std::vector<unsigned char> makeNoise(int size) {
+    auto hash = [](int x, int y, int seed) {
+        unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u +
+                     static_cast<unsigned>(seed) * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+    };
+    auto value = [&](float x, float y, int cells, int seed) {
+        float fx = x * static_cast<float>(cells), fy = y * static_cast<float>(cells);
+        int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+        float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+        tx = tx * tx * (3.0f - 2.0f * tx);
+        ty = ty * ty * (3.0f - 2.0f * ty);
+        auto at = [&](int i, int j) {
+            return hash((i % cells + cells) % cells, (j % cells + cells) % cells, seed);
+        };
+        float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
+        return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+    };
+    std::vector<unsigned char> out(static_cast<std::size_t>(size * size) * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float u = static_cast<float>(x) / static_cast<float>(size);
+            float v = static_cast<float>(y) / static_cast<float>(size);
+            float fine = 0.55f * value(u, v, size / 2, 1) + 0.3f * value(u, v, size / 4, 2) +
+                         0.15f * value(u, v, size / 8, 3);
+            float coarse = 0.6f * value(u, v, 8, 4) + 0.4f * value(u, v, 16, 5);
+            std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                             static_cast<std::size_t>(x)) *
+                            4;
+            out[i] = static_cast<unsigned char>(std::clamp(fine, 0.0f, 1.0f) * 255.0f);
+            out[i + 1] = static_cast<unsigned char>(std::clamp(coarse, 0.0f, 1.0f) * 255.0f);
+            out[i + 2] = 128;
+            out[i + 3] = 255;
+        }
+    return out;
+}
+
+// The lowest window row (from the bottom) the horizon crosses; the sky lies above it.
+// The horizon is the vanishing line of level ground, a straight line on screen through
+// the images of any two level directions in front of the camera.
+int horizonRow(const glm::mat4& viewProj, const glm::mat4& view, int height) {
+    const glm::mat3 toWorld = glm::transpose(glm::mat3(view));
+    glm::vec3 fwd = toWorld * glm::vec3(0, 0, -1);
+    glm::vec2 f{fwd.x, fwd.z};
+    if (glm::length(f) < 0.05f) return 0;  // looking straight up or down: draw it all
+    f = glm::normalize(f);
+    glm::vec2 p[2];
+    for (int i = 0; i < 2; ++i) {
+        const float a = i == 0 ? -0.5f : 0.5f;
+        glm::vec2 d{f.x * std::cos(a) - f.y * std::sin(a), f.x * std::sin(a) + f.y * std::cos(a)};
+        glm::vec4 c = viewProj * glm::vec4(d.x, 0.0f, d.y, 0.0f);
+        if (c.w <= 1e-4f) return 0;
+        p[i] = glm::vec2(c) / c.w;
+    }
+    if (std::fabs(p[1].x - p[0].x) < 1e-4f) return 0;
+    const float slope = (p[1].y - p[0].y) / (p[1].x - p[0].x);
+    const float y = std::min(p[0].y + slope * (-1.0f - p[0].x), p[0].y + slope * (1.0f - p[0].x));
+    // A few rows of margin for the rounding of the rasteriser.
+    const float row = (y * 0.5f + 0.5f) * static_cast<float>(height) - 3.0f;
+    return std::clamp(static_cast<int>(std::floor(row)), 0, height);
+}
 
 int textureMode(const std::string& t) {
     if (t == "stripes") return 1;
@@ -155,11 +302,54 @@ struct Frustum {
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-    program_ = buildProgram("scene", kVertex, kFragment);
-    shadowProgram_ = buildProgram("shadow", kVertex, kShadowFragment);
+    for (int sh = 0; sh < 2; ++sh) {
+        std::string vs = withShadows(kVertex, sh == 1), fs = withShadows(kFragment, sh == 1);
+        programs_[sh] = buildProgram("scene", vs.c_str(), fs.c_str());
+    }
+    program_ = programs_[0];
+    std::string blobVs = withShadows(kVertex, false), blobFs = withShadows(kShadowFragment, false);
+    shadowProgram_ = buildProgram("shadow", blobVs.c_str(), blobFs.c_str());
+    depthProgram_ = buildProgram("sun depth", kDepthVertex, kDepthFragment);
     skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceVbo_);
+
+    const int n = 256;
+    std::vector<unsigned char> noise = makeNoise(n);
+    glGenTextures(1, &noiseTex_);
+    glBindTexture(GL_TEXTURE_2D, noiseTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Nearest between mip levels: half the texture reads of full trilinear filtering, and
+    // the grain is too soft for the step between levels to show.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void SceneRenderer::ensureShadowMap() {
+    if (shadowFbo_) return;
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float white[4] = {1, 1, 1, 1};  // outside the map: lit
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -169,7 +359,12 @@ SceneRenderer::~SceneRenderer() {
     }
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &skyVao_);
-    glDeleteProgram(program_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    glDeleteTextures(1, &noiseTex_);
+    glDeleteProgram(programs_[0]);
+    glDeleteProgram(programs_[1]);
+    glDeleteProgram(depthProgram_);
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(skyProgram_);
 }
@@ -193,6 +388,7 @@ SceneRenderer::GpuMesh* SceneRenderer::mesh(const std::string& name) {
     g->footprint = {data.boundsMax.x - data.boundsMin.x, data.boundsMax.z - data.boundsMin.z};
     g->model = data.model;
     g->blob = data.shadowBlob;
+    g->flat = data.boundsMax.y - data.boundsMin.y < 1e-4f;
     glGenVertexArrays(1, &g->vao);
     glGenBuffers(1, &g->vbo);
     glBindVertexArray(g->vao);
@@ -297,6 +493,9 @@ void SceneRenderer::drawBatch(const GpuMesh& m, const std::vector<Instance>& ins
 }
 
 void SceneRenderer::draw(Scene* scene, int width, int height, int quality, double gameDt) {
+    GLint boundFbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFbo);
+    const GLuint target = static_cast<GLuint>(boundFbo);
     items_.clear();
     cameras_.clear();
     drawCalls_ = instances_ = 0;
@@ -335,47 +534,89 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     }
     view_ = v;
     const glm::mat4 viewProj = v.proj * v.view;
+    const int detail = detailLevel(quality);
 
-    // Sky colours; the fog fades into the horizon.
+    // Sky colours; the sun, the ambient light and the fog come from them.
     Material skyDefault;
     const Material* sky = scene && scene->sky ? scene->sky : &skyDefault;
+    const SkyLight light = skyLight(*sky, detail);
     glm::vec3 horizon = glm::vec3(sky->horizon), zenith = glm::vec3(sky->zenith);
 
-    // The sky covers whatever the meshes leave, so only depth needs clearing.
-    glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-
-    // Bin the visible renderers by mesh; see-through ones are drawn last, far to near.
-    for (auto& [m, list] : batches_) list.clear();
+    // Bin the visible renderers; see-through ones are drawn last, far to near.
+    opaque_.clear();
     transparent_.clear();
     blobs_.clear();
+    casters_.clear();
     const Frustum frustum(viewProj);
-    const bool shadows = quality >= 1;
+    const bool blobShadows = detail == 1, sunShadows = detail >= 2;
+
+    // The sun's shadow map covers one cascade fitted round the near part of the view (the
+    // far part is in the fog and its shadows would be a texel wide). A sphere round that
+    // slice of the frustum keeps the map's size constant while the camera turns, and its
+    // centre moves by whole texels, so that the shadows' edges do not crawl.
+    glm::mat4 lightViewProj(1.0f);
+    float shadowTexelWorld = 0.0f;
+    if (sunShadows) {
+        const float reach = std::min(v.farClip, kShadowReach);
+        const glm::mat4 inv = glm::inverse(viewProj);
+        glm::vec3 corners[8];
+        for (int i = 0; i < 4; ++i) {
+            glm::vec2 ndc{(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f};
+            glm::vec4 n = inv * glm::vec4(ndc, -1.0f, 1.0f);
+            glm::vec4 f = inv * glm::vec4(ndc, 1.0f, 1.0f);
+            glm::vec3 fw = glm::vec3(f) / f.w;
+            corners[i] = glm::vec3(n) / n.w;
+            corners[i + 4] = v.eye + (fw - v.eye) * (reach / v.farClip);
+        }
+        glm::vec3 centre(0.0f);
+        for (auto& c : corners) centre += c * 0.125f;
+        float radius = 0.0f;
+        for (auto& c : corners) radius = std::max(radius, glm::distance(c, centre));
+        radius = std::ceil(radius);
+        const glm::vec3 up =
+            std::fabs(light.sunDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), -light.sunDir, up);
+        glm::vec3 lc = glm::vec3(lightView * glm::vec4(centre, 1.0f));
+        shadowTexelWorld = 2.0f * radius / static_cast<float>(kShadowSize);
+        lc.x = std::floor(lc.x / shadowTexelWorld) * shadowTexelWorld;
+        lc.y = std::floor(lc.y / shadowTexelWorld) * shadowTexelWorld;
+        // Casters up to 120 m towards the sun from the slice still throw their shadow in.
+        glm::mat4 lightProj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
+                                         -lc.z - radius - 120.0f, -lc.z + radius);
+        lightViewProj = lightProj * lightView;
+    }
+    const Frustum lightFrustum(lightViewProj);
+
     for (const Item& it : items_) {
         glm::vec3 c = glm::vec3(it.world * glm::vec4(it.mesh->center, 1.0f));
         float s =
             std::max({glm::length(glm::vec3(it.world[0])), glm::length(glm::vec3(it.world[1])),
                       glm::length(glm::vec3(it.world[2]))});
-        if (!frustum.sphereVisible(c, it.mesh->radius * s + 0.01f)) continue;
+        const float r = it.mesh->radius * s + 0.01f;
+        const bool seen = frustum.sphereVisible(c, r);
         const Material* mat = it.r->drawnMaterial();
+        const glm::vec4 color = mat ? mat->color : glm::vec4(it.r->colorRgb, 1.0f);
+        // Flat planes (the ground, fields, roads) throw no shadow worth drawing.
+        const bool casts = sunShadows && it.r->castShadow && color.a >= 0.999f && !it.mesh->flat;
+        if (casts && lightFrustum.sphereVisible(c, r)) casters_.push_back({it.mesh, it.world});
+        if (!seen) continue;
         Instance in;
         in.model = it.world;
-        in.color = mat ? mat->color : glm::vec4(it.r->colorRgb, 1.0f);
+        in.color = color;
         int mode = mat ? textureMode(mat->texture) : 0;
         glm::vec2 ts = mat ? mat->textureScale : glm::vec2(1.0f);
         bool own =
             it.mesh->model && glm::all(glm::greaterThan(glm::vec3(in.color), glm::vec3(0.999f)));
         in.tex = {static_cast<float>(mode), ts.x, ts.y, own ? 1.0f : 0.0f};
         glm::vec2 off = mat ? mat->textureOffset : glm::vec2(0.0f);
-        in.offset = {off.x, off.y, 0, 0};
-        if (in.color.a < 0.999f) {
-            float d = glm::distance(c, v.eye);
+        Grain grain = mat ? grainOf(mat->name) : Grain{};
+        in.offset = {off.x, off.y, grain.perMetre, grain.amount};
+        float d = glm::distance(c, v.eye);
+        if (in.color.a < 0.999f)
             transparent_.push_back({d, {it.mesh, in}});
-        } else {
-            batches_[it.mesh].push_back(in);
-        }
-        if (shadows && it.mesh->blob && it.r->castShadow) {
+        else
+            opaque_.push_back({d, it.mesh, in});
+        if (blobShadows && it.mesh->blob && it.r->castShadow) {
             glm::vec3 base = glm::vec3(it.world * glm::vec4(0, it.mesh->bottom, 0, 1));
             glm::vec3 ax = glm::vec3(it.world[0]), az = glm::vec3(it.world[2]);
             float yaw = std::atan2(az.x, az.z);
@@ -393,30 +634,81 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         }
     }
 
-    // The sun stands high and behind a camera that looks along +z (as the chase camera
-    // starts), so the faces the player sees first are lit.
-    glm::vec3 sunDir = glm::normalize(glm::vec3(0.4f, 0.85f, -0.45f));
-    // A darker sky (evening, clouds) dims the light, and the sun takes on some of the
-    // horizon's colour.
-    auto luminance = [](glm::vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
-    float daylight = std::clamp(luminance((horizon + zenith) * 0.5f) / 0.68f, 0.55f, 1.1f);
-    glm::vec3 sunColor = glm::mix(glm::vec3(1.0f, 0.97f, 0.9f), horizon, 0.3f) * daylight;
-    glm::vec3 skyAmb = glm::mix(zenith, glm::vec3(1.0f), 0.45f) * daylight;
-    glm::vec3 groundAmb = glm::vec3(0.42f, 0.4f, 0.33f) * daylight;
-    float fogStart = v.farClip * (quality == 0 ? 0.3f : 0.45f);
+    // The sun's depth, from its side, before the view is drawn.
+    if (sunShadows) {
+        ensureShadowMap();
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_CULL_FACE);
+        // Pushed back a little (more on steep faces) so that lit faces do not shadow
+        // themselves.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(3.0f, 8.0f);
+        glUseProgram(depthProgram_);
+        glUniformMatrix4fv(glGetUniformLocation(depthProgram_, "uLightViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(lightViewProj));
+        std::sort(casters_.begin(), casters_.end(),
+                  [](const Caster& a, const Caster& b) { return a.mesh < b.mesh; });
+        std::vector<Instance>& run = casterRun_;
+        for (std::size_t i = 0; i < casters_.size();) {
+            run.clear();
+            const GpuMesh* m = casters_[i].mesh;
+            for (; i < casters_.size() && casters_[i].mesh == m; ++i) {
+                Instance in{};
+                in.model = casters_[i].world;
+                run.push_back(in);
+            }
+            drawBatch(*m, run);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+    }
+
+    // Below the horizon the sky is its haze colour all through, so the clear gives it and
+    // the sky's triangle is cut to the part of the screen above the horizon: each pixel it
+    // covers costs a depth test even where the ground hides it.
+    const glm::vec3 haze = glm::mix(horizon, glm::mix(horizon, glm::vec3(1.0f), 0.25f), 0.6f);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(haze.r, haze.g, haze.b, 1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
+    const int skyFrom = horizonRow(viewProj, v.view, height);
+
+    const float fogStart = v.farClip * light.fogStart;
+    const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                           glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    const glm::mat4 shadowMatrix = bias * lightViewProj;
+    program_ = programs_[sunShadows ? 1 : 0];
     for (GLuint p : {shadowProgram_, program_}) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE,
                            glm::value_ptr(viewProj));
         glUniformMatrix4fv(glGetUniformLocation(p, "uView"), 1, GL_FALSE, glm::value_ptr(v.view));
-        glUniform3fv(glGetUniformLocation(p, "uSunDir"), 1, glm::value_ptr(sunDir));
-        glUniform3fv(glGetUniformLocation(p, "uSunColor"), 1, glm::value_ptr(sunColor));
-        glUniform3fv(glGetUniformLocation(p, "uSkyAmbient"), 1, glm::value_ptr(skyAmb));
-        glUniform3fv(glGetUniformLocation(p, "uGroundAmbient"), 1, glm::value_ptr(groundAmb));
-        glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(horizon));
+        glUniform3fv(glGetUniformLocation(p, "uSunDir"), 1, glm::value_ptr(light.sunDir));
+        glUniform3fv(glGetUniformLocation(p, "uSunColor"), 1, glm::value_ptr(light.sunColor));
+        glUniform3fv(glGetUniformLocation(p, "uSkyAmbient"), 1, glm::value_ptr(light.skyAmbient));
+        glUniform3fv(glGetUniformLocation(p, "uGroundAmbient"), 1,
+                     glm::value_ptr(light.groundAmbient));
+        glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(light.fogColor));
         glUniform2f(glGetUniformLocation(p, "uFog"), fogStart,
                     1.0f / std::max(v.farClip - fogStart, 0.001f));
+        glUniform1i(glGetUniformLocation(p, "uNoise"), 0);
+        glUniform1i(glGetUniformLocation(p, "uShadowMap"), 1);
+        glUniformMatrix4fv(glGetUniformLocation(p, "uShadowMatrix"), 1, GL_FALSE,
+                           glm::value_ptr(shadowMatrix));
+        glUniform1f(glGetUniformLocation(p, "uShadowDark"), light.shadowDarkness);
+        glUniform1f(glGetUniformLocation(p, "uShadowLift"), 1.5f * shadowTexelWorld);
+        glUniform1f(glGetUniformLocation(p, "uShadowReach"), std::min(v.farClip, kShadowReach));
     }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, sunShadows ? shadowTex_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, noiseTex_);
+    glUseProgram(program_);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -425,7 +717,27 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    for (auto& [m, list] : batches_) drawBatch(*m, list);
+    // Opaque geometry near to far, so that the depth test throws away what lies behind
+    // before it is shaded (a software rasteriser tests depth before the shader runs). Each
+    // mesh is drawn as one instanced batch, ordered by its nearest instance; within it the
+    // instances are near to far as well. The ground's big planes have far centres, so they
+    // come after the props standing on them.
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
+    for (auto& [m, list] : order_) list.clear();
+    std::size_t batches = 0;
+    batchOf_.clear();
+    for (const Opaque& o : opaque_) {
+        auto [it, fresh] = batchOf_.try_emplace(o.mesh, batches);
+        if (fresh) {
+            if (batches == order_.size()) order_.emplace_back();
+            order_[batches].first = o.mesh;
+            order_[batches].second.clear();
+            ++batches;
+        }
+        order_[it->second].second.push_back(o.instance);
+    }
+    for (std::size_t i = 0; i < batches; ++i) drawBatch(*order_[i].first, order_[i].second);
 
     // The sky where nothing opaque was drawn.
     {
@@ -445,8 +757,13 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         glUniform3fv(glGetUniformLocation(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
         glUniform3fv(glGetUniformLocation(skyProgram_, "uZenith"), 1, glm::value_ptr(zenith));
         glBindVertexArray(skyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++drawCalls_;
+        if (skyFrom < height) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, skyFrom, width, height - skyFrom);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDisable(GL_SCISSOR_TEST);
+            ++drawCalls_;
+        }
         glDepthFunc(GL_LESS);
         glUseProgram(program_);
     }
@@ -473,6 +790,10 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // Draws the loaded scene: the view of the live camera with the highest depth, the sky
-// gradient of the scene's sky material, every live renderer's mesh with flat shading, one
-// sun and fog that is full at the camera's far clip distance, and (quality 1 and 2) blob
-// shadows under vehicles, trees and buildings. It reads the scene and writes nothing.
+// gradient of the scene's sky material, every live renderer's mesh with flat shading under
+// the sun and the hemisphere light that sky gives (SkyLight), the ground's grain, fog that
+// is full at the camera's far clip distance, and shadows by detail level (1 blobs under
+// vehicles, trees and buildings, 2 the sun's shadow map). It reads the scene and writes
+// nothing.
 #include <glm/glm.hpp>
 
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,6 +44,10 @@ class SceneRenderer {
     // Draws into the bound framebuffer of the given size. gameDt moves the animators'
     // drawn motion (it stops while the game is paused).
     void draw(Scene* scene, int width, int height, int quality, double gameDt);
+    // What the renderer draws: 0 plain (near fog, no shadows), 1 blob shadows, 2 the sun's
+    // shadow map. -1 (the default) follows the engine's quality level.
+    void setDetailLevel(int level) { detail_ = level < 0 ? -1 : std::min(level, 2); }
+    int detailLevel(int quality) const { return detail_ < 0 ? quality : detail_; }
     const ViewInfo& lastView() const { return view_; }
     int lastDrawCalls() const { return drawCalls_; }
     int lastInstances() const { return instances_; }
@@ -59,7 +65,7 @@ class SceneRenderer {
         float radius = 0.0f;
         float bottom = 0.0f;        // lowest y of the mesh
         glm::vec2 footprint{1.0f};  // x and z extents
-        bool model = false, blob = false;
+        bool model = false, blob = false, flat = false;
     };
     struct Instance {
         glm::mat4 model;
@@ -76,6 +82,11 @@ class SceneRenderer {
     void walk(const SceneObject& o, const glm::mat4& parent, double gameDt);
     void drawBatch(const GpuMesh& m, const std::vector<Instance>& inst);
 
+    void ensureShadowMap();
+    static constexpr int kShadowSize = 1024;
+    GLuint programs_[2] = {0, 0};  // without, with the sun's shadow map
+    GLuint depthProgram_ = 0, noiseTex_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
+    int detail_ = -1;
     GLuint program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0, instanceVbo_ = 0;
     std::size_t instanceCapacity_ = 0;
     std::vector<std::unique_ptr<GpuMesh>> owned_;
@@ -89,7 +100,22 @@ class SceneRenderer {
     };
     std::unordered_map<const Animator*, Motion> motion_;
     unsigned generation_ = 0;
-    std::map<const GpuMesh*, std::vector<Instance>> batches_;
+    struct Opaque {
+        float distance;
+        const GpuMesh* mesh;
+        Instance instance;
+    };
+    std::vector<Opaque> opaque_;
+    struct Caster {
+        const GpuMesh* mesh;
+        glm::mat4 world;
+    };
+    std::vector<Caster> casters_;
+    std::vector<Instance> casterRun_;
+    // How far from the camera the sun's shadow map reaches, in metres.
+    static constexpr float kShadowReach = 60.0f;
+    std::vector<std::pair<const GpuMesh*, std::vector<Instance>>> order_;
+    std::unordered_map<const GpuMesh*, std::size_t> batchOf_;
     std::vector<std::pair<float, std::pair<const GpuMesh*, Instance>>> transparent_;
     std::vector<Instance> blobs_;
     ViewInfo view_;

@@ -241,8 +241,14 @@ const Font::Glyph& Font::glyph(std::uint32_t cp) const {
 }
 
 float Font::kern(std::uint32_t a, std::uint32_t b) const {
-    return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b)) *
-           impl_->scale;
+    const std::uint64_t key = (static_cast<std::uint64_t>(a) << 32) | b;
+    auto it = kerning_.find(key);
+    if (it != kerning_.end()) return it->second;
+    float k = static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a),
+                                                               static_cast<int>(b))) *
+              impl_->scale;
+    kerning_.emplace(key, k);
+    return k;
 }
 
 UiRenderer::UiRenderer() : font_("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf") {

@@ -42,6 +42,9 @@ class Font {
     struct Impl;
     Impl* impl_ = nullptr;
     std::unordered_map<std::uint32_t, Glyph> glyphs_;
+    // Kerning looked up once per pair: the font's own tables are slow to search, and the
+    // interface measures its texts every frame.
+    mutable std::unordered_map<std::uint64_t, float> kerning_;
     float ascent_ = 0, descent_ = 0, gap_ = 0;
     GLuint tex_ = 0;
 };

@@ -342,7 +342,6 @@ void UiView::drawKeyHelp(int width, int height) {
 void UiView::draw(Scene* scene, int width, int height, double realTime) {
     collect(scene, width, height);
     router_.forgetStale(widgets_);
-    r_.begin(width, height);
     const float scale = screenScale(width, height);
     for (const Widget& w : widgets_) drawObject(w, scale, width, height);
     // The keyboard's or pad's focus: a ring round the widget, while it is still shown.
@@ -355,7 +354,6 @@ void UiView::draw(Scene* scene, int width, int height, double realTime) {
     drawAdverts(width, height, realTime);
     drawKeyHelp(width, height);
     drawNotices(width, height);
-    r_.end();
 }
 
 }  // namespace fw::drivers

@@ -24,6 +24,7 @@ class UiView {
   public:
     explicit UiView(UiRenderer& r) : r_(r) {}
 
+    // Adds the interface to the renderer's batch; the caller begins and ends it.
     void draw(Scene* scene, int width, int height, double realTime);
 
     // Pointer events in window pixels. Each returns whether a widget or an advert took it.

@@ -370,11 +370,11 @@ void WindowApp::draw() {
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    // The whole interface is one batch, handed to the driver once: the course HUD under
+    // the widgets, the widgets, and what goes over them.
     uiRenderer_->begin(w, h);
     courseHud_->drawUnder(w, h, quality);
-    uiRenderer_->end();
     ui_->draw(s, w, h, engine().clock.realTime);
-    uiRenderer_->begin(w, h);
     courseHud_->drawOver(w, h, engine().clock.realTime, fastForwarding_);
     uiRenderer_->end();
     if (captureRequested_) {

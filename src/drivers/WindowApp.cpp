@@ -354,7 +354,11 @@ void WindowApp::draw() {
     drawableSize(w, h);
     if (w <= 0 || h <= 0) return;
     // The settings' Graphics choice changes what is drawn, not the engine's level.
-    const int quality = drawQuality(gameSettings().graphics, qualityLevel());
+    int quality = drawQuality(gameSettings().graphics, qualityLevel());
+    // On a software rasteriser the sun's shadow map about doubles the frame, so Auto draws
+    // blob shadows there; High still draws the map.
+    if (softwareRenderer_ && gameSettings().graphics == Graphics::Auto)
+        quality = std::min(quality, 1);
     ensureTarget(w, h, quality >= 2 && !softwareRenderer_ ? 4 : 0);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     Scene* s = engine().scene();

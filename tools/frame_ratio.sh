@@ -19,7 +19,7 @@ gears_ms() {
 }
 game_ms() {  # memory size in MB -> median frame ms, game+physics median ms
   "$build/fieldwork-window" --scenario "$here/tests/scenarios/content_farming_level4.scn" \
-    --vsync off --memory-mb "$1" --data-dir "$data" --frame-stats 300 --after 1 |
+    --vsync off --memory-mb "$1" --data-dir "$data" --config-dir "$data" --frame-stats 300 --after 1 |
     awk '/^frame time/ { t = $4 } /^game and physics/ { g = $5 } END { print t, g }'
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

@@ -34,7 +34,7 @@ class Column:
         self.y -= ROW
 
     def row(self, name, caption, value_name, op, minus_plus=False):
-        cw = int(self.w * 0.48)
+        cw = int(self.w * 0.52)
         self.o.add(label(name + "Caption", caption, at(self.x, self.y, cw), 22, color=TEXT, align="left"))
         vx, vw = self.x + cw, self.w - cw
         if minus_plus:
@@ -55,7 +55,7 @@ def content(root, S):
     op = lambda name: f"{S}/Settings.{name}"
     left = Column("General", -620, 390)
     left.head("Sound")
-    cw = int(left.w * 0.48)
+    cw = int(left.w * 0.52)
     left.o.add(label("VolumeCaption", "Volume", at(left.x, left.y, cw), 22, color=TEXT, align="left"))
     left.o.add(O("Volume", comps=[rect(*at(left.x + cw, left.y - 6, left.w - cw, 26)),
                                   {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1,

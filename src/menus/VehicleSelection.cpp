@@ -5,6 +5,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
+#include "platform/store/SaveFailure.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "state/Coins.hpp"
 #include "state/SaveKeys.hpp"
@@ -82,7 +83,7 @@ void VehicleSelection::start() {
     } catch (const fw::StoreError& e) {
         // Shown as not owned then, which the next start that can write puts right.
         fw::debugLog(std::string("The first vehicle could not be saved as owned: ") + e.what());
-        fw::notices().tell(fw::saveFailureNotice(e.what()));
+        fw::notices().tell(fw::saveFailureNotice(e));
     }
     totalCoins->text = balanceText();
 }
@@ -148,7 +149,7 @@ void VehicleSelection::Buy() {
             } catch (const fw::StoreError& e) {
                 // Nothing was stored; the showroom goes on showing the price.
                 saved = false;
-                fw::saveFailed("The purchase", e.what());
+                fw::saveFailed("The purchase", e);
             }
             // A third message, when the scene has one, tells the player the store refused.
             if (saved || Panel.size() > 2) {

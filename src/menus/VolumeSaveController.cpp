@@ -4,6 +4,7 @@
 
 #include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
+#include "platform/store/SaveFailure.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "state/ChosenVolume.hpp"
 #include "state/SaveKeys.hpp"
@@ -38,7 +39,7 @@ void VolumeSaveController::VolumeSlider() {
     } catch (const fw::StoreError& e) {
         // The player still hears the choice for this run; loading the old value back
         // would throw the slider back under their finger.
-        fw::saveFailed("The volume", e.what());
+        fw::saveFailed("The volume", e);
         fw::setMasterVolume(Volumeslider->value());
         return;
     }

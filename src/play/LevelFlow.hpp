@@ -19,6 +19,7 @@
 #include "platform/kits/AdService.hpp"
 #include "platform/kits/RunClock.hpp"
 #include "platform/kits/VehicleKit.hpp"
+#include "platform/store/SaveFailure.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/time/Sequence.hpp"
 #include "state/ChosenVolume.hpp"
@@ -240,7 +241,7 @@ struct Flow {
             fw::runClock().setNewBest(newBest);
         } catch (const fw::StoreError& e) {
             // Nothing was written; the panel shows the balance that is really saved.
-            fw::saveFailed("The level reward", e.what());
+            fw::saveFailed("The level reward", e);
         }
     }
 

@@ -9,6 +9,7 @@
 #include "menus/VolumeSaveController.hpp"
 #include "platform/core/Notices.hpp"
 #include "platform/kits/RunClock.hpp"
+#include "platform/store/SaveFailure.hpp"
 #include "play/Gameplay1.hpp"
 #include "state/SaveKeys.hpp"
 
@@ -147,20 +148,21 @@ TEST_F(BestTimeWrites, ARefusedLevelFlagTakesTheBestTimeWithIt) {
     winLevel3WithWritesOf(fw::keys::level(3));
 }
 
-// The cause in a player's words, from what SQLite says.
+// The cause in a player's words, from the cause the store gives.
 TEST(SaveFailureNotice, NamesTheCause) {
+    using Cause = fw::StoreError::Cause;
     const struct {
-        const char* error;
+        Cause cause;
         const char* notice;
     } cases[] = {
-        {"cannot write saves.db: database or disk is full",
-         "Your progress could not be saved: disk full"},
-        {"cannot write saves.db: attempt to write a readonly database",
-         "Your progress could not be saved: read-only folder"},
-        {"cannot write saves.db: simulated write failure",
-         "Your progress could not be saved: the save file refused the write"},
+        {Cause::DiskFull, "Your progress could not be saved: disk full"},
+        {Cause::ReadOnly, "Your progress could not be saved: read-only folder"},
+        {Cause::Other, "Your progress could not be saved: the save file refused the write"},
+        {Cause::Busy, "Your progress could not be saved: the save file refused the write"},
     };
-    for (const auto& c : cases) EXPECT_EQ(fw::saveFailureNotice(c.error), c.notice) << c.error;
+    for (const auto& c : cases)
+        EXPECT_EQ(fw::saveFailureNotice(fw::StoreError("cannot write saves.db", c.cause)),
+                  c.notice);
 }
 
 TEST_F(SavedWrites, AShowroomThatCannotSaveTheFirstVehicleStillOpens) {

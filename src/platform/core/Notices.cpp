@@ -1,7 +1,6 @@
 #include "platform/core/Notices.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 
 #include "platform/core/Engine.hpp"
@@ -38,24 +37,6 @@ std::vector<std::string> Notices::showing() const {
     for (const Item& i : items_)
         if (i.until > now) out.push_back(i.text);
     return out;
-}
-
-std::string saveFailureNotice(const std::string& storeError) {
-    std::string lower = storeError;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    auto has = [&](const char* s) { return lower.find(s) != std::string::npos; };
-    const char* cause = "the save file refused the write";
-    if (has("full") || has("no space"))
-        cause = "disk full";
-    else if (has("readonly") || has("read-only") || has("read only") || has("permission"))
-        cause = "read-only folder";
-    return std::string("Your progress could not be saved: ") + cause;
-}
-
-void saveFailed(const std::string& what, const std::string& storeError) {
-    debugLog(what + " could not be saved: " + storeError);
-    notices().tell(saveFailureNotice(storeError));
 }
 
 }  // namespace fw

@@ -30,11 +30,4 @@ class Notices {
 
 Notices& notices();
 
-// "Your progress could not be saved: disk full" for the store's error message: the cause
-// in a player's words (disk full, read-only folder, the save file refused the write).
-std::string saveFailureNotice(const std::string& storeError);
-// Tells the player, and logs the detail, that a write of the store failed; what names the
-// value ("The purchase", "The volume").
-void saveFailed(const std::string& what, const std::string& storeError);
-
 }  // namespace fw

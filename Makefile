@@ -4,12 +4,13 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD_PKGS := cmake g++ make pkg-config libyaml-dev libsqlite3-dev libglm-dev libbox2d-dev \
-              libsdl2-dev libepoxy-dev libstb-dev libinih-dev fonts-dejavu-core
+              libsdl2-dev libepoxy-dev libstb-dev libinih-dev libtinygltf-dev fonts-dejavu-core
 FUZZ_PKGS  := $(BUILD_PKGS) clang-14 libfuzzer-14-dev libgtest-dev
 TEST_PKGS  := $(BUILD_PKGS) libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0 python3 \
               desktop-file-utils appstream
+MODEL_PKGS := blender python3-numpy
 
-.PHONY: play test install release debug-asan deps-play deps-test deps-fuzz bench fuzz format clean replays
+.PHONY: play test install release debug-asan deps-play deps-test deps-fuzz deps-models bench fuzz format clean replays models
 
 play: deps-play release
 	./tools/play.sh build/release
@@ -33,6 +34,11 @@ release:
 replays: release
 	./build/release/fieldwork --headless --autoplay all --record tests/replays/data
 
+# The model files under assets/models/, rebuilt from tools/models/ (docs/models.md).
+# Only this needs Blender; playing and testing use the committed files.
+models: deps-models
+	blender -b --factory-startup --python-exit-code 1 --python tools/models/build.py
+
 bench: deps-test release
 	./build/release/fw_bench
 
@@ -43,6 +49,9 @@ fuzz: deps-fuzz
 
 deps-fuzz:
 	@./tools/ensure-packages.sh $(FUZZ_PKGS)
+
+deps-models:
+	@./tools/ensure-packages.sh $(MODEL_PKGS)
 
 deps-play:
 	@./tools/ensure-packages.sh $(BUILD_PKGS)

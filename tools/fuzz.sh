@@ -7,11 +7,14 @@
 #   FUZZ_SECONDS=600 tools/fuzz.sh                 every target for 10 minutes
 #   FUZZ_TARGETS="fuzz_scene fuzz_store" tools/fuzz.sh
 #   FUZZ_JOBS=4 tools/fuzz.sh                      four fuzzing processes per target
+#   FUZZ_PARALLEL=1 tools/fuzz.sh                  one target after the other (default: as
+#                                                  many targets at once as there are cores)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 targets=${FUZZ_TARGETS:-fuzz_scene fuzz_scene_includes fuzz_scenario fuzz_settings fuzz_store}
 jobs=${FUZZ_JOBS:-1}
+parallel_targets=${FUZZ_PARALLEL:-$(nproc)}
 build=build/fuzz
 bin=$build/fuzzers
 
@@ -51,19 +54,15 @@ seed() {  # seed TARGET: the read-only seed folder of the target, made afresh
   esac
 }
 
-failed=()
-for t in $targets; do
-  [ -x "$bin/$t" ] || { echo "fuzz: no target $t in $bin"; exit 2; }
-  seed "$t" || { echo "fuzz: cannot make the seeds of $t"; exit 2; }
-  corpus=$build/corpus/$t
-  crashes=$build/crashes
-  mkdir -p "$corpus" "$crashes"
-  log=$build/logs/$t.log
-  mkdir -p "$(dirname "$log")"
+# run_target T: fuzzes T; its verdict goes to $build/status/T (0 clean, 1 findings).
+run_target() {
+  local t=$1 corpus=$build/corpus/$1 crashes=$build/crashes log=$build/logs/$1.log
+  mkdir -p "$corpus" "$crashes" "$(dirname "$log")"
   echo "fuzz: $t for ${seconds} s (corpus $corpus, log $log)"
+  local before after rc execs speed last
   before=$(ls "$crashes" | grep -c "^$t-")
   # Hangs (10 s for one input) and memory beyond 2 GB count as findings like crashes.
-  parallel=()
+  local parallel=()
   [ "$jobs" -gt 1 ] && parallel=(-fork="$jobs")
   "$bin/$t" "$corpus" "$build/seeds/$t" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -malloc_limit_mb=2048 -print_final_stats=1 "${parallel[@]}" \
@@ -83,8 +82,31 @@ for t in $targets; do
     for f in $(ls -t "$crashes"/"$t"-* 2>/dev/null | head -$((after - before > 0 ? after - before : 1))); do
       echo "fuzz: $t: reproducer $PWD/$f (run: $bin/$t $f)"
     done
-    failed+=("$t")
+    echo 1 >"$build/status/$t"
+  else
+    echo 0 >"$build/status/$t"
   fi
+}
+
+rm -rf "$build/status"
+mkdir -p "$build/status"
+for t in $targets; do
+  [ -x "$bin/$t" ] || { echo "fuzz: no target $t in $bin"; exit 2; }
+  seed "$t" || { echo "fuzz: cannot make the seeds of $t"; exit 2; }
+done
+running=0
+for t in $targets; do
+  run_target "$t" &
+  running=$((running + 1))
+  if [ "$running" -ge "$parallel_targets" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+done
+wait
+failed=()
+for t in $targets; do
+  [ "$(cat "$build/status/$t" 2>/dev/null)" = 0 ] || failed+=("$t")
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -13,7 +13,7 @@ import kit
 TYRE = (0.07, 0.07, 0.075)
 DARK = (0.12, 0.12, 0.13)
 STEEL = (0.5, 0.51, 0.53)
-BLADE = (0.68, 0.69, 0.7)
+BLADE = (0.74, 0.75, 0.76)
 WOOD = (0.55, 0.38, 0.22)
 AMBER = (0.95, 0.55, 0.05)
 TAIL = (0.75, 0.06, 0.05)
@@ -109,7 +109,7 @@ def harrow():
     """A disc harrow: two gangs of concave discs set at an angle under a frame, an A-frame drawbar."""
     paint = kit.material("paint", (0.75, 0.2, 0.15), 0.45)
     dark = kit.material("frame", DARK, 0.6)
-    blade = kit.material("blade", BLADE, 0.35, 0.8)
+    blade = kit.material("blade", BLADE, 0.35, 0.3)
     kit.begin()
     for y in (-0.35, 0.35):
         kit.box("beam", (2.6, 0.14, 0.14), (0, y, 0.72), paint, bevel=0.02, segments=1)
@@ -129,40 +129,60 @@ def harrow():
     kit.merge()
 
 
-def _mouldboard(x, y, mat):
-    """One plough body: a curved, twisted board that lifts the soil and turns it to the right."""
+def _mouldboard(x, y, mat, length=0.85, height=0.45):
+    """One plough body: a curved, twisted board that lifts the soil and turns it to the right
+    (-X), its point at (x, y) on the ground."""
     rows = []
-    for i in range(4):
-        u = i / 3
+    for i in range(5):
+        u = i / 4
         row = []
-        for j in range(3):
-            v = j / 2
-            row.append((x - 0.05 - u * 0.32 - v * 0.1 * u, y - 0.25 + u * 0.55, 0.05 + v * 0.35 + u * v * 0.1))
+        for j in range(4):
+            v = j / 3
+            # Low at the share, climbing and turning outward towards the back and the top.
+            row.append((x - 0.1 * v - 0.42 * u * u - 0.18 * u * v, y + u * length - 0.12 * v * (1 - u),
+                        0.03 + v * height * (0.55 + 0.45 * u)))
         rows.append(row)
-    kit.sheet("mouldboard", rows, mat, thickness=0.03)
-    kit.prism("share", [(y - 0.42, 0.02), (y - 0.05, 0.02), (y - 0.05, 0.07)], 0.2, (x - 0.1, 0, 0), mat, axis="X")
+    kit.sheet("mouldboard", rows, mat, thickness=0.025)
 
 
 def plough():
-    """A three-body plough: a headstock, a diagonal beam and mouldboards in echelon."""
+    """A mounted four-body plough: a headstock tower for the three-point links, a diagonal main
+    beam, and curved mouldboards in echelon on legs, with a depth wheel at the back."""
     paint = kit.material("paint", (0.85, 0.35, 0.1), 0.45)
     dark = kit.material("frame", DARK, 0.6)
-    blade = kit.material("blade", BLADE, 0.3, 0.8)
+    blade = kit.material("blade", BLADE, 0.3, 0.3)
+    tyre = kit.material("tyre", TYRE, 0.95)
     kit.begin()
-    kit.box("headstock", (0.7, 0.18, 0.5), (0.5, -0.95, 0.75), paint, bevel=0.03)
-    kit.tube("beam", [(0.55, -0.9, 0.85), (-0.9, 0.95, 0.85)], 0.09, paint, vertices=8)
-    kit.box("top_mast", (0.1, 0.1, 0.5), (0.5, -0.95, 1.15), paint, bevel=0.01, segments=1)
-    for k in range(3):
-        t = (k + 0.5) / 3
-        x = 0.55 - 1.45 * t
-        y = -0.9 + 1.85 * t
-        kit.box("leg", (0.08, 0.12, 0.7), (x, y, 0.5), paint, bevel=0.01, segments=1)
-        _mouldboard(x, y, blade)
-        kit.box("landside", (0.02, 0.45, 0.1), (x + 0.02, y, 0.08), dark)
-        kit.cylinder("disc_coulter", 0.18, 0.02, (x + 0.02, y - 0.45, 0.25), blade, axis="X", vertices=14)
-    kit.cylinder("depth_wheel", 0.25, 0.15, (-1.05, 1.0, 0.25), kit.material("tyre", TYRE, 0.95), axis="X",
-                 vertices=14)
-    kit.box("wheel_arm", (0.06, 0.5, 0.06), (-0.98, 0.8, 0.55), dark)
+    y_head = -1.05
+    # Headstock: a cross bar with the lower-link pins and a triangle rising to the top link.
+    kit.box("cross_bar", (0.9, 0.12, 0.12), (-0.45, y_head, 0.5), paint, bevel=0.02, segments=1)
+    for x in (-0.05, -0.85):
+        kit.cylinder("pin", 0.025, 0.16, (x + (0.1 if x > -0.5 else -0.1), y_head, 0.5), dark, axis="X", vertices=6)
+        kit.tube("tower", [(x, y_head, 0.5), (-0.45, y_head + 0.08, 1.15)], 0.04, paint, vertices=6)
+    kit.box("top_link_plate", (0.14, 0.06, 0.14), (-0.45, y_head + 0.08, 1.15), dark)
+    # The main beam, diagonal from the headstock back to the left: each body throws its slice
+    # into the furrow the one ahead of it opened.
+    a, b = (-0.6, y_head + 0.1, 0.78), (0.75, 1.05, 0.78)
+    length = math.dist(a[:2], b[:2])
+    yaw = math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
+    kit.box("beam", (0.13, length, 0.13), ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 0.78), paint, bevel=0.02,
+            segments=1, rot=(0, 0, -yaw))
+    kit.tube("brace", [(-0.45, y_head + 0.08, 1.1), (-0.1, -0.2, 0.8)], 0.035, paint, vertices=6)
+    for k in range(4):
+        t = 0.14 + k * 0.25
+        x = a[0] + (b[0] - a[0]) * t
+        y = a[1] + (b[1] - a[1]) * t
+        # A leg down from the beam to the body, raked back.
+        kit.tube("leg", [(x, y, 0.78), (x + 0.02, y - 0.12, 0.2)], 0.045, dark, vertices=6)
+        _mouldboard(x + 0.05, y - 0.45, blade)
+        kit.prism("share", [(y - 0.5, 0.02), (y - 0.12, 0.02), (y - 0.12, 0.09)], 0.22, (x - 0.02, 0, 0), blade,
+                  axis="X")
+        kit.box("landside", (0.02, 0.5, 0.1), (x + 0.07, y - 0.2, 0.07), dark)
+        kit.cylinder("disc_coulter", 0.19, 0.02, (x + 0.08, y - 0.75, 0.22), blade, axis="X", vertices=14)
+        kit.tube("coulter_arm", [(x + 0.08, y - 0.75, 0.22), (x + 0.06, y - 0.55, 0.78)], 0.025, dark, vertices=5)
+    kit.tube("wheel_arm", [(0.75, 1.05, 0.78), (0.95, 1.15, 0.28)], 0.035, paint, vertices=6)
+    kit.cylinder("depth_wheel", 0.27, 0.16, (0.95, 1.15, 0.27), tyre, axis="X", vertices=16)
+    kit.cylinder("depth_rim", 0.16, 0.17, (0.95, 1.15, 0.27), paint, axis="X", vertices=12)
     kit.merge()
 
 
@@ -181,7 +201,7 @@ def seeder():
     wheels behind; the rotor in front of the coulters is its own model (seeder_rotor)."""
     paint = kit.material("paint", BLUE, 0.4)
     dark = kit.material("frame", DARK, 0.6)
-    blade = kit.material("blade", BLADE, 0.35, 0.8)
+    blade = kit.material("blade", BLADE, 0.35, 0.3)
     tyre = kit.material("tyre", TYRE, 0.9)
     kit.begin()
     _hopper(paint, dark, 2.8)
@@ -208,7 +228,7 @@ def seeder_folded():
     """The seed drill folded for the road: narrow hopper, both wings standing up at its sides."""
     paint = kit.material("paint", BLUE, 0.4)
     dark = kit.material("frame", DARK, 0.6)
-    blade = kit.material("blade", BLADE, 0.35, 0.8)
+    blade = kit.material("blade", BLADE, 0.35, 0.3)
     kit.begin()
     _hopper(paint, dark, 1.8)
     kit.box("main_beam", (1.8, 0.14, 0.14), (0, -0.35, 0.62), dark, bevel=0.02, segments=1)
@@ -230,7 +250,7 @@ def seeder_folded():
 def seeder_rotor():
     """The seed drill's rotor: a shaft with tines, centred on its axle (along X), which spins."""
     steel = kit.material("steel", (0.3, 0.3, 0.32), 0.5, 0.6)
-    blade = kit.material("blade", BLADE, 0.35, 0.8)
+    blade = kit.material("blade", BLADE, 0.35, 0.3)
     kit.begin("rotor")
     kit.cylinder("shaft", 0.06, 2.6, (0, 0, 0), steel, axis="X", vertices=10)
     for i in range(10):
@@ -273,7 +293,7 @@ def mower():
 def mower_disc():
     """One mower disc, centred on its hub: an oval disc with two knives and a cap; it spins
     about the up axis."""
-    blade = kit.material("blade", BLADE, 0.35, 0.8)
+    blade = kit.material("blade", BLADE, 0.35, 0.3)
     dark = kit.material("frame", DARK, 0.6)
     kit.begin("disc")
     kit.cylinder("disc", 0.5, 0.03, (0, 0, 0), blade, vertices=20)

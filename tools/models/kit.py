@@ -169,16 +169,18 @@ def _bm_object(name, bm, mat):
 
 
 def prism(name, profile, length, loc, mat=None, axis="X", bevel=0.0):
-    """A closed profile (list of (u, v) points, counter-clockwise) swept straight along an axis:
-    X sweeps a (y, z) profile, Y an (x, z) one. Good for bonnets, mudguards, mouldboards."""
+    """A closed profile (list of (u, v) points) swept straight along an axis: X sweeps a (y, z)
+    profile, Y an (x, z) one, Z an (x, y) plan. Good for bonnets, mudguards, cabs."""
     n = len(profile)
     verts = []
     for side in (-0.5, 0.5):
         for u, v in profile:
             if axis == "X":
                 verts.append((side * length, u, v))
-            else:
+            elif axis == "Y":
                 verts.append((u, side * length, v))
+            else:
+                verts.append((u, v, side * length))
     faces = [tuple(range(n - 1, -1, -1)), tuple(range(n, 2 * n))]
     for i in range(n):
         j = (i + 1) % n

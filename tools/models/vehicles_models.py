@@ -10,7 +10,7 @@ import math
 import kit
 
 TYRE = (0.07, 0.07, 0.075)
-GLASS = (0.16, 0.2, 0.26)
+GLASS = (0.2, 0.27, 0.34)
 DARK = (0.12, 0.12, 0.13)
 STEEL = (0.42, 0.43, 0.45)
 CHROME = (0.7, 0.71, 0.72)
@@ -126,6 +126,38 @@ def cab(m, x0, y0, y1, z0, z1, roof_h=0.12, roof_over=0.08, pillar=0.06, front_l
         box_lamp(m, (lx, y0 - roof_over + 0.01, z1 + roof_h * 0.4), (0.14, 0.04, 0.07), m.head)
     for sx in sides():
         box_lamp(m, (sx * (x0 - 0.05), y1 + roof_over - 0.01, z1 + roof_h * 0.4), (0.12, 0.04, 0.06), m.head)
+
+
+def _octagon(x0, y0, y1, c):
+    return [(x0, y0 + c), (x0 - c, y0), (-x0 + c, y0), (-x0, y0 + c), (-x0, y1 - c), (-x0 + c, y1), (x0 - c, y1),
+            (x0, y1 - c)]
+
+
+def glass_cab(m, x0, y0, y1, z0, z1, chamfer=0.2, lean=0.0, roof_h=0.16, roof_over=0.1, roof_mat=None, lights=4,
+              pillar=0.035):
+    """A modern cab that is nearly all glass: an eight-sided plan with cut corners, the front
+    pane leaning forward at the top, slim pillars at every corner and a roof with a visor."""
+    plan = _octagon(x0, y0, y1, chamfer)
+    bottom = [(x, y, z0) for x, y in plan]
+    top = [(x, y - (lean if y < (y0 + y1) / 2 else 0.0), z1) for x, y in plan]
+    n = len(plan)
+    faces = [tuple(range(n - 1, -1, -1)), tuple(range(n, 2 * n))]
+    faces += [(i, (i + 1) % n, n + (i + 1) % n, n + i) for i in range(n)]
+    glass = kit.mesh_object("cab_glass", bottom + top, faces, m.glass)
+    kit._fix_normals(glass)
+    for b, t in zip(bottom, top):
+        kit.tube("pillar", [b, t], pillar, m.dark, vertices=6)
+    for i in range(n):
+        kit.tube("cab_sill", [bottom[i], bottom[(i + 1) % n]], 0.04, m.dark, vertices=4)
+    rplan = _octagon(x0 + roof_over, y0 - lean - roof_over, y1 + roof_over, chamfer)
+    rm = roof_mat or m.paint
+    kit.prism("roof", rplan, roof_h, (0, 0, z1 + roof_h / 2), rm, axis="Z", bevel=0.03)
+    for i in range(lights):
+        lx = (i - (lights - 1) / 2) * ((x0 - chamfer) * 1.6 / max(1, lights - 1))
+        box_lamp(m, (lx, y0 - lean - roof_over + 0.01, z1 + roof_h * 0.45), (0.12, 0.04, 0.07), m.head)
+    for sx in sides():
+        box_lamp(m, (sx * (x0 - chamfer), y1 + roof_over - 0.01, z1 + roof_h * 0.45), (0.14, 0.04, 0.07), m.head)
+        kit.box("handle", (0.03, 0.1, 0.02), (sx * (x0 + 0.02), (y0 + y1) / 2, z0 + (z1 - z0) * 0.45), m.chrome)
 
 
 def grille(m, y, z0, z1, w, slats=5):
@@ -312,9 +344,9 @@ def tractor_power():
         box_lamp(m, (sx * 0.38, -2.3, 1.6), (0.22, 0.05, 0.06), m.head)
         box_lamp(m, (sx * 0.5, -2.05, 1.58), (0.05, 0.3, 0.06), m.head)
     kit.box("cab_floor", (1.8, 1.9, 0.14), (0, 0.6, 1.72), m.dark, bevel=0.02, segments=1)
-    cab(m, 0.88, -0.35, 1.55, 1.78, 3.2, roof_h=0.16, roof_over=0.1, pillar=0.05, roof_mat=m.roof, lights=6,
-        glass_down=0.1)
-    kit.box("roof_cap", (1.7, 1.6, 0.06), (0, 0.62, 3.39), m.paint, bevel=0.03, segments=2)
+    glass_cab(m, 0.9, -0.3, 1.55, 1.79, 3.18, chamfer=0.28, lean=0.14, roof_h=0.17, roof_over=0.1, roof_mat=m.roof,
+              lights=6)
+    kit.prism("roof_cap", _octagon(0.8, -0.4, 1.45, 0.25), 0.06, (0, 0, 3.38), m.paint, axis="Z", bevel=0.02)
     for sx in sides():
         arc_guard("mudguard", m.paint, sx * 1.04, yr, r, r + 0.07, 0.62, a0=25, a1=150, n=10)
         mirror(m, sx, 0.88, -0.3, 2.85, reach=0.42)
@@ -355,7 +387,8 @@ def harvester():
     kit.box("feeder_face", (1.15, 0.05, 0.7), (0, -2.45, 0.95), m.dark)
     # Cab on a platform above the feeder.
     kit.box("cab_base", (1.6, 1.5, 0.3), (0, -1.15, 2.0), m.paint, bevel=0.04)
-    cab(m, 0.78, -1.9, -0.45, 2.15, 3.4, roof_h=0.16, roof_over=0.12, roof_mat=m.roof, lights=4, glass_down=0.0)
+    glass_cab(m, 0.8, -1.75, -0.4, 2.15, 3.38, chamfer=0.15, lean=0.3, roof_h=0.16, roof_over=0.1, roof_mat=m.roof,
+              lights=4)
     kit.box("platform", (0.5, 1.2, 0.05), (0.95, -1.1, 2.1), m.steel)
     kit.tube("rail", [(1.2, -1.7, 2.1), (1.2, -1.7, 2.6), (1.2, -0.5, 2.6), (1.2, -0.5, 2.1)], 0.02, m.chrome,
              vertices=6)

@@ -169,7 +169,7 @@ def plough():
             segments=1, rot=(0, 0, -yaw))
     kit.tube("brace", [(-0.45, y_head + 0.08, 1.1), (-0.1, -0.2, 0.8)], 0.035, paint, vertices=6)
     for k in range(4):
-        t = 0.14 + k * 0.25
+        t = 0.3 + k * 0.22
         x = a[0] + (b[0] - a[0]) * t
         y = a[1] + (b[1] - a[1]) * t
         # A leg down from the beam to the body, raked back.

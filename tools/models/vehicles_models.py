@@ -293,7 +293,7 @@ def tractor_farm():
 
 def tractor_heavy():
     """A big tractor: a long square bonnet, a tall cab and dual rear wheels."""
-    m = Mats((0.15, 0.35, 0.75), (0.78, 0.78, 0.76), roof=(0.86, 0.87, 0.88))
+    m = Mats((0.15, 0.35, 0.75), (0.78, 0.78, 0.76), roof=(0.2, 0.21, 0.23))
     kit.begin()
     rr, rf = 0.86, 0.56
     yr, yf = 0.95, -1.75
@@ -310,6 +310,10 @@ def tractor_heavy():
         kit.box("bonnet_vent", (0.02, 0.7, 0.3), (sx * 0.505, -1.2, 1.35), m.dark)
     kit.box("cab_floor", (1.7, 1.7, 0.14), (0, 0.75, 1.62), m.dark, bevel=0.02, segments=1)
     cab(m, 0.8, 0.0, 1.5, 1.69, 2.98, roof_h=0.14, roof_over=0.1, roof_mat=m.roof, lights=4)
+    kit.box("visor", (1.7, 0.3, 0.04), (0, -0.22, 3.0), m.roof, rot=(-12, 0, 0))
+    for sx in sides():
+        kit.box("bonnet_band", (0.02, 2.1, 0.08), (sx * 0.505, -1.2, 1.62), m.dark)
+        box_lamp(m, (sx * 0.5, 1.62, 2.3), (0.12, 0.04, 0.22), m.tail)
     for sx in sides():
         # One wide mudguard over both tyres of a side.
         arc_guard("mudguard", m.paint, sx * 0.9, yr, rr, rr + 0.08, 1.0, a0=20, a1=160, n=10)

@@ -193,12 +193,12 @@ def tail_lights(m, x, y, z):
         box_lamp(m, (sx * x, y, z + 0.07), (0.1, 0.03, 0.05), m.amber)
 
 
-def bonnet(m, y_front, y_back, z0, top_back, top_front, width, nose=0.18, bevel=0.05):
+def bonnet(m, y_front, y_back, z0, top_back, top_front, width, nose=0.18, bevel=0.05, segments=2):
     """An engine bonnet from its side profile (front lower or higher than the back)."""
     prof = [(y_front, z0), (y_back, z0), (y_back, top_back), (y_front + nose, top_front),
             (y_front, top_front - nose * 0.8)]
     o = kit.prism("bonnet", prof, width, (0, 0, 0), m.paint, axis="X", bevel=bevel)
-    o.modifiers["bevel"].segments = 2
+    o.modifiers["bevel"].segments = segments
     return o
 
 
@@ -271,7 +271,9 @@ def tractor_farm():
     kit.box("engine", (0.62, 1.4, 0.4), (0, -1.0, 0.8), m.steel, bevel=0.03, segments=1)
     kit.box("transmission", (0.7, 1.3, 0.6), (0, 0.55, 0.85), m.dark, bevel=0.04)
     kit.cylinder("rear_axle", 0.12, 1.6, (0, yr, rr), m.dark, axis="X", vertices=10)
-    bonnet(m, -2.08, -0.12, 0.72, 1.58, 1.48, 0.9, nose=0.25, bevel=0.07)
+    bonnet(m, -2.08, -0.12, 0.72, 1.58, 1.48, 0.9, nose=0.25, bevel=0.16, segments=3)
+    kit.box("fuel_tank", (0.32, 0.7, 0.4), (0.42, -0.45, 0.95), m.dark, bevel=0.08, segments=2)
+    kit.cylinder("fuel_cap", 0.05, 0.05, (0.42, -0.6, 1.17), m.chrome, vertices=8)
     grille(m, -2.095, 0.8, 1.3, 0.72, slats=5)
     for sx in sides():
         lamp(m, (sx * 0.3, -2.1, 1.38), 0.06)
@@ -321,6 +323,8 @@ def tractor_heavy():
     for i, z in enumerate((0.5, 0.85, 1.2, 1.52)):
         step(m, 0.45 + 0.02 * i, -0.15, z, w=0.3)
     kit.tube("handrail", [(0.56, -0.15, 1.0), (0.56, -0.2, 2.2)], 0.02, m.chrome, vertices=6)
+    kit.box("fuel_tank", (0.36, 0.9, 0.5), (-0.5, -0.45, 1.05), m.paint, bevel=0.08, segments=2)
+    kit.cylinder("fuel_cap", 0.06, 0.05, (-0.5, -0.65, 1.32), m.chrome, vertices=8)
     tail_lights(m, 0.6, yr + 0.82, 1.6)
     exhaust(m, -0.42, -0.55, 1.7, 3.25, r=0.075)
     kit.cylinder("air_intake", 0.1, 0.6, (0.42, -0.55, 2.0), m.dark, vertices=12)
@@ -342,7 +346,9 @@ def tractor_power():
     kit.box("front_axle", (1.6, 0.2, 0.2), (0, yf, r), m.dark, bevel=0.02, segments=1)
     kit.box("transmission", (0.72, 1.6, 0.75), (0, 0.7, 1.05), m.dark, bevel=0.04)
     kit.cylinder("rear_axle", 0.14, 1.6, (0, yr, r), m.dark, axis="X", vertices=10)
-    bonnet(m, -2.42, -0.35, 0.95, 1.9, 1.62, 1.02, nose=0.35, bevel=0.08)
+    bonnet(m, -2.42, -0.35, 0.95, 1.9, 1.55, 1.02, nose=0.45, bevel=0.1, segments=2)
+    kit.box("bonnet_stripe", (1.04, 1.2, 0.03), (0, -1.2, 1.735), m.dark, rot=(12, 0, 0))
+    kit.box("fuel_tank", (0.34, 1.0, 0.5), (0.55, -0.9, 1.05), m.paint, bevel=0.08, segments=2)
     grille(m, -2.43, 1.0, 1.36, 0.8, slats=4)
     for sx in sides():
         box_lamp(m, (sx * 0.38, -2.3, 1.6), (0.22, 0.05, 0.06), m.head)
@@ -408,6 +414,15 @@ def harvester():
     kit.box("tank_wall_f", (2.06, 0.06, 0.62), (0, -0.3, 3.0), m.paint, bevel=0.02, segments=1)
     kit.box("tank_wall_r", (2.06, 0.06, 0.62), (0, 2.4, 3.0), m.paint, bevel=0.02, segments=1)
     kit.box("tank_floor", (1.94, 2.64, 0.05), (0, 1.05, 2.95), m.dark)
+    # Tank extensions, flared out along the top of both side walls.
+    for sx in sides():
+        kit.box("tank_flap", (0.5, 2.7, 0.04), (sx * 1.2, 1.05, 3.45), m.paint, rot=(0, -sx * 35, 0))
+    # The straw chopper and its spreader discs under the back.
+    kit.box("chopper", (1.5, 0.45, 0.45), (0, 2.75, 1.05), m.dark, bevel=0.04, segments=1)
+    for sx in sides():
+        kit.cylinder("spreader", 0.3, 0.04, (sx * 0.38, 2.95, 0.8), m.steel, vertices=12)
+        kit.box("stripe", (0.02, 3.0, 0.12), (sx * 0.92, 0.9, 2.45), m.dark)
+    kit.tube("ladder_rail", [(1.08, -1.72, 0.5), (1.08, -1.45, 2.1)], 0.02, m.steel, vertices=5)
     # Engine bay and radiator at the back.
     kit.box("engine_hood", (1.7, 0.9, 0.5), (0, 2.2, 2.75), m.paint, bevel=0.05)
     kit.box("radiator", (0.03, 0.8, 0.6), (-0.91, 2.05, 2.2), m.dark)

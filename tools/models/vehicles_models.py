@@ -254,7 +254,7 @@ def tractor_compact():
     for sx in sides():
         kit.box("sunshade_strut", (0.04, 0.6, 0.04), (sx * 0.56, 0.75, 2.33), m.dark)
     exhaust(m, -0.25, -1.2, 1.1, 1.75, r=0.035)
-    kit.box("front_weight", (0.7, 0.12, 0.22), (0, -1.98, 0.6), m.dark, bevel=0.02, segments=1)
+    kit.box("front_weight", (0.7, 0.1, 0.22), (0, -1.94, 0.6), m.dark, bevel=0.02, segments=1)
     rear_hitch(m, 1.6, 0.52, 0.3)
     kit.merge()
 
@@ -340,7 +340,7 @@ def tractor_power():
     m = Mats((0.95, 0.45, 0.1), (0.22, 0.22, 0.24), roof=(0.18, 0.18, 0.2))
     kit.begin()
     r = 0.8
-    yr, yf = 1.15, -1.7
+    yr, yf = 1.15, -1.75
     wheel_set(m, (1.02, yf), (1.04, yr), r, 0.5, r, 0.54, seg_front=28, seg_rear=28)
     kit.box("frame", (0.7, 3.3, 0.34), (0, -0.75, 0.82), m.dark, bevel=0.02, segments=1)
     kit.box("front_axle", (1.6, 0.2, 0.2), (0, yf, r), m.dark, bevel=0.02, segments=1)
@@ -418,9 +418,9 @@ def harvester():
     for sx in sides():
         kit.box("tank_flap", (0.5, 2.7, 0.04), (sx * 1.2, 1.05, 3.45), m.paint, rot=(0, -sx * 35, 0))
     # The straw chopper and its spreader discs under the back.
-    kit.box("chopper", (1.5, 0.45, 0.45), (0, 2.75, 1.05), m.dark, bevel=0.04, segments=1)
+    kit.box("chopper", (1.5, 0.35, 0.45), (0, 2.62, 1.05), m.dark, bevel=0.04, segments=1)
     for sx in sides():
-        kit.cylinder("spreader", 0.3, 0.04, (sx * 0.38, 2.95, 0.8), m.steel, vertices=12)
+        kit.cylinder("spreader", 0.25, 0.04, (sx * 0.38, 2.55, 0.8), m.steel, vertices=12)
         kit.box("stripe", (0.02, 3.0, 0.12), (sx * 0.92, 0.9, 2.45), m.dark)
     kit.tube("ladder_rail", [(1.08, -1.72, 0.5), (1.08, -1.45, 2.1)], 0.02, m.steel, vertices=5)
     # Engine bay and radiator at the back.

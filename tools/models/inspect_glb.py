@@ -22,7 +22,7 @@ REAR_STEER = {"steer_rl": None, "steer_rr": None, "wheel_rl": "steer_rl", "wheel
               "wheel_fl": None, "wheel_fr": None}
 REQUIRED = {
     "tractor_compact": FRONT_STEER, "tractor_farm": FRONT_STEER, "tractor_heavy": FRONT_STEER,
-    "tractor_power": FRONT_STEER, "harvester": dict(REAR_STEER, auger=None),
+    "tractor_power": dict(FRONT_STEER, fender_fl="steer_fl", fender_fr="steer_fr"), "harvester": dict(REAR_STEER, auger=None),
     "trolley": {"wheel_rl": None, "wheel_rr": None},
     "combine_reel": {"reel": None}, "seeder_rotor": {"rotor": None}, "mower_disc": {"disc": None},
 }
@@ -123,6 +123,21 @@ def inspect(path):
             p = parent.get(names[want])
             if p is None or nodes[p].get("name") != under:
                 problems.append(f"{want} is not under {under}")
+    for i, n in enumerate(nodes):
+        nm = n.get("name", "")
+        p = parent.get(i)
+        if p is not None and nodes[p].get("name", "").startswith("steer_"):
+            if any(abs(t) > 1e-4 for t in n.get("translation", [0, 0, 0])):
+                problems.append(f"{nm} is not at the hub of {nodes[p].get('name')}")
+        if nm.startswith("wheel_") and "mesh" in n:
+            # A wheel turns about its node's origin: its mesh must be round about that point.
+            lo_w, hi_w = [float("inf")] * 3, [float("-inf")] * 3
+            for prim in doc["meshes"][n["mesh"]]["primitives"]:
+                a = doc["accessors"][prim["attributes"]["POSITION"]]
+                lo_w = [min(x, y) for x, y in zip(lo_w, a["min"])]
+                hi_w = [max(x, y) for x, y in zip(hi_w, a["max"])]
+            if abs(lo_w[1] + hi_w[1]) > 0.02 or abs(lo_w[2] + hi_w[2]) > 0.02:
+                problems.append(f"{nm} is not centred on its axle")
     if doc.get("images") or doc.get("textures"):
         problems.append("has textures")
     mats = [m.get("name", "") for m in doc.get("materials", [])]

@@ -354,6 +354,8 @@ def merge():
         o.name = name
         if o.type == "MESH":
             o.data.name = name
+    # World matrices are only brought up to date by a scene update; parenting reads them.
+    bpy.context.view_layer.update()
     for name, pivot, parent in _groups:
         if parent is not None:
             set_parent(made[name], made[parent])

@@ -360,6 +360,12 @@ def tractor_power():
     for sx in sides():
         arc_guard("mudguard", m.paint, sx * 1.04, yr, r, r + 0.07, 0.62, a0=25, a1=150, n=10)
         mirror(m, sx, 0.88, -0.3, 2.85, reach=0.42)
+    # Front mudguards ride on the steering knuckles, so they turn with the wheels.
+    for sx, side in ((1, "l"), (-1, "r")):
+        hub = (sx * 1.02, yf, r)
+        with kit.group(f"fender_f{side}", hub, parent=f"steer_f{side}"):
+            arc_guard("front_guard", m.paint, sx * 1.02, yf, r, r + 0.08, 0.58, a0=35, a1=135, n=8)
+            kit.box("guard_arm", (0.3, 0.06, 0.06), (sx * 0.78, yf, r + 0.5), m.dark)
     for i, z in enumerate((0.45, 0.8, 1.15, 1.5)):
         step(m, 0.6, -0.42, z, w=0.32)
     kit.tube("handrail", [(0.66, -0.5, 1.2), (0.66, -0.45, 2.5)], 0.02, m.chrome, vertices=6)
@@ -382,7 +388,7 @@ def harvester():
     kit.begin()
     rf, rr = 0.85, 0.5
     yf, yr = -1.1, 2.1
-    wheel_set(m, (1.22, yf), (1.05, yr), rf, 0.6, rr, 0.4, seg_front=28, seg_rear=22, rear_steer=True)
+    wheel_set(m, (1.22, yf), (1.15, yr), rf, 0.6, rr, 0.4, seg_front=28, seg_rear=22, rear_steer=True)
     # Main body: the threshing housing.
     kit.box("body", (1.8, 3.4, 1.8), (0, 0.9, 1.75), m.paint, bevel=0.08)
     kit.box("body_low", (1.4, 3.0, 0.5), (0, 0.9, 0.75), m.dark, bevel=0.03)

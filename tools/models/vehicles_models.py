@@ -347,7 +347,7 @@ def tractor_power():
     kit.box("transmission", (0.72, 1.6, 0.75), (0, 0.7, 1.05), m.dark, bevel=0.04)
     kit.cylinder("rear_axle", 0.14, 1.6, (0, yr, r), m.dark, axis="X", vertices=10)
     bonnet(m, -2.42, -0.35, 0.95, 1.9, 1.55, 1.02, nose=0.45, bevel=0.1, segments=2)
-    kit.box("bonnet_stripe", (1.04, 1.2, 0.03), (0, -1.2, 1.735), m.dark, rot=(12, 0, 0))
+    kit.box("bonnet_stripe", (0.34, 1.2, 0.03), (0, -1.2, 1.735), m.dark, rot=(12, 0, 0))
     kit.box("fuel_tank", (0.34, 1.0, 0.5), (0.55, -0.9, 1.05), m.paint, bevel=0.08, segments=2)
     grille(m, -2.43, 1.0, 1.36, 0.8, slats=4)
     for sx in sides():

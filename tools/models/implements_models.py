@@ -52,6 +52,15 @@ def drawbar():
         kit.box("cheek", (0.03, 0.2, 0.16), (sx * 0.1, 0.76, 0.55), dark, bevel=0.008, segments=1)
     kit.torus("ring", 0.14, 0.04, (0, 0.9, 0.55), dark, major_segments=16, minor_segments=6)
     kit.cylinder("pin", 0.03, 0.3, (0, 0.0, 0.6), dark, vertices=8)
+    # The safety chain hanging from the clevis to the ring.
+    links = 8
+    for k in range(links):
+        t = (k + 0.5) / links
+        sag = 0.08 * math.sin(math.pi * t)
+        # Each link stands across the one before it and is stretched along the chain.
+        o = kit.torus("chain_link", 0.03, 0.008, (0.12, 0.1 + t * 0.75, 0.52 - sag), dark,
+                      rot=(0, 90 if k % 2 else 0, 0), major_segments=8, minor_segments=4)
+        o.scale = (1.0, 1.7, 1.0)
     kit.merge()
 
 
@@ -287,6 +296,15 @@ def mower():
     for sx in sides():
         kit.tube("lower_arm", [(sx * 0.3, 0.5, 0.45), (sx * 0.35, 0.9, 0.5)], 0.03, dark, vertices=6)
     kit.box("gearbox", (0.5, 0.3, 0.2), (0, 0.3, 0.75), dark, bevel=0.02, segments=1)
+    # The cutter bar's row of disc housings under the bed, and ribs across the guard.
+    for i in range(4):
+        kit.cylinder("housing", 0.16, 0.06, (-0.97 + i * 0.65, -0.05, 0.14), dark, vertices=12)
+    for i in range(7):
+        x = -1.2 + i * 0.4
+        kit.prism("rib", [(-0.42, 0.62), (0.4, 0.62), (0.4, 0.66), (0.2, 0.73), (-0.3, 0.66)], 0.04, (x, 0, 0.01),
+                  paint, axis="X")
+    kit.cylinder("driveshaft", 0.04, 0.5, (0, 0.65, 0.75), kit.material("shaft_guard", (0.9, 0.7, 0.1), 0.5),
+                 axis="Y", vertices=8)
     kit.merge()
 
 
@@ -464,7 +482,7 @@ def crate():
     for i in range(3):
         for j in range(3):
             kit.sphere("produce", 0.13, (-0.26 + i * 0.26, -0.22 + j * 0.22, h - 0.12 + ((i + j) % 2) * 0.03), produce,
-                       segments=8, rings=5)
+                       segments=7, rings=4)
     kit.box("fill", (w - 0.06, l - 0.06, 0.4), (0, 0, 0.3), produce)
     kit.merge()
 

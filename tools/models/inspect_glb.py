@@ -27,11 +27,12 @@ REQUIRED = {
     "combine_reel": {"reel": None}, "seeder_rotor": {"rotor": None}, "mower_disc": {"disc": None},
 }
 # Triangle budget per kind of model.
-BUDGET = {"vehicle": (3000, 8000), "implement": (100, 3000)}
+BUDGET = {"vehicle": (3000, 8000), "implement": (500, 3000), "small": (100, 600)}
 VEHICLES = {"tractor_compact", "tractor_farm", "tractor_heavy", "tractor_power", "harvester"}
-IMPLEMENTS = {"drawbar", "trolley", "harrow", "plough", "seeder", "seeder_folded", "seeder_rotor", "mower",
-              "mower_disc", "combine_header", "combine_reel", "sprayer_tank", "spray_boom", "beacon", "sack",
-              "crate", "water_tank", "grain_heap", "flour_bag"}
+IMPLEMENTS = {"drawbar", "trolley", "harrow", "plough", "seeder", "seeder_folded", "mower", "combine_header",
+              "combine_reel", "sprayer_tank", "spray_boom"}
+# Moving parts of implements, the roof light and the loads.
+SMALL = {"seeder_rotor", "mower_disc", "beacon", "sack", "crate", "water_tank", "grain_heap", "flour_bag"}
 
 
 def read_glb(path):
@@ -138,11 +139,18 @@ def inspect(path):
                 hi_w = [max(x, y) for x, y in zip(hi_w, a["max"])]
             if abs(lo_w[1] + hi_w[1]) > 0.02 or abs(lo_w[2] + hi_w[2]) > 0.02:
                 problems.append(f"{nm} is not centred on its axle")
+    kind = "vehicle" if name in VEHICLES else "implement" if name in IMPLEMENTS else "small" if name in SMALL else None
+    if kind:
+        loose = [n.get("name", "") for n in nodes if n.get("name", "") != "body" and
+                 n.get("name", "").split("_")[0] not in ("wheel", "steer", "fender") and
+                 n.get("name") not in ("reel", "rotor", "disc", "auger")]
+        if loose:
+            problems.append("parts left unjoined: " + " ".join(loose[:5]))
     if doc.get("images") or doc.get("textures"):
         problems.append("has textures")
     mats = [m.get("name", "") for m in doc.get("materials", [])]
-    if name in VEHICLES or name in IMPLEMENTS:
-        lo_b, hi_b = BUDGET["vehicle" if name in VEHICLES else "implement"]
+    if kind:
+        lo_b, hi_b = BUDGET[kind]
         if not lo_b <= tris <= hi_b:
             problems.append(f"{tris} triangles outside {lo_b}-{hi_b}")
         if not any(m.startswith("paint") for m in mats) and name not in ("beacon", "seeder_rotor", "mower_disc"):

@@ -398,6 +398,8 @@ def sprayer_tank():
     kit.cylinder("tank_band", 0.765, 0.08, (0, 0, 1.3), paint, vertices=24)
     kit.cylinder("lid", 0.18, 0.08, (0, -0.25, 1.88), paint, vertices=12)
     kit.cylinder("gauge", 0.03, 0.9, (0.55, -0.5, 1.25), kit.material("gauge", (0.3, 0.5, 0.8), 0.2), vertices=6)
+    kit.cylinder("drain_valve", 0.05, 0.2, (0, 0.8, 0.75), steel, axis="Y", vertices=8)
+    kit.box("valve_lever", (0.18, 0.03, 0.03), (0.06, 0.9, 0.75), steel)
     kit.box("frame_base", (1.5, 1.5, 0.12), (0, 0, 0.58), paint, bevel=0.02, segments=1)
     for sx in sides():
         for sy in (-1, 1):

@@ -171,7 +171,7 @@ def main(argv):
         # glTF: x is the model's left, y up, z forward.
         w, h, l = r["size"]
         moving = [n.get("name") for n in r["nodes"] if n.get("name", "").split("_")[0] in
-                  ("wheel", "steer") or n.get("name") in ("reel", "auger", "rotor", "disc_l", "disc_r")]
+                  ("wheel", "steer", "fender") or n.get("name") in ("reel", "auger", "rotor", "disc")]
         tint = "yes" if any(m.startswith("paint") for m in r["mats"]) else "no"
         print(f"{r['name']:16} {r['bytes'] / 1024:6.0f} {r['tris']:6d} {r['meshes']:6d}  "
               f"{w:4.2f} x {h:4.2f} x {l:4.2f}  {tint:4}  {' '.join(moving)}")

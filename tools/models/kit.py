@@ -293,20 +293,6 @@ def begin(name="body"):
     _current.append(name)
 
 
-def mirror_x(objs):
-    """Copies of objects mirrored to the other side (left <-> right), in the same group."""
-    out = []
-    for o in objs:
-        c = o.copy()
-        c.data = o.data.copy()
-        bpy.context.scene.collection.objects.link(c)
-        c.matrix_world = Matrix.Scale(-1, 4, (1, 0, 0)) @ o.matrix_world
-        if "group" in o:
-            c["group"] = o["group"]
-        out.append(c)
-    return out
-
-
 def _apply_modifiers(o):
     bpy.context.view_layer.objects.active = o
     for mod in list(o.modifiers):

@@ -248,6 +248,9 @@ def seeder_folded():
             kit.cylinder("wing_coulter", 0.14, 0.02, (sx * 1.12, 0.2, 0.95 + k * 0.35), blade, axis="X", vertices=12)
         kit.box("hinge", (0.2, 0.2, 0.12), (sx * 0.9, 0, 0.72), dark)
         kit.box("lamp", (0.1, 0.04, 0.08), (sx * 0.85, 0.5, 0.7), kit.material("light_tail", TAIL, 0.3))
+    kit.box("coulter_bar", (1.75, 0.1, 0.1), (0, 0.45, 0.5), dark)
+    for sx in sides():
+        kit.box("side_plate", (0.05, 1.0, 0.5), (sx * 0.82, 0.1, 0.45), paint, bevel=0.01, segments=1)
     for i in range(8):
         x = -0.77 + i * 0.22
         kit.cylinder("coulter", 0.15, 0.02, (x, 0.45, 0.18), blade, axis="X", vertices=12)

@@ -185,6 +185,9 @@ def rear_hitch(m, y, z, arms_x=0.35):
         kit.tube("lower_link", [(sx * arms_x * 0.6, y - 0.35, z + 0.1), (sx * arms_x, y + 0.05, z + 0.05)], 0.03,
                  m.dark, vertices=6)
     kit.tube("top_link", [(0, y - 0.35, z + 0.55), (0, y, z + 0.45)], 0.03, m.dark, vertices=6)
+    # The power take-off stub under its guard, between the links.
+    kit.cylinder("pto", 0.035, 0.38, (0, y - 0.41, z + 0.22), m.steel, axis="Y", vertices=8)
+    kit.box("pto_guard", (0.22, 0.12, 0.03), (0, y - 0.32, z + 0.3), m.paint, bevel=0.01, segments=1)
 
 
 def tail_lights(m, x, y, z):

@@ -510,22 +510,24 @@ def water_tank():
 
 
 def grain_heap():
-    """Loose grain heaped in a trolley or the combine's tank: a low mound; origin at its base."""
+    """Loose grain heaped in a trolley or the combine's tank: a low, slightly lumpy mound on an
+    oval base; origin at its base."""
     grain = kit.material("paint", GRAIN, 0.9)
     kit.begin()
-    rows = []
-    nu, nv = 9, 11
-    for i in range(nu + 1):
-        row = []
-        for j in range(nv + 1):
-            x = (i / nu - 0.5) * 1.8
-            y = (j / nv - 0.5) * 2.7
-            d = min(1.0, math.hypot(x / 0.9, y / 1.35))
-            z = 0.7 * (1 - d * d) ** 0.8 if d < 1 else 0.0
-            z += 0.03 * math.sin(i * 1.7) * math.cos(j * 1.3) * (1 - d)
-            row.append((x, y, max(0.0, z)))
-        rows.append(row)
-    kit.sheet("heap", rows, grain)
+    rings, segs = 5, 16
+    verts = [(0.0, 0.0, 0.7)]
+    for k in range(1, rings + 1):
+        t = k / rings
+        for s in range(segs):
+            a = 2 * math.pi * s / segs
+            lump = 0.04 * math.sin(3 * a + k) * (1 - t) if k < rings else 0.0
+            verts.append((0.9 * t * math.cos(a), 1.35 * t * math.sin(a), 0.7 * (1 - t * t) ** 0.8 + lump))
+    faces = [(0, 1 + s, 1 + (s + 1) % segs) for s in range(segs)]
+    for k in range(rings - 1):
+        a0, a1 = 1 + k * segs, 1 + (k + 1) * segs
+        faces += [(a0 + s, a1 + s, a1 + (s + 1) % segs, a0 + (s + 1) % segs) for s in range(segs)]
+    faces.append(tuple(1 + (rings - 1) * segs + s for s in range(segs - 1, -1, -1)))
+    kit.mesh_object("heap", verts, faces, grain)
     kit.merge()
 
 

@@ -47,6 +47,8 @@ def material(name, rgb, roughness=0.6, metallic=0.0):
     m.diffuse_color = (rgb[0], rgb[1], rgb[2], 1.0)
     m.roughness = roughness
     m.metallic = metallic
+    # Solid models: back faces are never seen, and a software rasteriser is spared them.
+    m.use_backface_culling = True
     _materials[name] = m
     return m
 
@@ -401,6 +403,8 @@ def render_preview(path, size=512):
     scene.display.shading.show_cavity = True
     scene.display.shading.cavity_type = "WORLD"
     scene.display.shading.background_type = "WORLD"
+    # As the game draws: a face turned the wrong way shows as a hole.
+    scene.display.shading.show_backface_culling = True
     scene.render.resolution_x = size
     scene.render.resolution_y = size
     d = extent * 1.4 + 1.0

@@ -47,8 +47,6 @@ def material(name, rgb, roughness=0.6, metallic=0.0):
     m.diffuse_color = (rgb[0], rgb[1], rgb[2], 1.0)
     m.roughness = roughness
     m.metallic = metallic
-    # Solid models: back faces are never seen, and a software rasteriser is spared them.
-    m.use_backface_culling = True
     _materials[name] = m
     return m
 
@@ -342,6 +340,10 @@ def merge():
         o.name = name
         if o.type == "MESH":
             o.data.name = name
+    # The merged models are solids with their faces turned outward: back faces are never
+    # seen, so their materials are single-sided and a software rasteriser is spared them.
+    for m in bpy.data.materials:
+        m.use_backface_culling = True
     # World matrices are only brought up to date by a scene update; parenting reads them.
     bpy.context.view_layer.update()
     for name, pivot, parent in _groups:
@@ -403,8 +405,10 @@ def render_preview(path, size=512):
     scene.display.shading.show_cavity = True
     scene.display.shading.cavity_type = "WORLD"
     scene.display.shading.background_type = "WORLD"
-    # As the game draws: a face turned the wrong way shows as a hole.
-    scene.display.shading.show_backface_culling = True
+    # Single-sided models are drawn as the game draws them: a face turned the wrong way shows
+    # as a hole.
+    scene.display.shading.show_backface_culling = all(m.use_backface_culling for m in bpy.data.materials
+                                                      if not m.name.startswith("__"))
     scene.render.resolution_x = size
     scene.render.resolution_y = size
     d = extent * 1.4 + 1.0

@@ -38,6 +38,7 @@ replays: release
 # Only this needs Blender; playing and testing use the committed files.
 models: deps-models
 	blender -b --factory-startup --python-exit-code 1 --python tools/models/build.py
+	python3 tools/models/inspect_glb.py
 
 bench: deps-test release
 	./build/release/fw_bench

@@ -499,12 +499,14 @@ def tree():
     leaves = mat("paint_leaves", (0.27, 0.56, 0.22), 0.9)
     r = rng("tree")
     m = Mesh("tree")
-    m.tube((0, 0, 0), (0.05, 0, 2.3), 0.22, 0.13, bark, segs=7, smooth=False)
+    m.tube((0, 0, 0), (0.05, 0, 2.3), 0.24, 0.14, bark, segs=7, smooth=False)
+    m.lathe([(0.34, 0.0), (0.22, 0.3), (0.0, 0.32)], bark, 7, smooth=False)
     m.tube((0.04, 0, 1.7), (0.7, 0.3, 2.6), 0.09, 0.05, bark, segs=5, smooth=False)
     m.tube((0.03, 0, 1.9), (-0.6, -0.35, 2.8), 0.08, 0.05, bark, segs=5, smooth=False)
-    for c, rad, sc in [((0.05, 0, 3.3), 1.0, (1.15, 1.1, 0.9)), ((0.7, 0.3, 2.85), 0.7, (1, 1, 0.8)),
-                       ((-0.65, -0.35, 3.0), 0.7, (1, 1, 0.85)), ((-0.2, 0.5, 3.75), 0.65, (1, 1, 0.85)),
-                       ((0.35, -0.4, 3.85), 0.6, (1, 1, 0.85))]:
+    for c, rad, sc in [((0.05, 0, 3.2), 1.0, (1.15, 1.1, 0.9)), ((0.7, 0.3, 2.7), 0.72, (1, 1, 0.8)),
+                       ((-0.65, -0.35, 2.85), 0.72, (1, 1, 0.85)), ((-0.2, 0.5, 3.75), 0.65, (1, 1, 0.85)),
+                       ((0.35, -0.4, 3.8), 0.6, (1, 1, 0.85)), ((-0.1, 0.65, 2.65), 0.62, (1, 1, 0.8)),
+                       ((0.2, -0.7, 2.75), 0.6, (1, 1, 0.8))]:
         m.blob(rad, c, leaves, r, sc, subdiv=1, jitter=0.16)
     m.emit(auto_smooth=70)
 
@@ -555,10 +557,13 @@ def birch():
         m.box((rad * 1.2, rad * 2.15, 0.07), c, marks, rz=a)
     m.tube((0.06, 0.02, 2.4), (0.6, -0.2, 3.3), 0.05, 0.03, bark, segs=5, smooth=False)
     m.tube((0.08, 0.03, 2.9), (-0.5, 0.25, 3.7), 0.04, 0.03, bark, segs=5, smooth=False)
-    for c, rad, sc in [((0.1, 0.05, 4.55), 0.55, (1, 1, 1.3)), ((0.55, -0.2, 3.55), 0.55, (0.9, 0.9, 1.3)),
-                       ((-0.45, 0.25, 3.9), 0.55, (0.9, 0.9, 1.3)), ((0.05, 0.45, 3.35), 0.5, (0.9, 0.9, 1.4)),
-                       ((0.15, -0.4, 4.15), 0.5, (0.9, 0.9, 1.3)), ((-0.25, -0.15, 5.1), 0.4, (1, 1, 1.3))]:
-        m.blob(rad, c, leaves, r, sc, subdiv=1, jitter=0.2)
+    for i in range(8):
+        a = 2 * math.pi * i / 8 + r.uniform(-0.3, 0.3)
+        z = 2.9 + 2.2 * ((i * 3) % 8) / 8
+        spread = 0.75 * math.sin(math.pi * (z - 2.4) / 3.4) + 0.1
+        c = (0.1 + spread * math.cos(a), 0.05 + spread * math.sin(a), z)
+        m.blob(r.uniform(0.38, 0.48), c, leaves, r, (1, 1, 1.35), subdiv=1, jitter=0.22)
+    m.blob(0.38, (0.12, 0.05, 5.4), leaves, r, (1, 1, 1.3), subdiv=1, jitter=0.22)
     m.emit(auto_smooth=70)
 
 
@@ -638,22 +643,23 @@ def pond_edge():
     r = rng("pond_edge")
     m = Mesh("pond_edge")
     m.lathe([(6.1, 0.0), (5.5, 0.1), (5.0, 0.07), (4.6, 0.0)], bank, 32, mats=[bank, mud, mud], smooth=True)
-    n = 26
+    n = 30
     for i in range(n):
         a = 2 * math.pi * (i + r.uniform(-0.3, 0.3)) / n
-        rad = r.uniform(0.2, 0.42)
-        d = 5.05 + r.uniform(-0.15, 0.2)
-        m.rock(rad, (d * math.cos(a), d * math.sin(a), 0.02), stone, r, scale=(1.2, 1.0, 0.7), subdiv=0, cuts=2)
-    for g in range(9):
-        a = 2 * math.pi * (g + 0.2 + r.uniform(-0.2, 0.2)) / 9
-        for b in range(6):
-            d = 4.85 + r.uniform(-0.15, 0.15)
-            aa = a + r.uniform(-0.06, 0.06)
+        rad = r.uniform(0.28, 0.5)
+        d = 5.0 + r.uniform(-0.15, 0.25)
+        m.rock(rad, (d * math.cos(a), d * math.sin(a), 0.05), stone, r, scale=(1.25, 1.0, 0.7), subdiv=0, cuts=2)
+    # reeds stand in clumps at the water's edge, some with their brown heads
+    for g in range(11):
+        a = 2 * math.pi * (g + 0.2 + r.uniform(-0.25, 0.25)) / 11
+        for b in range(8):
+            d = 4.8 + r.uniform(-0.2, 0.15)
+            aa = a + r.uniform(-0.07, 0.07)
             base = (d * math.cos(aa), d * math.sin(aa), 0.0)
             h = r.uniform(0.9, 1.5)
             lean = (r.uniform(-0.25, 0.25), r.uniform(-0.25, 0.25))
             tip = (base[0] + lean[0], base[1] + lean[1], h)
-            w = 0.035
+            w = 0.05
             pts = [v_add(base, (w * math.cos(t), w * math.sin(t), 0)) for t in (0, 2.1, 4.2)] + [tip]
             m.solid(pts, [(0, 1, 2), (0, 1, 3), (1, 2, 3), (2, 0, 3)], reed)
             if b % 3 == 0:
@@ -724,7 +730,9 @@ def person():
         m.tube(sh, el, 0.06, 0.052, shirt, segs=7)
         m.tube(el, wr, 0.05, 0.042, shirt, segs=7)
         m.blob(0.05, (s * 0.305, -0.08, 0.85), skin, rng("hand"), (0.8, 1, 1.2), subdiv=1, jitter=0.0)
-    m.box((0.34, 0.19, 0.18), (0, 0, 0.95), trousers)
+    m.lathe([(0, 0.84), (0.15, 0.84), (0.168, 0.9), (0.168, 0.97), (0, 0.97)], trousers, 10, scale=(1.0, 0.64))
+    m.lathe([(0.172, 0.955), (0.172, 0.99)], mat("belt", (0.15, 0.1, 0.07), 0.6), 10, scale=(1.0, 0.64),
+            smooth=False)
     m.lathe([(0, 0.9), (0.17, 0.9), (0.175, 1.05), (0.2, 1.3), (0.22, 1.42), (0.17, 1.49), (0.07, 1.52), (0, 1.52)],
             shirt, 10, scale=(1.0, 0.62))
     m.tube((0, 0, 1.5), (0, 0, 1.58), 0.05, 0.05, skin, segs=6)

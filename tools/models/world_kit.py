@@ -115,6 +115,9 @@ class Mesh:
         return self.mats.index(mat)
 
     def add(self, verts, faces, mat, smooth=False):
+        # A part wound inside out would vanish in the game, which culls back faces.
+        if _volume(verts, faces) < -1e-9:
+            raise ValueError(f"{self.name}: a part in {mat.name} faces inward")
         base = len(self.verts)
         self.verts += [tuple(float(c) for c in v) for v in verts]
         mi = self._mat_index(mat)
@@ -169,6 +172,8 @@ class Mesh:
                     verts.append((r * math.cos(a) * scale[0], r * math.sin(a) * scale[1], h))
                 rings.append(ring)
         verts = [v_add(turn(p), loc) for p in verts]
+        if profile[0][0] <= 1e-9 and profile[-1][0] <= 1e-9:
+            self._check_closed(verts, rings, segs)
         base = len(self.verts)
         self.verts += verts
         for k in range(len(rings) - 1):
@@ -187,6 +192,20 @@ class Mesh:
                 self.face_mat.append(mi)
                 self.face_smooth.append(smooth)
         return self
+
+    def _check_closed(self, verts, rings, segs):
+        faces = []
+        for lo, hi in zip(rings, rings[1:]):
+            for i in range(segs):
+                j = (i + 1) % segs
+                f = []
+                for q in (lo[i % len(lo)], lo[j % len(lo)], hi[j % len(hi)], hi[i % len(hi)]):
+                    if q not in f:
+                        f.append(q)
+                if len(f) >= 3:
+                    faces.append(f)
+        if _volume(verts, faces) < -1e-9:
+            raise ValueError(f"{self.name}: a turned part faces inward (its profile runs top down)")
 
     def cylinder(self, r, depth, loc, mat, axis="Z", segs=12, r2=None, smooth=True):
         """Centred on loc along the axis; r2 tapers the far (+axis) end."""
@@ -338,6 +357,17 @@ class Mesh:
 
 
 _BOX_FACES = [(0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)]
+
+
+def _volume(verts, faces):
+    """Signed volume about the part's middle: positive when its faces point outward."""
+    c = v_mul(tuple(map(sum, zip(*verts))), 1.0 / len(verts))
+    vol = 0.0
+    for f in faces:
+        p = [v_sub(verts[i], c) for i in f]
+        for k in range(1, len(p) - 1):
+            vol += v_dot(p[0], v_cross(p[k], p[k + 1])) / 6.0
+    return vol
 
 
 def _signed_area(poly):

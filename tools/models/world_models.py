@@ -162,7 +162,7 @@ def house():
     # chimney on the ridge, with its cap
     m.box((0.62, 0.62, 1.6), (1.1, 1.4, 4.4), brick)
     m.box((0.78, 0.78, 0.1), (1.1, 1.4, 5.2), stone)
-    m.box((0.3, 0.3, 0.1), (1.1, 1.4, 5.3), DARK_MAT())
+    m.box((0.3, 0.3, 0.1), (1.1, 1.4, 5.3), brick)
     for s in (-1, 1):
         y = s * L
         barge_boards(m, [(u, z + 0.12) for u, z in line], s * (L + 0.31), trim)
@@ -175,7 +175,7 @@ def house():
     m.box((1.0, 0.08, 2.05), (0, y - 0.04, 0.32 + 1.02), wood)
     for dz in (0.55, 1.45):
         m.box((0.75, 0.05, 0.6), (0, y - 0.09, 0.32 + dz), wood)
-    m.box((0.06, 0.06, 0.06), (0.36, y - 0.12, 1.3), mat("brass", (0.8, 0.65, 0.3), 0.3, 0.8))
+    m.box((0.06, 0.06, 0.06), (0.36, y - 0.12, 1.3), trim)
     for x in (-0.58, 0.58):
         m.box((0.14, 0.14, 2.2), (x, y - 0.06, 0.32 + 1.1), trim)
     m.box((1.3, 0.14, 0.16), (0, y - 0.06, 0.32 + 2.2), trim)
@@ -537,7 +537,7 @@ def pine():
             faces.append((0, 1 + n + i, 1 + n + j))
             faces.append((1 + n + i, 1 + i, 1 + j, 1 + n + j))
             faces.append((2 * n + 1, 1 + j, 1 + i))
-        m.add(verts, [tuple(reversed(f)) for f in faces], needles)
+        m.add(verts, faces, needles)
     m.emit(auto_smooth=50)
 
 
@@ -739,7 +739,7 @@ def person():
     m.blob(0.115, (0, 0, 1.68), skin, rng("head"), (0.9, 0.95, 1.08), subdiv=1, jitter=0.0)
     m.blob(0.118, (0, 0.015, 1.71), hair, rng("hair"), (0.93, 0.95, 0.95), subdiv=1, jitter=0.0, flat_below=1.68)
     m.lathe([(0, 1.74), (0.125, 1.74), (0.12, 1.8), (0.08, 1.845), (0, 1.85)], hat, 10)
-    m.slab([(-0.1, -0.1, 1.755), (0.1, -0.1, 1.755), (0.09, -0.22, 1.735), (-0.09, -0.22, 1.735)], 0.02, hat,
+    m.slab([(-0.09, -0.22, 1.735), (0.09, -0.22, 1.735), (0.1, -0.1, 1.755), (-0.1, -0.1, 1.755)], 0.02, hat,
            normal=(0, 0, 1))
     m.emit(auto_smooth=60)
 

@@ -348,6 +348,21 @@ class Mesh:
             poly.use_smooth = sm
         me.use_auto_smooth = True
         me.auto_smooth_angle = math.radians(auto_smooth)
+        # Box-projected texture coordinates, one unit a metre, so that a scene's texture on
+        # a model's painted parts lies at the same scale on every face.
+        uv = me.uv_layers.new(name="UVMap")
+        for poly in me.polygons:
+            n = poly.normal
+            ax = max(range(3), key=lambda i: abs(n[i]))
+            for li in poly.loop_indices:
+                p = me.vertices[me.loops[li].vertex_index].co
+                p = (p[0] + o[0], p[1] + o[1], p[2] + o[2])
+                if ax == 0:
+                    uv.data[li].uv = (p[1] * (1 if n[0] < 0 else -1), p[2])
+                elif ax == 1:
+                    uv.data[li].uv = (p[0] * (1 if n[1] > 0 else -1), p[2])
+                else:
+                    uv.data[li].uv = (p[0], p[1] * (1 if n[2] > 0 else -1))
         me.validate()
         me.update()
         ob = bpy.data.objects.new(self.name, me)

@@ -505,8 +505,7 @@ def tree():
     m.tube((0.03, 0, 1.9), (-0.6, -0.35, 2.8), 0.08, 0.05, bark, segs=5, smooth=False)
     for c, rad, sc in [((0.05, 0, 3.2), 1.0, (1.15, 1.1, 0.9)), ((0.7, 0.3, 2.7), 0.72, (1, 1, 0.8)),
                        ((-0.65, -0.35, 2.85), 0.72, (1, 1, 0.85)), ((-0.2, 0.5, 3.75), 0.65, (1, 1, 0.85)),
-                       ((0.35, -0.4, 3.8), 0.6, (1, 1, 0.85)), ((-0.1, 0.65, 2.65), 0.62, (1, 1, 0.8)),
-                       ((0.2, -0.7, 2.75), 0.6, (1, 1, 0.8))]:
+                       ((0.35, -0.4, 3.8), 0.6, (1, 1, 0.85)), ((0.0, 0.1, 2.55), 0.8, (1.2, 1.3, 0.7))]:
         m.blob(rad, c, leaves, r, sc, subdiv=1, jitter=0.16)
     m.emit(auto_smooth=70)
 
@@ -560,7 +559,7 @@ def birch():
     for i in range(8):
         a = 2 * math.pi * i / 8 + r.uniform(-0.3, 0.3)
         z = 2.9 + 2.2 * ((i * 3) % 8) / 8
-        spread = 0.75 * math.sin(math.pi * (z - 2.4) / 3.4) + 0.1
+        spread = 0.6 * math.sin(math.pi * (z - 2.4) / 3.4) + 0.1
         c = (0.1 + spread * math.cos(a), 0.05 + spread * math.sin(a), z)
         m.blob(r.uniform(0.38, 0.48), c, leaves, r, (1, 1, 1.35), subdiv=1, jitter=0.22)
     m.blob(0.38, (0.12, 0.05, 5.4), leaves, r, (1, 1, 1.3), subdiv=1, jitter=0.22)
@@ -591,7 +590,8 @@ def hedge():
     stems = mat("stems", (0.25, 0.2, 0.13), 0.95)
     r = rng("hedge")
     m = Mesh("hedge")
-    # a trimmed block, its ends flat so that lengths join; the sides and top are lumpy
+    # a trimmed block with rounded top edges, its ends flat so that lengths join; the sides
+    # bulge and the top waves where the clippers missed
     nx, ny, nz = 10, 3, 4
     L, D, H = 2.0, 0.5, 1.5
     jit = {}
@@ -599,14 +599,22 @@ def hedge():
     def bump(p):
         key = (round(p[0], 3), round(p[1], 3), round(p[2], 3))
         if key not in jit:
-            jit[key] = (r.uniform(-0.06, 0.06), r.uniform(-0.06, 0.06), r.uniform(-0.05, 0.08))
+            jit[key] = (r.uniform(-0.07, 0.07), r.uniform(-0.09, 0.09), r.uniform(-0.05, 0.09))
         j = jit[key]
         x, y, z = p
         end = abs(abs(x) - L) < 1e-6
-        bottom = z < 1e-6
-        dy = 0 if bottom else j[1] + (0.06 * math.sin(x * 3.1) if abs(y) > D - 1e-6 else 0)
-        dz = 0 if bottom else j[2] + (0.07 * math.sin(x * 2.3 + 1) if z > H - 1e-6 else 0)
+        side = abs(y) > D - 1e-6
+        if z < 1e-6:
+            return (x, y * 0.85, 0.0)
         dx = 0 if end else j[0]
+        dy = j[1] + (0.08 * math.sin(x * 2.7 + 0.5) + 0.04 * math.sin(x * 6.1) if side else 0)
+        dz = j[2] + (0.09 * math.sin(x * 2.1 + 1) if z > H - 1e-6 else 0)
+        if z > H - 1e-6 and side:
+            # the rounded shoulder of a clipped hedge
+            y -= math.copysign(0.16, y)
+            z -= 0.12
+        elif z > H - 1e-6:
+            z += 0.05
         return (x + dx, y + dy, z + dz)
 
     verts, faces = [], []
@@ -628,9 +636,7 @@ def hedge():
     grid((-L, D, 0), (0, -2 * D, 0), (0, 0, H), ny, nz)  # left end
     grid((L, -D, 0), (0, 2 * D, 0), (0, 0, H), ny, nz)  # right end
     m.add(verts, faces, leaves, smooth=True)
-    for x in (-1.3, 0.1, 1.2):
-        m.blob(0.38, (x, r.uniform(-0.1, 0.1), H - 0.05), leaves, r, (1.3, 1.1, 0.7), subdiv=1, jitter=0.2)
-    m.box((2 * L - 0.1, 2 * D - 0.2, 0.12), (0, 0, 0.06), stems)
+    m.box((2 * L - 0.1, 2 * D - 0.3, 0.1), (0, 0, 0.05), stems)
     m.emit(auto_smooth=70)
 
 

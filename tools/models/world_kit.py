@@ -424,11 +424,17 @@ def tyre(m, radius, width, loc, rubber, rim, segs=16, lugs=0, hub=None):
     return m
 
 
-def wheel_node(name, radius, width, loc, rubber, rim, segs=16, lugs=0, hub=None):
-    """A wheel of its own, its origin at the hub, to spin about X."""
-    m = Mesh(name, origin=loc)
-    tyre(m, radius, width, loc, rubber, rim, segs, lugs, hub)
-    return m.emit()
+def wheel_nodes(places, radius, width, rubber, rim, segs=16, lugs=0, hub=None):
+    """Wheels of their own, each named and with its origin at its hub, to spin about X.
+    They share one mesh, which the file then holds once."""
+    m = Mesh(places[0][0])
+    tyre(m, radius, width, (0, 0, 0), rubber, rim, segs, lugs, hub)
+    first = m.emit()
+    first.location = places[0][1]
+    for name, loc in places[1:]:
+        o = bpy.data.objects.new(name, first.data)
+        o.location = loc
+        bpy.context.scene.collection.objects.link(o)
 
 
 def mat(name, rgb, roughness=0.7, metallic=0.0):

@@ -7,7 +7,7 @@ Blender axes as in kit.py: front -Y, left +X, Z up, metres, origin on the ground
 
 import math
 
-from world_kit import Mesh, mat, rng, tyre, v_add, wheel_node
+from world_kit import Mesh, mat, rng, tyre, v_add, wheel_nodes
 
 # Surfaces shared by several models (each model gets its own copy of the material).
 WHITE_TRIM = (0.92, 0.9, 0.85)
@@ -297,7 +297,7 @@ def windmill():
     m.beam((0, 1.5, top + 1.2), (0, 3.0, top + 0.9), 0.1, 0.1, timber)
     for i in range(6):
         a = 2 * math.pi * i / 6
-        m.beam((0, 3.1, top + 0.9), (0.6 * math.cos(a), 3.1, top + 0.9 + 0.6 * math.sin(a)), 0.18, 0.03, cloth,
+        m.beam((0, 3.1, top + 0.9), (0.6 * math.cos(a), 3.1, top + 0.9 + 0.6 * math.sin(a)), 0.18, 0.03, timber,
                up=(0, 1, 0))
     m.box((0.1, 0.3, 0.1), (0, 3.1, top + 0.9), dark)
     m.emit()
@@ -779,15 +779,21 @@ def car():
         m.box((0.28, 0.04, 0.1), (s * 0.62, 2.09, 0.72), tail)
         m.box((0.03, 0.12, 0.02), (s * (hw + 0.005), 0.0, 0.82), dark)
         m.box((0.03, 0.12, 0.02), (s * (hw + 0.005), 0.9, 0.82), dark)
+    # black arches round the wheels
+    for s in (-1, 1):
+        for wy in (-1.3, 1.3):
+            pts = [(s * (hw + 0.012), wy + 0.43 * math.cos(t), 0.33 + 0.43 * math.sin(t))
+                   for t in [math.radians(a) for a in (10, 45, 80, 100, 135, 170)]]
+            for p, q in zip(pts, pts[1:]):
+                m.beam(p, q, 0.06, 0.03, dark, up=(s, 0, 0))
     m.box((1.84, 0.16, 0.18), (0, -2.03, 0.4), dark)
     m.box((1.84, 0.16, 0.18), (0, 2.03, 0.4), dark)
     m.box((0.8, 0.04, 0.16), (0, -2.08, 0.64), dark)
     m.box((0.5, 0.03, 0.12), (0, -2.12, 0.4), plate)
     m.box((0.5, 0.03, 0.12), (0, 2.12, 0.42), plate)
     m.emit()
-    for name, x, y in (("wheel_fl", 0.84, -1.3), ("wheel_fr", -0.84, -1.3), ("wheel_rl", 0.84, 1.3),
-                       ("wheel_rr", -0.84, 1.3)):
-        wheel_node(name, 0.33, 0.21, (x, y, 0.33), rubber, rim, segs=14)
+    wheel_nodes([("wheel_fl", (0.84, -1.3, 0.33)), ("wheel_fr", (-0.84, -1.3, 0.33)), ("wheel_rl", (0.84, 1.3, 0.33)),
+                 ("wheel_rr", (-0.84, 1.3, 0.33))], 0.33, 0.21, rubber, rim, segs=14)
 
 
 def truck():
@@ -842,9 +848,9 @@ def truck():
         m.box((0.05, 0.06, 1.6), (x, b1 + 0.03, 2.12), steel)
     m.box((2.3, 0.12, 0.12), (0, b1 - 0.05, 0.78), steel)
     m.emit()
-    for name, x, y in (("wheel_fl", 1.05, -2.6), ("wheel_fr", -1.05, -2.6), ("wheel_rl", 1.05, 1.6),
-                       ("wheel_rr", -1.05, 1.6), ("wheel_rl2", 1.05, 2.7), ("wheel_rr2", -1.05, 2.7)):
-        wheel_node(name, 0.5, 0.34, (x, y, 0.5), rubber, rim, segs=16, lugs=0, hub=steel)
+    wheel_nodes([("wheel_fl", (1.05, -2.6, 0.5)), ("wheel_fr", (-1.05, -2.6, 0.5)), ("wheel_rl", (1.05, 1.6, 0.5)),
+                 ("wheel_rr", (-1.05, 1.6, 0.5)), ("wheel_rl2", (1.05, 2.7, 0.5)), ("wheel_rr2", (-1.05, 2.7, 0.5))],
+                0.5, 0.34, rubber, rim, segs=16, hub=steel)
 
 
 def wheel():

@@ -106,6 +106,15 @@ def barn():
         y = -L + 0.6 + i * (2 * L - 1.2) / 8
         for (u0, z0), (u1, z1) in zip(line, line[1:]):
             m.beam((u0, y, z0 + 0.16), (u1, y, z1 + 0.16), 0.06, 0.04, roof)
+    # a louvred vent on the ridge, which tells a barn from a shed at a distance
+    top = ridge + 0.1
+    m.box((0.8, 0.8, 0.5), (0, 0, top + 0.15), walls)
+    for k in range(3):
+        m.box((0.84, 0.84, 0.035), (0, 0, top + 0.08 + k * 0.1), trim)
+    c = 0.55
+    eaves = [(-c, -c), (c, -c), (c, c), (-c, c)]
+    for (x0, y0), (x1, y1) in zip(eaves, eaves[1:] + eaves[:1]):
+        m.slab([(x0, y0, top + 0.38), (x1, y1, top + 0.38), (0, 0, top + 0.64)], 0.04, roof)
     for s in (-1, 1):
         barge_boards(m, [(u, z + 0.1) for u, z in line], s * (L + 0.36), trim)
         barn_door(m, s * L, s, walls, trim, dark)

@@ -742,6 +742,7 @@ def person():
         sh = (s * 0.225, 0.0, 1.43)
         el = (s * 0.28, -0.02, 1.16)
         wr = (s * 0.3, -0.07, 0.9)
+        m.blob(0.072, (s * 0.215, 0.0, 1.435), shirt, rng("shoulder"), (1, 1, 0.9), subdiv=1, jitter=0.0)
         m.tube(sh, el, 0.06, 0.052, shirt, segs=7)
         m.tube(el, wr, 0.05, 0.042, shirt, segs=7)
         m.blob(0.05, (s * 0.305, -0.08, 0.85), skin, rng("hand"), (0.8, 1, 1.2), subdiv=1, jitter=0.0)

@@ -205,7 +205,7 @@ def house():
     m.emit()
 
 
-def DARK_MAT():
+def dark_mat():
     return mat("opening", DARK, 1.0)
 
 
@@ -260,7 +260,7 @@ def windmill():
     cap = mat("cap_boards", (0.3, 0.28, 0.26), 0.8)
     timber = mat("timber", (0.42, 0.3, 0.2), 0.8)
     cloth = mat("sail_cloth", (0.88, 0.84, 0.74), 0.9)
-    dark = DARK_MAT()
+    dark = dark_mat()
     trim = mat("trim", WHITE_TRIM, 0.6)
     pane = glass()
     m = Mesh("windmill")
@@ -341,7 +341,7 @@ def shed():
     trim = mat("trim", (0.3, 0.32, 0.34), 0.6, 0.3)
     door = mat("roller_door", (0.74, 0.73, 0.68), 0.5, 0.2)
     base = mat("concrete", CONCRETE, 0.95)
-    dark = DARK_MAT()
+    dark = dark_mat()
     pane = glass()
     m = Mesh("shed")
     W, L, eave, ridge = 5.0, 3.5, 3.6, 4.3

@@ -438,4 +438,8 @@ def wheel_nodes(places, radius, width, rubber, rim, segs=16, lugs=0, hub=None):
 
 
 def mat(name, rgb, roughness=0.7, metallic=0.0):
-    return kit.material(name, rgb, roughness, metallic)
+    """A material of these models. Their parts are closed and face outward, so the files say
+    single-sided and the game may cull back faces."""
+    m = kit.material(name, rgb, roughness, metallic)
+    m.use_backface_culling = True
+    return m

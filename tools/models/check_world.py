@@ -6,7 +6,8 @@ Reads each .glb's JSON and buffers (no Blender needed), and prints per model: no
 draw batches (mesh primitives), triangles, file size and its size in the game's axes
 (width x, height y, length z). It fails when a model is missing, its size is off, a node
 the game moves is missing, the tint slot is missing, it leaves its triangle budget, or its
-origin is not where the game expects it (on the ground in the middle; coin and wheel centred).
+origin is not where the game expects it (on the ground in the middle; coin and wheel centred),
+a primitive lacks normals or texture coordinates, or a material is double-sided.
 """
 
 import json
@@ -92,7 +93,9 @@ def positions(doc, binary, acc_index):
 
 def inspect(path):
     doc, binary = read_glb(path)
-    info = {"nodes": [], "prims": 0, "tris": 0, "materials": [m.get("name", "") for m in doc.get("materials", [])]}
+    info = {"nodes": [], "prims": 0, "tris": 0, "lacks": set(),
+            "materials": [m.get("name", "") for m in doc.get("materials", [])],
+            "double_sided": [m.get("name", "") for m in doc.get("materials", []) if m.get("doubleSided")]}
     lo, hi = [math.inf] * 3, [-math.inf] * 3
     scene = doc["scenes"][doc.get("scene", 0)]
     stack = [(i, [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]]) for i in scene["nodes"]]
@@ -106,6 +109,9 @@ def inspect(path):
                 if p.get("mode", 4) != 4:
                     raise ValueError(f"{path}: primitive mode {p.get('mode')} is not triangles")
                 info["prims"] += 1
+                for attr in ("NORMAL", "TEXCOORD_0"):
+                    if attr not in p["attributes"]:
+                        info["lacks"].add(attr)
                 count = doc["accessors"][p["indices"]]["count"] if "indices" in p else \
                     doc["accessors"][p["attributes"]["POSITION"]]["count"]
                 info["tris"] += count // 3
@@ -131,6 +137,10 @@ def problems(name, info):
         out.append("no node " + ", ".join(missing))
     if not any(m.startswith("paint") for m in info["materials"]) and name != "pond_edge":
         out.append("no paint* material (tint slot)")
+    if info["lacks"]:
+        out.append("a primitive without " + ", ".join(sorted(info["lacks"])))
+    if info["double_sided"]:
+        out.append("double-sided material(s) " + ", ".join(info["double_sided"]))
     if not tmin <= info["tris"] <= tmax:
         out.append(f"{info['tris']} triangles, the budget is {tmin}-{tmax}")
     mid = [(info["hi"][i] + info["lo"][i]) / 2 for i in range(3)]

@@ -606,22 +606,25 @@ def hedge():
     jit = {}
 
     def bump(p):
-        key = (round(p[0], 3), round(p[1], 3), round(p[2], 3))
-        if key not in jit:
-            jit[key] = (r.uniform(-0.07, 0.07), r.uniform(-0.09, 0.09), r.uniform(-0.05, 0.09))
-        j = jit[key]
         x, y, z = p
         end = abs(abs(x) - L) < 1e-6
+        # both ends take the same offsets, and the waves repeat every length, so that the end
+        # of one length meets the start of the next without a step
+        key = (L if end else round(x, 3), round(y, 3), round(z, 3))
+        if key not in jit:
+            jit[key] = (r.uniform(-0.07, 0.07), r.uniform(-0.08, 0.08), r.uniform(-0.04, 0.07))
+        j = jit[key]
         side = abs(y) > D - 1e-6
         if z < 1e-6:
             return (x, y * 0.85, 0.0)
+        k = math.pi / L
         dx = 0 if end else j[0]
-        dy = j[1] + (0.08 * math.sin(x * 2.7 + 0.5) + 0.04 * math.sin(x * 6.1) if side else 0)
-        dz = j[2] + (0.09 * math.sin(x * 2.1 + 1) if z > H - 1e-6 else 0)
+        dy = j[1] + (0.08 * math.sin(x * k * 2 + 0.5) + 0.04 * math.sin(x * k * 5) if side else 0)
+        dz = j[2] + (0.08 * math.sin(x * k * 3 + 1) if z > H - 1e-6 else 0)
         if z > H - 1e-6 and side:
             # the rounded shoulder of a clipped hedge
-            y -= math.copysign(0.16, y)
-            z -= 0.12
+            y -= math.copysign(0.12, y)
+            z -= 0.08
         elif z > H - 1e-6:
             z += 0.05
         return (x + dx, y + dy, z + dz)

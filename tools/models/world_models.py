@@ -151,6 +151,9 @@ def house():
     stone = mat("stone", (0.5, 0.49, 0.47), 0.95)
     brick = mat("brick", (0.55, 0.26, 0.18), 0.9)
     shutter = mat("shutters", (0.25, 0.4, 0.3), 0.7)
+    flowers = mat("flowers", (0.85, 0.2, 0.25), 0.8)
+    leaves = mat("flower_leaves", (0.25, 0.5, 0.2), 0.9)
+    fl = rng("house")
     pane = glass()
     m = Mesh("house")
     W, L, eave, ridge = 3.0, 3.5, 3.0, 4.65
@@ -198,6 +201,11 @@ def house():
         window(m, (x, -L, 1.75), 1.0, 1.05, "-y", trim, pane, sill=trim)
         for d in (-0.72, 0.72):
             m.box((0.42, 0.06, 1.15), (x + d, -L - 0.05, 1.75), shutter)
+        # a flower box under each front window
+        m.box((1.1, 0.22, 0.18), (x, -L - 0.2, 1.05), shutter)
+        for k in range(4):
+            m.blob(0.12, (x - 0.39 + k * 0.26, -L - 0.2, 1.2), flowers if k % 2 == 0 else leaves, fl, (1.1, 0.9, 0.8),
+                   subdiv=0, jitter=0.15)
         window(m, (x, L, 1.75), 1.0, 1.05, "+y", trim, pane, sill=trim)
     for s in (-1, 1):
         for y2 in (-1.6, 1.6):

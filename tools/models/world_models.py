@@ -295,12 +295,12 @@ def windmill():
     apo = rb * cos8
     m.box((1.1, 0.3, 2.1), (0, -apo + 0.08, 0.45 + 1.05), timber, rx=-tilt)
     m.box((1.35, 0.3, 0.15), (0, -apo + 0.02, 0.45 + 2.15), trim, rx=-tilt)
-    for z, side in ((5.6, 0), (7.4, 0), (2.2, 1), (6.0, -1)):
+    for z, side in ((5.6, 0), (7.4, 0), (2.2, 1), (6.0, -1), (2.4, 4), (5.2, 4), (4.6, 2), (6.8, -2), (2.0, -3)):
         r = (rb + (rt - rb) * (z - 0.45) / (top - 0.45)) * cos8
         ang = -math.pi / 2 + side * math.pi / 4
         cx, cy = r * math.cos(ang), r * math.sin(ang)
         rz = math.degrees(ang + math.pi / 2)
-        m.box((0.55, 0.22, 0.75), (cx, cy, z), pane, rz=rz, rx=-tilt if side == 0 else 0)
+        m.box((0.55, 0.22, 0.75), (cx, cy, z), pane, rz=rz, rx=-tilt)
         m.box((0.7, 0.16, 0.1), (cx * 1.02, cy * 1.02, z - 0.42), trim, rz=rz)
         m.box((0.7, 0.16, 0.1), (cx * 1.02, cy * 1.02, z + 0.42), trim, rz=rz)
     # the cap, turned to the wind, and the windshaft

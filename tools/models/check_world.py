@@ -91,7 +91,7 @@ def positions(doc, binary, acc_index):
     return [struct.unpack_from("<3f", binary, base + i * stride) for i in range(acc["count"])]
 
 
-def inspect(path):
+def read_model(path):
     doc, binary = read_glb(path)
     info = {"nodes": [], "prims": 0, "tris": 0, "lacks": set(),
             "materials": [m.get("name", "") for m in doc.get("materials", [])],
@@ -167,7 +167,7 @@ def main(argv):
             failed += 1
             continue
         try:
-            info = inspect(path)
+            info = read_model(path)
         except (ValueError, KeyError, IndexError, struct.error) as e:
             print(f"{name:<10} unreadable: {e}")
             failed += 1

@@ -504,9 +504,13 @@ def hay():
     # the ends are rolled: rings stepping in and out; two bands of net wrap round the middle
     prof = [(0, -w + 0.02), (0.3, -w + 0.005), (0.5, -w + 0.025), (0.64, -w), (R, -w + 0.07), (R, -0.31), (R, -0.26),
             (R, 0.26), (R, 0.31), (R, w - 0.07), (0.64, w), (0.5, w - 0.025), (0.3, w - 0.005), (0, w - 0.02)]
+    rolled = mat("straw_rolled", (0.72, 0.6, 0.27), 0.95)
     mats = [straw] * (len(prof) - 1)
     for i in (5, 7):
         mats[i] = wrap
+    # every other ring of the ends darker, as the rolled layers show
+    for i in (1, 11):
+        mats[i] = rolled
     m.lathe(prof, straw, 16, loc=(0, 0, R), axis="X", mats=mats)
     m.emit(auto_smooth=35)
 

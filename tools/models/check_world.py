@@ -1,6 +1,7 @@
 """Checks the exported building and prop models against what the scenes expect of them.
 
     python3 tools/models/check_world.py [DIR]     (default: assets/models)
+    python3 tools/models/check_world.py --markdown [DIR]   (the table of docs/models.md)
 
 Reads each .glb's JSON and buffers (no Blender needed), and prints per model: nodes,
 draw batches (mesh primitives), triangles, file size and its size in the game's axes
@@ -155,9 +156,27 @@ def problems(name, info):
     return out
 
 
+def markdown(folder):
+    """The measured table of docs/models.md."""
+    print("| model | size w × h × l (m) | nodes | tint slot | triangles | draws | bytes |")
+    print("|---|---|---|---|---|---|---|")
+    for name in EXPECTED:
+        info = read_model(os.path.join(folder, name + ".glb"))
+        size = " × ".join(f"{info['hi'][i] - info['lo'][i]:.2f}".rstrip("0").rstrip(".") for i in range(3))
+        nodes = ", ".join(f"`{n}`" for n in sorted(info["nodes"], key=lambda n: (n != name, n)))
+        paint = [f"`{m}`" for m in info["materials"] if m.startswith("paint")]
+        print(f"| `{name}` | {size} | {nodes} | {', '.join(paint) or 'none'} | {info['tris']} | {info['prims']} | "
+              f"{info['bytes']} |")
+
+
 def main(argv):
+    table = "--markdown" in argv
+    argv = [a for a in argv if a != "--markdown"]
     folder = argv[0] if argv else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
                                                 "models")
+    if table:
+        markdown(folder)
+        return 0
     failed = 0
     print(f"{'model':<10} {'tris':>6} {'draws':>5} {'bytes':>8}  {'w x h x l (m)':<20} nodes")
     for name in EXPECTED:

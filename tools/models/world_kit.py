@@ -98,7 +98,7 @@ def _ico(subdiv):
 
 
 class Mesh:
-    """Geometry of one exported object. Each add method takes a material (kit.material)."""
+    """Geometry of one exported object. Each add method takes a material (mat below)."""
 
     def __init__(self, name, origin=(0.0, 0.0, 0.0)):
         self.name = name

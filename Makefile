@@ -39,6 +39,7 @@ replays: release
 models: deps-models
 	blender -b --factory-startup --python-exit-code 1 --python tools/models/build.py
 	python3 tools/models/inspect_glb.py
+	python3 tools/models/check_world.py
 
 bench: deps-test release
 	./build/release/fw_bench

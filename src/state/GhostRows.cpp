@@ -54,6 +54,7 @@ void raceSavedGhost(const SavedPrefs& prefs, const std::string& mode, int level,
 }
 
 void saveRecordedGhost(SavedPrefs& prefs, const std::string& mode, int level, double time) {
+    GhostRun::instance().seal();
     const GhostTrack& run = GhostRun::instance().recording();
     if (run.samples.empty()) return;
     prefs.setGhost({mode, level, run.vehicle, time, run.encode()});

@@ -24,6 +24,7 @@ void GhostRun::reset() {
     recordingOn_ = false;
     recording_ = GhostTrack{};
     havePrev_ = false;
+    sealed_ = false;
     race_ = GhostTrack{};
     look_ = nullptr;
 }
@@ -33,6 +34,20 @@ void GhostRun::beginRecording(int vehicle) {
     recording_ = GhostTrack{};
     recording_.vehicle = vehicle;
     havePrev_ = false;
+    sealed_ = false;
+}
+
+void GhostRun::seal() {
+    std::vector<GhostPose>& s = recording_.samples;
+    if (sealed_ || !havePrev_ || s.empty() || s.size() >= GhostTrack::kMaxSamples) return;
+    sealed_ = true;
+    const double last = static_cast<double>(s.size() - 1) / recording_.rate;
+    const double past = prevT_ - last;
+    if (past <= 1e-9) return;
+    const float k = static_cast<float>(1.0 / recording_.rate / past);
+    const GhostPose a = s.back();
+    const float turn = std::remainder(prev_.yaw - a.yaw, 6.2831853f);
+    s.push_back({a.position + (prev_.position - a.position) * k, a.yaw + turn * k});
 }
 
 void GhostRun::race(GhostTrack track, const SceneObject* look) {
@@ -52,7 +67,8 @@ std::optional<GhostRun::Shown> GhostRun::shown() const {
 void GhostRun::lateUpdate(double, double) {
     if (!recordingOn_) return;
     const RunClock& clock = runClock();
-    if (!clock.running()) return;
+    if (clock.finished()) seal();
+    if (!clock.running() || sealed_) return;
     const SceneObject* car = KitSystem::alive() ? KitSystem::instance().playerVehicle() : nullptr;
     if (!car) return;
     const double t = clock.seconds();

@@ -20,6 +20,9 @@ class GhostRun : public System {
     void beginRecording(int vehicle);
     // What this run has recorded so far (empty before its clock started).
     const GhostTrack& recording() const { return recording_; }
+    // Once the clock has stopped: one more sample past the finish, on the line from the
+    // last one through the finish, so that the track reaches the run's last frame.
+    void seal();
     // The ghost to race this run, drawn with the look of the template object `look` (the
     // vehicle template it was recorded with). Null look: no ghost.
     void race(GhostTrack track, const SceneObject* look);
@@ -43,6 +46,7 @@ class GhostRun : public System {
     GhostTrack recording_;
     // The last frame seen while the clock ran: samples fall between it and the next one.
     bool havePrev_ = false;
+    bool sealed_ = false;
     double prevT_ = 0.0;
     GhostPose prev_;
     GhostTrack race_;

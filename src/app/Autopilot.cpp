@@ -724,12 +724,14 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
     auto& prefs = SavedPrefs::instance();
     r.coins = prefs.getInt(keys::TotalCash);
     r.levelFlag = prefs.getInt(farming ? keys::level(n) : keys::levelWheat(n)) == 1;
+    if (const SavedGhost* g = prefs.ghost(mode, n)) r.ghostBytes = g->frames.size();
     return r;
 }
 
 void printResult(std::ostream& out, const AutoplayResult& r) {
     out << r.mode << " " << r.level << " " << (r.won ? "won" : "failed") << " " << std::fixed
         << std::setprecision(2) << r.gameSeconds << " s " << r.coins << " coins";
+    if (r.ghostBytes) out << ", ghost " << r.ghostBytes << " bytes";
     if (!r.note.empty()) out << " (" << r.note << ")";
     out << "\n";
 }

@@ -23,9 +23,10 @@ struct AutoplayResult {
     double gameSeconds = 0.0;
     long long frames = 0;
     int coins = 0;
-    bool levelFlag = false;     // the completion flag of the level is saved
-    std::string note;           // why it ended when it ended in neither panel
-    std::uint64_t endHash = 0;  // endStateHash() when the play ended
+    bool levelFlag = false;      // the completion flag of the level is saved
+    std::size_t ghostBytes = 0;  // the size of the level's saved ghost run, 0 for none
+    std::string note;            // why it ended when it ended in neither panel
+    std::uint64_t endHash = 0;   // endStateHash() when the play ended
     // Wall-clock seconds of the whole play and of loading its scene (for benchmarks; they
     // are the only values that differ between two runs).
     double wallSeconds = 0.0;

@@ -81,6 +81,14 @@ int showSaves(const std::filesystem::path& dataDir, std::ostream& out, std::ostr
         for (const auto& e : entries)
             out << e.key << " = "
                 << (e.isFloat ? floatText(e.floatValue) : std::to_string(e.intValue)) << "\n";
+        const auto ghosts = prefs.ghosts();
+        if (!ghosts.empty()) {
+            out << "Ghost runs (" << ghosts.size() << "):\n";
+            for (const auto& g : ghosts)
+                out << g.mode << " level " << g.level << ": vehicle " << g.vehicle << ", time "
+                    << floatText(static_cast<float>(g.time)) << " s, " << g.frames.size()
+                    << " bytes\n";
+        }
     } catch (const std::exception& e) {
         err << "fieldwork: " << e.what() << "\n";
         return 2;

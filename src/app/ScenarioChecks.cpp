@@ -11,6 +11,7 @@
 #include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
+#include "platform/kits/GhostRun.hpp"
 #include "platform/kits/PathFollower.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/Collider.hpp"
@@ -348,6 +349,17 @@ CheckResult ScenarioRun::check(const Step& step) {
         case Op::ExpectSleep:
             return result(process().screenNeverSleeps, "never sleep",
                           process().screenNeverSleeps ? "never sleep" : "the default time-out");
+        case Op::ExpectGhost: {
+            // The saved ghost's time; a level without a ghost reads 0, as a missing key does.
+            const std::string mode = text(a[0]);
+            const int level = integer(a[1], "expect ghost", INT_MIN, INT_MAX);
+            const double want = number(a[2], "expect ghost");
+            const SavedGhost* g = SavedPrefs::instance().ghost(mode, level);
+            return compareNumber(g ? g->time : 0.0, want, kValueTolerance, true);
+        }
+        case Op::ExpectGhostShown:
+            return compareBool(GhostRun::instance().shown().has_value(),
+                               boolean(a[0], "expect ghost shown"));
         default:
             break;
     }

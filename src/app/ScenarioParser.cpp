@@ -77,6 +77,8 @@ const Form kForms[] = {
     {"expect notice", Op::ExpectNotice, "T", "\"T\""},
     {"expect log", Op::ExpectLog, "T", "\"T\""},
     {"expect sleep never", Op::ExpectSleep, "", ""},
+    {"expect ghost", Op::ExpectGhost, "TIN", "farming|wheat N SECONDS"},
+    {"expect ghost shown", Op::ExpectGhostShown, "B", "B"},
 };
 
 std::vector<std::string> splitWords(const char* words) {

@@ -67,6 +67,8 @@ enum class Op {
     ExpectNotice,
     ExpectLog,
     ExpectSleep,
+    ExpectGhost,
+    ExpectGhostShown,
 };
 
 // An argument: a literal written in the line, or a selector / $NAME whose current value

@@ -98,10 +98,10 @@ std::string applySetting(WindowOptions& o, const std::string& key, const std::st
             }
         return quoted + " is not a driving-control scheme (buttons, tilt, wheel or joystick)";
     }
-    if (key == "music") {
+    if (key == "music" || key == "ghost") {
         bool b = false;
         if (!parseBool(value, b)) return quoted + " is not on or off";
-        o.game.music = b;
+        (key == "music" ? o.game.music : o.game.ghost) = b;
         return {};
     }
     if (key == "graphics") {
@@ -481,6 +481,8 @@ std::string settingsText(const WindowOptions& o) {
         << "controls_opacity = " << g.controlsOpacityPercent << "\n"
         << "# Game: off declines every advert\n"
         << "adverts = " << (o.adverts ? "on" : "off") << "\n"
+        << "# the ghost of a level's best run drives beside the vehicle\n"
+        << "ghost = " << (g.ghost ? "on" : "off") << "\n"
         << "\n# Keys, by their names on the keyboard (Space, Return, Left, Left Shift, B ...)\n"
         << "[keys]\n";
     for (int i = 0; i < kActionCount; ++i)

@@ -64,7 +64,8 @@ void main() {
     vec3 amb = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vAmb = base * amb * 0.62;
     vSun = base * uSunColor * diff * 0.72;
-    vAlpha = tinted ? iColor.a : 1.0;
+    // A ghost's instance (tex.w 2 or -1) is see-through in every part.
+    vAlpha = tinted || iTex.w > 1.5 || iTex.w < -0.5 ? iColor.a : 1.0;
     vMode = tinted ? iTex.x : 0.0;
     vUv = aUv * iTex.yz + iOffset.xy;
     vGround = w.xz * iOffset.z;
@@ -502,6 +503,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     ++generation_;
     if (scene)
         for (auto& r : scene->roots()) walk(*r, glm::mat4(1.0f), gameDt);
+    walkGhost();
     std::erase_if(motion_, [&](const auto& kv) { return kv.second.seen != generation_; });
 
     // The live camera with the highest depth draws; of equals, the last one found.
@@ -633,6 +635,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
             blobs_.push_back(b);
         }
     }
+    binGhost(v.eye);
 
     // The sun's depth, from its side, before the view is drawn.
     if (sunShadows) {

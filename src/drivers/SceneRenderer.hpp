@@ -81,6 +81,10 @@ class SceneRenderer {
     GpuMesh* mesh(const std::string& name);
     void walk(const SceneObject& o, const glm::mat4& parent, double gameDt);
     void drawBatch(const GpuMesh& m, const std::vector<Instance>& inst);
+    // The best run's ghost (GhostDraw.cpp): its parts, then see-through with the rest.
+    void walkGhost();
+    void binGhost(const glm::vec3& eye);
+    std::vector<Item> ghostItems_;
 
     void ensureShadowMap();
     static constexpr int kShadowSize = 1024;

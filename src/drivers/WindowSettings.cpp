@@ -66,6 +66,7 @@ void WindowApp::keepSettings() {
     take(file.adverts, was.adverts, g.adverts);
     take(file.game.graphics, was.graphics, g.graphics);
     take(file.game.music, was.music, g.music);
+    take(file.game.ghost, was.ghost, g.ghost);
     take(file.game.steeringSensitivity, was.steeringSensitivity, g.steeringSensitivity);
     take(file.game.controlsSizePercent, was.controlsSizePercent, g.controlsSizePercent);
     take(file.game.controlsOpacityPercent, was.controlsOpacityPercent, g.controlsOpacityPercent);

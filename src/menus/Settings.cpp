@@ -26,6 +26,7 @@ const fw::ClassInfo& Settings::classInfo() {
                                           .field("ControlsSizeValue", &Settings::ControlsSizeValue)
                                           .field("OpacityValue", &Settings::OpacityValue)
                                           .field("AdvertsValue", &Settings::AdvertsValue)
+                                          .field("GhostValue", &Settings::GhostValue)
                                           .field("BindingMessage", &Settings::BindingMessage)
                                           .field("KeyLabels", &Settings::KeyLabels)
                                           .field("PadLabels", &Settings::PadLabels)
@@ -41,6 +42,7 @@ const fw::ClassInfo& Settings::classInfo() {
                                           .op("ControlsSize", &Settings::ControlsSize)
                                           .op("Opacity", &Settings::Opacity)
                                           .op("Adverts", &Settings::Adverts)
+                                          .op("Ghost", &Settings::Ghost)
                                           .op("Rebind", &Settings::Rebind)
                                           .op("ResetBindings", &Settings::ResetBindings)
                                           .op("Back", &Settings::Back)
@@ -78,6 +80,7 @@ void Settings::update() {
     show(ControlsSizeValue, std::to_string(g.controlsSizePercent) + "%");
     show(OpacityValue, std::to_string(g.controlsOpacityPercent) + "%");
     show(AdvertsValue, onOff(g.adverts));
+    show(GhostValue, onOff(g.ghost));
     show(BindingMessage, fw::bindingMessage());
     const bool listening = fw::listeningForBinding();
     const int waiting = static_cast<int>(fw::listeningAction());
@@ -157,6 +160,11 @@ void Settings::Adverts() {
     fw::GameSettings& g = fw::gameSettings();
     g.adverts = !g.adverts;
     fw::AdService::instance().setEnabled(g.adverts);
+    fw::settingsChanged();
+}
+
+void Settings::Ghost() {
+    fw::gameSettings().ghost = !fw::gameSettings().ghost;
     fw::settingsChanged();
 }
 

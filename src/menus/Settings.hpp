@@ -21,6 +21,7 @@ class Settings : public fw::Behaviour {
     fw::SceneObject* ControlsSizeValue = nullptr;
     fw::SceneObject* OpacityValue = nullptr;
     fw::SceneObject* AdvertsValue = nullptr;
+    fw::SceneObject* GhostValue = nullptr;
     fw::SceneObject* BindingMessage = nullptr;
     // One label per action, in the order of the actions: the key, and the pad button.
     std::vector<fw::SceneObject*> KeyLabels;
@@ -43,6 +44,7 @@ class Settings : public fw::Behaviour {
     void ControlsSize(int steps);  // a step is 5 %
     void Opacity(int steps);       // a step is 10 %
     void Adverts();
+    void Ghost();
     void Rebind(int action);
     void ResetBindings();
     void Back();

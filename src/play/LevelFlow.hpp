@@ -17,6 +17,7 @@
 #include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
+#include "platform/kits/GhostRun.hpp"
 #include "platform/kits/RunClock.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/store/SaveFailure.hpp"
@@ -24,13 +25,14 @@
 #include "platform/time/Sequence.hpp"
 #include "state/ChosenVolume.hpp"
 #include "state/Coins.hpp"
+#include "state/GhostRows.hpp"
 #include "state/SaveKeys.hpp"
 #include "state/SceneNames.hpp"
 
 namespace levelplay {
 
 // Specialised by each manager: static int& levelNo(), std::string completionKey(int),
-// std::string bestTimeKey(int),
+// std::string bestTimeKey(int), const char* ghostMode,
 // const char* levelSelection, using Task = <task script class>.
 template <class M>
 struct Mode;
@@ -125,8 +127,17 @@ struct Flow {
             }
             // A template without its task script yet still spawns; it just has no course.
             if (auto* task = m.MyPlayer->template get<typename ModeT::Task>()) task->manager = &m;
+            ghosts(m, vehicle);
         }
         show(entry(m.Levels, n), true);
+    }
+    // Game-side, beside the level: this run is recorded with the index of its vehicle in
+    // the manager's list, and the level's best run (if any) drives as a ghost.
+    static void ghosts(M& m, const fw::ObjectTemplate& vehicle) {
+        for (std::size_t i = 0; i < m.Players.size(); ++i)
+            if (m.Players[i].source == vehicle.source)
+                fw::GhostRun::instance().beginRecording(static_cast<int>(i));
+        fw::raceSavedGhost(fw::SavedPrefs::instance(), ModeT::ghostMode, level(), m.Players);
     }
 
     // Cut-in building blocks; each cut-in of a manager is one of these with its own waits
@@ -216,9 +227,9 @@ struct Flow {
                 std::to_string(fw::SavedPrefs::instance().getInt(fw::keys::TotalCash));
         fw::setTimeScale(1.0f);
     }
-    // The coins, the level flag and a faster time are one commit: a crash between them
-    // must not leave a level paid but locked, or open but unpaid, or a best time of a win
-    // that was never paid.
+    // The coins, the level flag and a faster time with its ghost are one commit: a crash
+    // between them must not leave a level paid but locked, or open but unpaid, or a best
+    // time of a win that was never paid, or a ghost of another run than the best time's.
     static void payReward(M& m) {
         auto& prefs = fw::SavedPrefs::instance();
         const std::string key = ModeT::completionKey(level());
@@ -235,7 +246,10 @@ struct Flow {
                 // has none); a saved time of 0 or less is no time.
                 const float best = prefs.getFloat(bestKey);
                 newBest = clock.finished() && (best <= 0.0f || time < best);
-                if (newBest) prefs.setFloat(bestKey, time);
+                if (newBest) {
+                    prefs.setFloat(bestKey, time);
+                    fw::saveRecordedGhost(prefs, ModeT::ghostMode, level(), time);
+                }
             });
             m.rewardPaid_ = true;
             fw::runClock().setNewBest(newBest);

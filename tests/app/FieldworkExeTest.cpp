@@ -146,6 +146,21 @@ TEST(Fieldwork, ShowSavesListsTheFolder) {
     EXPECT_EQ(r.out,
               "Saved values in " + data.path().string() +
                   " (4 values):\nTotalCash = 2500\nVehicle0 = 1\nVolumeValue = 0.5\nWhole = 2.0\n");
+
+    // The ghost runs follow the values, by mode and level.
+    {
+        SavedPrefs prefs;
+        prefs.open(data.path());
+        prefs.setGhost({"wheat", 0, 3, 7.25, std::string(40, 'x')});
+        prefs.setGhost({"farming", 9, 0, 61.0, std::string(1234, 'y')});
+    }
+    RunResult g = fieldwork({"--show-saves", "--data-dir", data.path().string()});
+    EXPECT_EQ(g.status, 0) << g.err;
+    const std::string ghosts =
+        "Ghost runs (2):\nfarming level 9: vehicle 0, time 61.0 s, 1234 bytes\n"
+        "wheat level 0: vehicle 3, time 7.25 s, 40 bytes\n";
+    ASSERT_GE(g.out.size(), ghosts.size());
+    EXPECT_EQ(g.out.substr(g.out.size() - ghosts.size()), ghosts) << g.out;
 }
 
 // Looking at the saves repairs nothing: a damaged store is reported and left for the next

@@ -22,12 +22,19 @@ class SavedWrites : public SavedGameTest {
     // Makes every later write of the key fail inside the database itself, as a full disk
     // or an I/O error would, while the other keys still write.
     void breakWritesOf(const std::string& key) {
+        breakWith("CREATE TRIGGER fail_key BEFORE INSERT ON prefs WHEN NEW.key = '" + key +
+                  "' BEGIN SELECT RAISE(ABORT, 'simulated write failure'); END;");
+    }
+    // The same for every ghost run the store is given.
+    void breakGhostWrites() {
+        breakWith(
+            "CREATE TRIGGER fail_ghost BEFORE INSERT ON ghosts"
+            " BEGIN SELECT RAISE(ABORT, 'simulated write failure'); END;");
+    }
+    void breakWith(const std::string& sql) {
         prefs().close();
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((dir.path() / "saves.db").c_str(), &db), SQLITE_OK);
-        const std::string sql = "CREATE TRIGGER fail_key BEFORE INSERT ON prefs WHEN NEW.key = '" +
-                                key +
-                                "' BEGIN SELECT RAISE(ABORT, 'simulated write failure'); END;";
         char* error = nullptr;
         int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
         EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
@@ -113,14 +120,17 @@ TEST_F(SavedWrites, ALevelRewardThatCannotBeSavedIsToldAndPaysNothing) {
     EXPECT_EQ(fw::notices().showing()[0].rfind("Your progress could not be saved", 0), 0u);
 }
 
-// The best time is written with the reward: whichever of the level's keys is refused, the
-// coins, the level flag and the best time all stay as they were, and the win panel claims
-// no new best.
+// The best time is written with the reward and the run's ghost: whichever of them is refused,
+// the coins, the level flag, the best time and the ghost all stay as they were, and the win
+// panel claims no new best.
 class BestTimeWrites : public SavedWrites {
   protected:
     void winLevel3WithWritesOf(const std::string& broken) {
+        winLevel3After([&] { breakWritesOf(broken); });
+    }
+    void winLevel3After(const std::function<void()>& breakSomething) {
         prefs().setInt(fw::keys::TotalCash, 500);
-        breakWritesOf(broken);
+        breakSomething();
         LevelSelection1::LevelNo = 3;
         enter("Gameplay");
         pastWait(3.0);
@@ -134,10 +144,12 @@ class BestTimeWrites : public SavedWrites {
         EXPECT_EQ(prefs().getInt(fw::keys::level(3)), 0);
         EXPECT_EQ(prefs().getFloat(fw::keys::bestTime(3)), 0.0f);
         EXPECT_FALSE(fw::runClock().newBest());
+        EXPECT_EQ(prefs().ghost("farming", 3), nullptr);
         restart();
         EXPECT_EQ(prefs().getInt(fw::keys::TotalCash), 500);
         EXPECT_EQ(prefs().getInt(fw::keys::level(3)), 0);
         EXPECT_EQ(prefs().getFloat(fw::keys::bestTime(3)), 0.0f);
+        EXPECT_EQ(prefs().ghost("farming", 3), nullptr);
     }
 };
 
@@ -146,6 +158,9 @@ TEST_F(BestTimeWrites, ARefusedBestTimeTakesTheRewardWithIt) {
 }
 TEST_F(BestTimeWrites, ARefusedLevelFlagTakesTheBestTimeWithIt) {
     winLevel3WithWritesOf(fw::keys::level(3));
+}
+TEST_F(BestTimeWrites, ARefusedGhostTakesTheRewardAndTheBestTimeWithIt) {
+    winLevel3After([&] { breakGhostWrites(); });
 }
 
 // The cause in a player's words, from the cause the store gives.

@@ -71,6 +71,7 @@ def content(root, S):
     left.y -= 8
     left.head("Game")
     left.row("Adverts", "House adverts", "AdvertsValue", op("Adverts"))
+    left.row("Ghost", "Best-run ghost", "GhostValue", op("Ghost"))
 
     mid = Column("Display", -200, 380)
     mid.head("Display")
@@ -111,6 +112,7 @@ def content(root, S):
         "ControlsSizeValue": f"{root}/General/ControlsSizeValue",
         "OpacityValue": f"{root}/General/OpacityValue",
         "AdvertsValue": f"{root}/General/Adverts/AdvertsValue",
+        "GhostValue": f"{root}/General/Ghost/GhostValue",
         "BindingMessage": f"{root}/Keys/Message",
         "KeyLabels": [f"{root}/Keys/{a.replace(' ', '').replace('-', '')}/Key" for a in ACTIONS],
         "PadLabels": [f"{root}/Keys/{a.replace(' ', '').replace('-', '')}Pad" for a in ACTIONS],

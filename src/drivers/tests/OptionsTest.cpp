@@ -198,6 +198,7 @@ TEST(WindowSettings, WrittenFileReadsBackTheSame) {
     o.fullscreen = true;
     o.vsync = false;
     o.adverts = false;
+    o.game.ghost = false;
     o.controlScheme = 2;
     ASSERT_TRUE(writeSettingsFile(dir.path() / "settings.ini", o));
     WindowOptions back;
@@ -207,6 +208,7 @@ TEST(WindowSettings, WrittenFileReadsBackTheSame) {
     EXPECT_TRUE(back.fullscreen);
     EXPECT_FALSE(back.vsync);
     EXPECT_FALSE(back.adverts);
+    EXPECT_FALSE(back.game.ghost);
     EXPECT_EQ(back.controlScheme, 2);
 }
 

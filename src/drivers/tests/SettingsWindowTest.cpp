@@ -32,12 +32,14 @@ TEST_F(SettingsWindow, AChangeIsAppliedAndKeptWithoutTheRunsOneOffValues) {
     EXPECT_EQ(gameSettings().width, 800);
 
     gameSettings().music = false;
+    gameSettings().ghost = false;
     gameSettings().keys[static_cast<int>(Action::Brake)] = "B";
     settingsChanged();
     seconds(0.1);
     WindowOptions kept;
     EXPECT_TRUE(readSettingsFile(file, kept).empty());
     EXPECT_FALSE(kept.game.music);
+    EXPECT_FALSE(kept.game.ghost);
     EXPECT_EQ(kept.game.keys[static_cast<int>(Action::Brake)], "B");
     EXPECT_EQ(kept.width, 1280);
     EXPECT_TRUE(kept.vsync);

@@ -48,6 +48,7 @@ struct GameSettings {
     int controlsOpacityPercent = 100;  // 20 .. 100
     // Game
     bool adverts = true;
+    bool ghost = true;  // the best run's ghost drives beside the player
     // Bindings: a key and a gamepad button per action; empty is unbound.
     std::array<std::string, kActionCount> keys;
     std::array<std::string, kActionCount> pads;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/kits/CourseGuidance.hpp"
+#include "platform/kits/GhostRun.hpp"
 #include "platform/kits/KitSystem.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 
@@ -19,6 +20,8 @@ void installPlatformSystems() {
     engine().addSystem(&kits);
     // After the kits: the course follows where the cars and cameras ended the frame.
     engine().addSystem(&CourseSystem::instance());
+    // Last: it records where the player's vehicle ended the frame, and changes nothing.
+    engine().addSystem(&GhostRun::instance());
 }
 
 }  // namespace fw

@@ -126,6 +126,7 @@ void SavedPrefs::open(const fs::path& dataDir) {
     for (std::string& warning : opened.warnings) warnings_.push_back(std::move(warning));
     conn_ = std::move(opened.conn);
     values_ = std::move(opened.values);
+    ghosts_ = std::move(opened.ghosts);
     refreshBackup(opened.stamp);
 }
 
@@ -137,6 +138,7 @@ void SavedPrefs::openReadOnly(const fs::path& dataDir) {
     for (std::string& warning : opened.warnings) warnings_.push_back(std::move(warning));
     conn_ = std::move(opened.conn);
     values_ = std::move(opened.values);
+    ghosts_ = std::move(opened.ghosts);
 }
 
 // The store is open and sound, so failing to back it up costs only a warning. The backup is
@@ -183,12 +185,13 @@ void SavedPrefs::close() {
     auto fresh = openMemory();
     conn_ = std::move(fresh);
     values_.clear();
+    ghosts_.clear();
 }
 
 const SavedPrefs::Value* SavedPrefs::find(const std::string& key) const {
     for (auto layer = pending_.rbegin(); layer != pending_.rend(); ++layer) {
-        const auto it = layer->find(key);
-        if (it != layer->end()) return &it->second;
+        const auto it = layer->values.find(key);
+        if (it != layer->values.end()) return &it->second;
     }
     const auto it = values_.find(key);
     return it == values_.end() ? nullptr : &it->second;
@@ -242,7 +245,61 @@ void SavedPrefs::write(const std::string& key, const Value& value) {
         transactionFailed_ = true;
         throw;
     }
-    pending_.back()[key] = value;
+    pending_.back().values[key] = value;
+}
+
+void SavedPrefs::setGhost(const SavedGhost& ghost) {
+    if (!std::isfinite(ghost.time)) {
+        throw StoreError("Cannot save the ghost of " + ghost.mode + " level " +
+                         std::to_string(ghost.level) + " to " + describe(conn_->file) +
+                         ": its time is not a number");
+    }
+    writeGhost(ghost);
+}
+
+void SavedPrefs::writeGhost(const SavedGhost& ghost) {
+    const std::string what = "Cannot save the ghost of " + ghost.mode + " level " +
+                             std::to_string(ghost.level) + " to " + describe(conn_->file);
+    if (pending_.empty()) {
+        commit([&] { writeGhost(ghost); }, what, what);
+        return;
+    }
+    if (transactionFailed_)
+        throw StoreError(what + ": an earlier write in this transaction failed");
+    sqlite3_stmt* upsert = conn_->ghostUpsert.get();
+    sqlite3_bind_text64(upsert, 1, ghost.mode.data(), ghost.mode.size(), SQLITE_STATIC,
+                        SQLITE_UTF8);
+    sqlite3_bind_int(upsert, 2, ghost.level);
+    sqlite3_bind_int(upsert, 3, ghost.vehicle);
+    sqlite3_bind_double(upsert, 4, ghost.time);
+    sqlite3_bind_blob64(upsert, 5, ghost.frames.data(), ghost.frames.size(), SQLITE_STATIC);
+    try {
+        run(upsert, what);
+    } catch (...) {
+        transactionFailed_ = true;
+        throw;
+    }
+    pending_.back().ghosts[GhostKey{ghost.mode, ghost.level}] = ghost;
+}
+
+const SavedGhost* SavedPrefs::ghost(const std::string& mode, int level) const {
+    const GhostKey key{mode, level};
+    for (auto layer = pending_.rbegin(); layer != pending_.rend(); ++layer) {
+        const auto it = layer->ghosts.find(key);
+        if (it != layer->ghosts.end()) return &it->second;
+    }
+    const auto it = ghosts_.find(key);
+    return it == ghosts_.end() ? nullptr : &it->second;
+}
+
+std::vector<SavedGhost> SavedPrefs::ghosts() const {
+    Ghosts merged = ghosts_;
+    for (const Layer& layer : pending_)
+        for (const auto& [key, ghost] : layer.ghosts) merged.insert_or_assign(key, ghost);
+    std::vector<SavedGhost> out;
+    out.reserve(merged.size());
+    for (auto& [key, ghost] : merged) out.push_back(std::move(ghost));
+    return out;
 }
 
 void SavedPrefs::transaction(const std::function<void()>& fn) {
@@ -291,16 +348,18 @@ void SavedPrefs::commit(const std::function<void()>& fn, const std::string& begi
         throw;
     }
 
-    Values done = std::move(pending_.back());
+    Layer done = std::move(pending_.back());
     pending_.pop_back();
-    Values& into = pending_.empty() ? values_ : pending_.back();
-    for (auto& [key, value] : done) into.insert_or_assign(key, value);
+    Values& into = pending_.empty() ? values_ : pending_.back().values;
+    for (auto& [key, value] : done.values) into.insert_or_assign(key, value);
+    Ghosts& ghostsInto = pending_.empty() ? ghosts_ : pending_.back().ghosts;
+    for (auto& [key, ghost] : done.ghosts) ghostsInto.insert_or_assign(key, std::move(ghost));
 }
 
 std::vector<SavedPrefs::Entry> SavedPrefs::all() const {
     std::map<std::string, Value> merged(values_.begin(), values_.end());
-    for (const Values& layer : pending_) {
-        for (const auto& [key, value] : layer) merged.insert_or_assign(key, value);
+    for (const Layer& layer : pending_) {
+        for (const auto& [key, value] : layer.values) merged.insert_or_assign(key, value);
     }
     std::vector<Entry> entries;
     entries.reserve(merged.size());

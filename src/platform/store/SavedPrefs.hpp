@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,17 @@
 
 namespace fw {
 
+// The recorded best run of a level, kept in its own table beside the values (the game
+// decides what the frames mean; the store keeps them as bytes).
+struct SavedGhost {
+    std::string mode;  // "farming" or "wheat"
+    int level = 0;     // as in the level flags, 0 for the first
+    int vehicle = 0;
+    double time = 0.0;
+    std::string frames;
+    bool operator==(const SavedGhost&) const = default;
+};
+
 namespace store_detail {
 struct Value {
     bool isFloat = false;
@@ -17,6 +29,13 @@ struct Value {
     float floatValue = 0.0f;
 };
 using Values = std::unordered_map<std::string, Value>;
+// The ghost rows by (mode, level).
+struct GhostKey {
+    std::string mode;
+    int level = 0;
+    auto operator<=>(const GhostKey&) const = default;
+};
+using Ghosts = std::map<GhostKey, SavedGhost>;
 // Defined in StoreFile.hpp, so this header needs no sqlite3.h.
 struct Connection;
 struct Stamp;
@@ -89,15 +108,29 @@ class SavedPrefs {
     };
     std::vector<Entry> all() const;  // sorted by key
 
+    // A level's ghost replaces the one it had. Written like a value: on its own it is one
+    // commit, inside transaction() it is part of that commit. A non-finite time is refused.
+    void setGhost(const SavedGhost& ghost);
+    // Null when the level has none (or only a row that could not be read).
+    const SavedGhost* ghost(const std::string& mode, int level) const;
+    std::vector<SavedGhost> ghosts() const;  // sorted by mode, then level
+
     std::vector<std::string> takeWarnings();
     std::filesystem::path path() const;
 
   private:
     using Value = store_detail::Value;
     using Values = store_detail::Values;
+    using Ghosts = store_detail::Ghosts;
+    // What one open transaction() call has written so far.
+    struct Layer {
+        Values values;
+        Ghosts ghosts;
+    };
 
     const Value* find(const std::string& key) const;
     void write(const std::string& key, const Value& value);
+    void writeGhost(const SavedGhost& ghost);
     void requireNoTransaction(const char* action) const;
     void refreshBackup(const store_detail::Stamp& stamp);
     void commit(const std::function<void()>& fn, const std::string& beginWhat,
@@ -105,8 +138,9 @@ class SavedPrefs {
 
     std::unique_ptr<store_detail::Connection> conn_;
     Values values_;
+    Ghosts ghosts_;
     // One layer of uncommitted writes per open transaction() call, innermost last.
-    std::vector<Values> pending_;
+    std::vector<Layer> pending_;
     // A write failed inside the current transaction; SQLite may already have undone the rest.
     bool transactionFailed_ = false;
     std::vector<std::string> warnings_;

@@ -33,7 +33,15 @@ constexpr const char* kSchema =
     "  kind INTEGER NOT NULL CHECK (kind IN (0, 1)),"
     "  ivalue INTEGER,"
     "  fvalue REAL);"
-    "CREATE INDEX IF NOT EXISTS prefs_check ON prefs(key, kind, ivalue, fvalue);";
+    "CREATE INDEX IF NOT EXISTS prefs_check ON prefs(key, kind, ivalue, fvalue);"
+    // Came later: a store made before it gets it at its next start.
+    "CREATE TABLE IF NOT EXISTS ghosts("
+    "  mode TEXT NOT NULL,"
+    "  level INTEGER NOT NULL,"
+    "  vehicle INTEGER NOT NULL,"
+    "  time REAL NOT NULL,"
+    "  frames BLOB NOT NULL,"
+    "  PRIMARY KEY (mode, level));";
 
 // A second game may be busy recovering a large store; that takes seconds, not minutes.
 constexpr auto kOpenLockWait = std::chrono::seconds(60);
@@ -183,12 +191,25 @@ const std::vector<std::string>& expectedSchema() {
     return schema;
 }
 
+// The layout of a store made before the ghosts table: the expected one without it.
+const std::vector<std::string>& layoutBeforeGhosts() {
+    static const std::vector<std::string> schema = [] {
+        std::vector<std::string> s = expectedSchema();
+        std::erase_if(s, [](const std::string& o) { return o.find(" on ghosts: ") != o.npos; });
+        return s;
+    }();
+    return schema;
+}
+
+enum class Layout { None, BeforeGhosts, Current };
+
 // A new file has no table yet; a database with other contents, or a table that does not hold
 // the keys, kinds and checks the game relies on, is not ours to read or write into.
-bool hasPrefsTable(sqlite3* db, const fs::path& file) {
+Layout layoutOf(sqlite3* db, const fs::path& file) {
     const std::vector<std::string> found = schemaOf(db, file);
-    if (found.empty()) return false;
-    if (found == expectedSchema()) return true;
+    if (found.empty()) return Layout::None;
+    if (found == expectedSchema()) return Layout::Current;
+    if (found == layoutBeforeGhosts()) return Layout::BeforeGhosts;
     bool table = false;
     for (const std::string& object : found) table = table || object.starts_with("table prefs ");
     if (!table) throw DamagedFile{"it is a database without saved progress"};
@@ -248,10 +269,54 @@ Values loadValues(sqlite3* db, const fs::path& file, sqlite3_int64 sizeBytes) {
     return values;
 }
 
-Values inspect(sqlite3* db, const fs::path& file) {
+// A ghost row is the game's own record of a run, not progress: one that does not read as
+// the game writes it is left out with a warning, and the rest of the store is used.
+Ghosts loadGhosts(sqlite3* db, const fs::path& file, std::vector<std::string>& warnings) {
+    Stmt select = prepareRead(db, "SELECT mode, level, vehicle, time, frames FROM ghosts", file);
+    Ghosts ghosts;
+    sqlite3_stmt* row = select.get();
+    while (nextRow(row, file)) {
+        SavedGhost g;
+        const bool textMode = sqlite3_column_type(row, 0) == SQLITE_TEXT;
+        if (textMode) g.mode = columnText(row, 0);
+        const std::optional<int> level = readInt(row, 1);
+        const std::optional<int> vehicle = readInt(row, 2);
+        const int timeType = sqlite3_column_type(row, 3);
+        const bool blob = sqlite3_column_type(row, 4) == SQLITE_BLOB;
+        const double time = sqlite3_column_double(row, 3);
+        if (!textMode || !level || !vehicle || !blob ||
+            (timeType != SQLITE_FLOAT && timeType != SQLITE_INTEGER) || !std::isfinite(time)) {
+            warnings.push_back("A saved ghost run in " + describe(file) + " (" +
+                               (textMode ? g.mode : std::string("?")) + " level " +
+                               (level ? std::to_string(*level) : std::string("?")) +
+                               ") is not a valid row and was left out.");
+            continue;
+        }
+        g.level = *level;
+        g.vehicle = *vehicle;
+        g.time = time;
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 4));
+        g.frames.assign(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(row, 4)));
+        GhostKey key{g.mode, g.level};
+        ghosts.insert_or_assign(std::move(key), std::move(g));
+    }
+    return ghosts;
+}
+
+struct Inspected {
+    Values values;
+    Ghosts ghosts;
+    std::vector<std::string> warnings;
+};
+
+Inspected inspect(sqlite3* db, const fs::path& file) {
     const sqlite3_int64 bytes = sizeOf(db, file);
     checkIntegrity(db, file, bytes);
-    return hasPrefsTable(db, file) ? loadValues(db, file, bytes) : Values{};
+    Inspected in;
+    const Layout layout = layoutOf(db, file);
+    if (layout != Layout::None) in.values = loadValues(db, file, bytes);
+    if (layout == Layout::Current) in.ghosts = loadGhosts(db, file, in.warnings);
+    return in;
 }
 
 Stamp readStamp(sqlite3* db, const fs::path& file) {
@@ -402,22 +467,21 @@ std::uint32_t newStoreId() {
 // Creates the layout in a new file and gives a store without an identity one, in a single
 // commit whose header page carries it. An older log is folded in first, so the log never
 // mixes transactions with and without the identity.
-Stamp prepareStore(sqlite3* db, const fs::path& file, bool hasTable) {
+Stamp prepareStore(sqlite3* db, const fs::path& file, Layout layout) {
     Stamp stamp = readStamp(db, file);
-    if (hasTable && stamp.id != 0) return stamp;
+    if (layout == Layout::Current && stamp.id != 0) return stamp;
     if (stamp.id == 0 && !checkpointFully(db, file)) return stamp;  // next start tries again
     exec(db, "BEGIN IMMEDIATE", file);
     try {
         exec(db, kSchema, file);
         stamp = readStamp(db, file);
-        if (stamp.id == 0) {
-            stamp.id = newStoreId();
-            stamp.commits += 1;
-            const std::string sql =
-                "PRAGMA application_id=" + std::to_string(static_cast<std::int32_t>(stamp.id)) +
-                ";PRAGMA user_version=" + std::to_string(static_cast<std::int32_t>(stamp.commits));
-            exec(db, sql.c_str(), file);
-        }
+        // A new layout is a change like any other commit, so the backup is made again.
+        if (stamp.id == 0) stamp.id = newStoreId();
+        stamp.commits += 1;
+        const std::string sql =
+            "PRAGMA application_id=" + std::to_string(static_cast<std::int32_t>(stamp.id)) +
+            ";PRAGMA user_version=" + std::to_string(static_cast<std::int32_t>(stamp.commits));
+        exec(db, sql.c_str(), file);
         exec(db, "COMMIT", file);
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -436,6 +500,10 @@ std::unique_ptr<Connection> makeConnection(Db db, const fs::path& file) {
     conn->upsert = prepare(
         handle, "INSERT OR REPLACE INTO prefs(key, kind, ivalue, fvalue) VALUES (?1, ?2, ?3, ?4)",
         file);
+    conn->ghostUpsert = prepare(handle,
+                                "INSERT OR REPLACE INTO ghosts(mode, level, vehicle, time, frames)"
+                                " VALUES (?1, ?2, ?3, ?4, ?5)",
+                                file);
     // IMMEDIATE takes the write lock up front, so a second game process makes this one wait
     // (busy timeout) at the start rather than fail midway.
     conn->begin = prepare(handle, "BEGIN IMMEDIATE", file);
@@ -578,11 +646,12 @@ OpenedFile openFile(const fs::path& file, bool emptyIsDamage) {
     // Everything up to here only reads, so a damaged file is left as it was found.
     const sqlite3_int64 bytes = sizeOf(db.get(), file);
     checkIntegrity(db.get(), file, bytes);
-    const bool hasTable = hasPrefsTable(db.get(), file);
-    opened.values = hasTable ? loadValues(db.get(), file, bytes) : Values{};
+    const Layout layout = layoutOf(db.get(), file);
+    if (layout != Layout::None) opened.values = loadValues(db.get(), file, bytes);
+    if (layout == Layout::Current) opened.ghosts = loadGhosts(db.get(), file, opened.warnings);
     useWriteAheadLog(db.get(), file);
     exec(db.get(), "PRAGMA synchronous=FULL", file);
-    opened.stamp = prepareStore(db.get(), file, hasTable);
+    opened.stamp = prepareStore(db.get(), file, layout);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     opened.conn = makeConnection(std::move(db), file);
     return opened;
@@ -606,7 +675,10 @@ OpenedFile readFile(const fs::path& file) {
     }
     auto read = [&](const fs::path& from, Db db) {
         try {
-            opened.values = inspect(db.get(), from);
+            Inspected in = inspect(db.get(), from);
+            opened.values = std::move(in.values);
+            opened.ghosts = std::move(in.ghosts);
+            for (std::string& w : in.warnings) opened.warnings.push_back(std::move(w));
             opened.stamp = readStamp(db.get(), from);
         } catch (const DamagedFile& damage) {
             throw StoreError("The save file " + describe(file) + " is damaged (" + damage.reason +

@@ -19,6 +19,7 @@ struct Connection {
     std::filesystem::path file;  // empty in memory
     Db db;                       // null for a store opened only for reading
     Stmt upsert;
+    Stmt ghostUpsert;
     Stmt begin;
     Stmt commit;
     Stmt rollback;
@@ -70,6 +71,7 @@ void requireWritableFolder(const std::filesystem::path& dataDir);
 struct OpenedFile {
     std::unique_ptr<Connection> conn;
     Values values;
+    Ghosts ghosts;
     Stamp stamp;
     std::vector<std::string> warnings;
 };

@@ -48,6 +48,9 @@ class Geometry {
             std::swap(cb, cc);
             n = -n;
         }
+        // Thin blades take light more as the ground round them does than as their own
+        // faces would: lit edge-on by a low sun they would read as dark specks.
+        if (lift_ > 0.0f) n = glm::normalize(n + glm::vec3(0, lift_, 0));
         put(a, n, ca);
         put(b, n, cb);
         put(c, n, cc);
@@ -73,6 +76,7 @@ class Geometry {
     // A three-sided spike from a triangle of radius r round `base` to `tip`: seen from
     // every side without drawing back faces, at three triangles.
     void spike(glm::vec3 base, float r, glm::vec3 tip, glm::vec4 foot, glm::vec4 top, float turn) {
+        Lift lifted(*this);
         glm::vec3 c[3];
         for (int k = 0; k < 3; ++k) {
             float a = turn + 2.0943951f * static_cast<float>(k);
@@ -85,6 +89,7 @@ class Geometry {
     }
     // A slim three-sided spindle between two points (a wheat ear).
     void spindle(glm::vec3 lo, glm::vec3 hi, float r, glm::vec4 col, float turn) {
+        Lift lifted(*this);
         glm::vec3 mid = glm::mix(lo, hi, 0.45f), c[3];
         for (int k = 0; k < 3; ++k) {
             float a = turn + 2.0943951f * static_cast<float>(k);
@@ -99,9 +104,13 @@ class Geometry {
     // A box-like block of the given half extents standing on y = 0: top and four sides.
     void block(glm::vec2 half, float h) {
         float x = half.x, z = half.y;
+        quad({-x, h, -z}, {-x, h, z}, {x, h, z}, {x, h, -z}, {0, 1, 0});
+        sides(half, h);
+    }
+    void sides(glm::vec2 half, float h) {
+        float x = half.x, z = half.y;
         glm::vec3 b[4] = {{-x, 0, -z}, {-x, 0, z}, {x, 0, z}, {x, 0, -z}};
         glm::vec3 t[4] = {{-x, h, -z}, {-x, h, z}, {x, h, z}, {x, h, -z}};
-        quad(t[0], t[1], t[2], t[3], {0, 1, 0});
         for (int k = 0; k < 4; ++k) {
             int n = (k + 1) % 4;
             glm::vec3 out = (b[k] + b[n]) * 0.5f;
@@ -110,6 +119,11 @@ class Geometry {
     }
 
   private:
+    struct Lift {
+        explicit Lift(Geometry& g) : g_(g) { g_.lift_ = 1.6f; }
+        ~Lift() { g_.lift_ = 0.0f; }
+        Geometry& g_;
+    };
     void put(glm::vec3 p, glm::vec3 n, glm::vec4 c) {
         d_.vertices.push_back({p, n, uv_, c});
         if (d_.vertices.size() == 1) d_.boundsMin = d_.boundsMax = p;
@@ -119,18 +133,18 @@ class Geometry {
     MeshData& d_;
     glm::vec4 color_{1.0f};
     glm::vec2 uv_{0.75f, 0.75f};  // mid-band of the procedural textures: plain
+    float lift_ = 0.0f;
 };
 
 // Standing wheat over a 0.92 x 0.92 footprint (the crop model's, which the patches scale
 // to their tile with a little overlap): a golden canopy that hides the ground, and stalks
 // with ears above it. At detail 0 the canopy alone, with a ragged top.
 void wheat(Geometry& g, int detail) {
-    const glm::vec3 canopy{0.78f, 0.62f, 0.26f}, stalk{0.86f, 0.72f, 0.34f},
-        ear{0.95f, 0.8f, 0.4f};
+    const glm::vec3 canopy{0.78f, 0.62f, 0.26f}, stalk{0.86f, 0.72f, 0.34f}, ear{0.95f, 0.8f, 0.4f};
     const float half = 0.46f, body = 0.72f;
     g.color(canopy, true);
-    g.block({half, half}, body);
     if (detail == 0) {
+        g.block({half, half}, body);
         for (int i = 0; i < 4; ++i) {
             float x = -half + (static_cast<float>(i) + 0.5f) * half * 0.5f;
             g.tri({x - 0.11f, body, -half}, {x, body + 0.16f, -half}, {x + 0.11f, body, -half},
@@ -140,6 +154,27 @@ void wheat(Geometry& g, int detail) {
         }
         return;
     }
+    // The canopy's top rises and falls a little between its edges (which meet the next
+    // patch's at one height), and its colour with it: a field of ears seen from above.
+    const int cells = 4;
+    auto at = [&](int i, int j) {
+        const bool edge = i == 0 || j == 0 || i == cells || j == cells;
+        const int id = i * 7 + j;
+        const float h = edge ? body - 0.06f : body - 0.05f + 0.1f * jitter(id, 20);
+        return glm::vec3(-half + 2.0f * half * static_cast<float>(i) / cells, h,
+                         -half + 2.0f * half * static_cast<float>(j) / cells);
+    };
+    auto shade = [&](glm::vec3 p) {
+        const float k = 0.86f + 0.16f * (p.y - body + 0.05f) / 0.1f;
+        return glm::vec4(glm::min(ear * k, glm::vec3(1.0f)), 1.0f);
+    };
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+            glm::vec3 a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            g.tri(a, b, c, {0, 1, 0}, shade(a), shade(b), shade(c));
+            g.tri(a, c, d, {0, 1, 0}, shade(a), shade(c), shade(d));
+        }
+    g.sides({half, half}, body - 0.06f);
     const int n = detail == 1 ? 18 : 44;
     for (int i = 0; i < n; ++i) {
         glm::vec3 base{(jitter(i, 1) * 2.0f - 1.0f) * half * 0.94f, body * 0.7f,
@@ -149,8 +184,8 @@ void wheat(Geometry& g, int detail) {
         glm::vec3 tip = glm::vec3(base.x, h, base.z) + lean;
         float turn = jitter(i, 6) * 6.28f;
         g.spike(base, 0.014f, tip, glm::vec4(stalk * 0.8f, 0.0f), glm::vec4(ear, 0.0f), turn);
-        if (detail >= 2) g.spindle(tip - glm::vec3(0, 0.13f, 0) - lean * 0.2f, tip + glm::vec3(0, 0.03f, 0),
-                                   0.026f, glm::vec4(ear, 0.0f), turn);
+        g.spindle(tip - glm::vec3(0, 0.13f, 0) - lean * 0.2f, tip + glm::vec3(0, 0.03f, 0), 0.026f,
+                  glm::vec4(ear, 0.0f), turn);
     }
 }
 
@@ -234,7 +269,8 @@ void sown(Geometry& g, int detail) {
         for (int k = 0; k < 7; ++k) {
             int id = i * 8 + k;
             float z = -0.5f + (static_cast<float>(k) + 0.3f + 0.4f * jitter(id, 16)) / 7.0f;
-            g.spike({xm, h, z}, 0.01f, {xm + 0.01f, h + 0.07f, z}, leaf, leaf, jitter(id, 17) * 6.28f);
+            g.spike({xm, h, z}, 0.01f, {xm + 0.01f, h + 0.07f, z}, leaf, leaf,
+                    jitter(id, 17) * 6.28f);
         }
     }
 }
@@ -267,12 +303,23 @@ MeshData buildCropMesh(const std::string& name) {
             d.model = look == CropLook::Wheat;  // shows its own colours under a white renderer
             Geometry g(d);
             switch (look) {
-                case CropLook::Wheat: wheat(g, detail); break;
-                case CropLook::Leafy: leafy(g, detail); break;
-                case CropLook::Stubble: stubble(g, detail); break;
-                case CropLook::Furrows: furrows(g, detail); break;
-                case CropLook::SownRows: sown(g, detail); break;
-                case CropLook::None: break;
+                case CropLook::Wheat:
+                    wheat(g, detail);
+                    break;
+                case CropLook::Leafy:
+                    leafy(g, detail);
+                    break;
+                case CropLook::Stubble:
+                    stubble(g, detail);
+                    break;
+                case CropLook::Furrows:
+                    furrows(g, detail);
+                    break;
+                case CropLook::SownRows:
+                    sown(g, detail);
+                    break;
+                case CropLook::None:
+                    break;
             }
             return d;
         }
@@ -296,8 +343,9 @@ glm::mat4 cropSway(const glm::mat4& world, float t) {
 const std::string& CropLooks::meshFor(const SceneObject& o, const Renderer& r, glm::mat4& world) {
     const SceneObject* parent = o.parent();
     const Material* mat = r.drawnMaterial();
-    const CropLook look = cropLookOf(parent ? std::string_view(parent->tag) : std::string_view(),
-                                     r.mesh, mat ? std::string_view(mat->name) : std::string_view());
+    const CropLook look =
+        cropLookOf(parent ? std::string_view(parent->tag) : std::string_view(), r.mesh,
+                   mat ? std::string_view(mat->name) : std::string_view());
     if (look == CropLook::None) return r.mesh;
     // The ground's looks are plain planes at detail 0; the plants always need their own.
     if (detail_ == 0 && !cropSways(look)) return r.mesh;
@@ -308,7 +356,8 @@ const std::string& CropLooks::meshFor(const SceneObject& o, const Renderer& r, g
         return names;
     }();
     if (cropSways(look) && detail_ > 0) world = cropSway(world, time_);
-    return kNames[static_cast<std::size_t>(look)][static_cast<std::size_t>(std::clamp(detail_, 0, 2))];
+    return kNames[static_cast<std::size_t>(look)]
+                 [static_cast<std::size_t>(std::clamp(detail_, 0, 2))];
 }
 
 }  // namespace fw::drivers

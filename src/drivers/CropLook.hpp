@@ -34,7 +34,9 @@ enum class CropLook {
 CropLook cropLookOf(std::string_view parentTag, std::string_view mesh, std::string_view material);
 
 // Whether the look moves with the wind.
-constexpr bool cropSways(CropLook look) { return look == CropLook::Wheat || look == CropLook::Leafy; }
+constexpr bool cropSways(CropLook look) {
+    return look == CropLook::Wheat || look == CropLook::Leafy;
+}
 
 // The mesh name the renderer draws for a look at a detail level (0 to 2), and back: the
 // geometry of such a name (empty for any other name). Geometry fills the unit footprint

@@ -182,7 +182,8 @@ void ParticleEffects::noteVehicle(const SceneObject& o, const CarController& car
 void ParticleEffects::update(double gameDt, int detail) {
     detail = std::clamp(detail, 0, 2);
     for (int s = 0; s < kSystems; ++s)
-        systems_[static_cast<std::size_t>(s)].setCap(kCaps[static_cast<std::size_t>(s)][static_cast<std::size_t>(detail)]);
+        systems_[static_cast<std::size_t>(s)].setCap(
+            kCaps[static_cast<std::size_t>(s)][static_cast<std::size_t>(detail)]);
     const float dt = static_cast<float>(std::clamp(gameDt, 0.0, 0.25));
     ++generation_;
     for (const Seen& v : vehicles_) {
@@ -192,7 +193,10 @@ void ParticleEffects::update(double gameDt, int detail) {
     }
     std::erase_if(tracks_, [&](const auto& kv) { return kv.second.seen != generation_; });
     for (auto& s : systems_) s.step(dt);
-    if (std::getenv("FW_FXDBG")) std::fprintf(stderr, "fx v=%zu tiles=%zu dust=%zu chaff=%zu splash=%zu\n", vehicles_.size(), tiles_.size(), systems_[Dust].live().size(), systems_[Chaff].live().size(), systems_[Splash].live().size());
+    if (std::getenv("FW_FXDBG"))
+        std::fprintf(stderr, "fx v=%zu tiles=%zu dust=%zu chaff=%zu splash=%zu\n", vehicles_.size(),
+                     tiles_.size(), systems_[Dust].live().size(), systems_[Chaff].live().size(),
+                     systems_[Splash].live().size());
     tiles_.clear();
     vehicles_.clear();
 }
@@ -215,8 +219,8 @@ void ParticleEffects::emitFor(const Seen& v, Track& t, float dt, int detail) {
     if ((surface == Surface::Soil || surface == Surface::Gravel) && mps > 1.0f) {
         t.dustDue += dt * full * 26.0f * std::min(mps / 5.0f, 2.0f);
         // Paler than the ground it comes off: dry dust in the light.
-        const glm::vec3 tint = surface == Surface::Soil ? glm::vec3(0.8f, 0.7f, 0.54f)
-                                                        : glm::vec3(0.8f, 0.77f, 0.7f);
+        const glm::vec3 tint =
+            surface == Surface::Soil ? glm::vec3(0.8f, 0.7f, 0.54f) : glm::vec3(0.8f, 0.77f, 0.7f);
         for (; t.dustDue >= 1.0f; t.dustDue -= 1.0f) {
             const float side = random() < 0.5f ? -1.0f : 1.0f;
             Particle p;
@@ -236,7 +240,7 @@ void ParticleEffects::emitFor(const Seen& v, Track& t, float dt, int detail) {
 
     // Chaff and straw thrown out behind the combine while it harvests.
     if (cutterWorks(*v.object)) {
-        t.chaffDue += dt * full * 60.0f * std::clamp(mps / 3.0f, 0.35f, 1.0f);
+        t.chaffDue += dt * full * 110.0f * std::clamp(mps / 3.0f, 0.35f, 1.0f);
         for (; t.chaffDue >= 1.0f; t.chaffDue -= 1.0f) {
             Particle p;
             p.pos = pos + fwd * (hull.rear - 0.2f) + up * between(1.4f, 1.9f) +
@@ -244,9 +248,9 @@ void ParticleEffects::emitFor(const Seen& v, Track& t, float dt, int detail) {
             p.vel = -fwd * between(2.0f, 4.0f) + right * between(-1.8f, 1.8f) +
                     up * between(0.3f, 1.5f);
             p.life = between(1.2f, 1.9f);
-            p.size0 = p.size1 = between(0.07f, 0.14f);
+            p.size0 = p.size1 = between(0.04f, 0.08f);
             p.floor = pos.y;
-            p.color = glm::vec4(glm::vec3(0.95f, 0.85f, 0.5f) * between(0.85f, 1.1f), 1.0f);
+            p.color = glm::vec4(glm::vec3(0.95f, 0.85f, 0.5f) * between(0.85f, 1.1f), 0.85f);
             systems_[Chaff].emit(p);
         }
     } else {
@@ -287,7 +291,7 @@ int ParticleEffects::draw(const glm::mat4& viewProj, const glm::mat4& view, glm:
     if (!any) return 0;
     if (!program_) {
         program_ = buildProgram("particles", kVertex, kFragment);
-        const float corners[12] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f,
+        const float corners[12] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
                                    -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
         glGenVertexArrays(1, &vao_);
         glGenBuffers(1, &quadVbo_);
@@ -300,8 +304,9 @@ int ParticleEffects::draw(const glm::mat4& viewProj, const glm::mat4& view, glm:
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         for (GLuint loc : {1u, 2u}) {
             glEnableVertexAttribArray(loc);
-            glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
-                                  reinterpret_cast<void*>(static_cast<std::uintptr_t>((loc - 1) * 16)));
+            glVertexAttribPointer(
+                loc, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
+                reinterpret_cast<void*>(static_cast<std::uintptr_t>((loc - 1) * 16)));
             glVertexAttribDivisor(loc, 1);
         }
         glBindVertexArray(0);

@@ -84,8 +84,8 @@ class ParticleEffects {
     // while the game is paused), then forgets what the walk noted.
     void update(double gameDt, int detail);
     // Draws every live particle; returns the draw calls made.
-    int draw(const glm::mat4& viewProj, const glm::mat4& view, glm::vec3 eye,
-             const SkyLight& light, float fogStart, float farClip);
+    int draw(const glm::mat4& viewProj, const glm::mat4& view, glm::vec3 eye, const SkyLight& light,
+             float fogStart, float farClip);
 
     enum System { Dust, Chaff, Splash, kSystems };
     const ParticleSystem& system(System s) const { return systems_[s]; }

@@ -213,6 +213,9 @@ void leafy(Geometry& g, int detail) {
                 float h = 0.28f + 0.16f * jitter(id * 8 + b, 10);
                 float out = 0.05f + 0.05f * jitter(id * 8 + b, 11);
                 glm::vec3 tip = root + glm::vec3(std::cos(a) * out, h, std::sin(a) * out * 2.0f);
+                // bending out, but not over the next patch's tufts
+                tip.x = std::clamp(tip.x, -0.49f, 0.49f);
+                tip.z = std::clamp(tip.z, -0.49f, 0.49f);
                 glm::vec4 c{1.0f, 1.0f, 1.0f, 1.0f};
                 g.spike(root, 0.02f, tip, c, c, a);
             }
@@ -223,7 +226,7 @@ void leafy(Geometry& g, int detail) {
 void stubble(Geometry& g, int detail) {
     g.color({0.8f, 0.71f, 0.42f}, true);
     g.ground(0.0f);
-    const int rows = detail == 1 ? 4 : 7, per = detail == 1 ? 5 : 9;
+    const int rows = detail <= 1 ? 4 : 7, per = detail <= 1 ? 5 : 9;
     const glm::vec4 straw{0.9f, 0.82f, 0.55f, 0.0f}, foot{0.62f, 0.52f, 0.3f, 0.0f};
     for (int r = 0; r < rows; ++r)
         for (int k = 0; k < per; ++k) {
@@ -241,7 +244,7 @@ void stubble(Geometry& g, int detail) {
 // flank and shaded on the other by the sun.
 void furrows(Geometry& g, int detail) {
     g.color({0.42f, 0.3f, 0.19f}, true);
-    const int n = detail == 1 ? 6 : 9;
+    const int n = detail <= 1 ? 6 : 9;
     const float w = 1.0f / static_cast<float>(n), h = 0.11f;
     for (int i = 0; i < n; ++i) {
         float x0 = -0.5f + w * static_cast<float>(i), x1 = x0 + w, xm = x0 + w * 0.45f;

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "drivers/SkyLight.hpp"
 #include "platform/core/Components.hpp"
@@ -193,10 +191,9 @@ void ParticleEffects::update(double gameDt, int detail) {
     }
     std::erase_if(tracks_, [&](const auto& kv) { return kv.second.seen != generation_; });
     for (auto& s : systems_) s.step(dt);
-    if (std::getenv("FW_FXDBG"))
-        std::fprintf(stderr, "fx v=%zu tiles=%zu dust=%zu chaff=%zu splash=%zu\n", vehicles_.size(),
-                     tiles_.size(), systems_[Dust].live().size(), systems_[Chaff].live().size(),
-                     systems_[Splash].live().size());
+    std::fprintf(stderr, "fx v=%zu tiles=%zu dust=%zu chaff=%zu splash=%zu\n", vehicles_.size(),
+                 tiles_.size(), systems_[Dust].live().size(), systems_[Chaff].live().size(),
+                 systems_[Splash].live().size());
     tiles_.clear();
     vehicles_.clear();
 }

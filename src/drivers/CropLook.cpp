@@ -329,6 +329,16 @@ MeshData buildCropMesh(const std::string& name) {
     return d;
 }
 
+int cropDetailAt(int detail, float distance) {
+    // Full blades near the driver, fewer further off, and past that a plain canopy: a
+    // field holds hundreds of patches, and a software rasteriser pays for every vertex.
+    constexpr float kFull = 24.0f, kFew = 50.0f;
+    detail = std::clamp(detail, 0, 2);
+    if (detail == 2) return distance < kFull ? 2 : (distance < kFew ? 1 : 0);
+    if (detail == 1) return distance < kFull ? 1 : 0;
+    return 0;
+}
+
 glm::mat4 cropSway(const glm::mat4& world, float t) {
     const glm::vec3 foot = glm::vec3(world[3]);
     const glm::vec2 wind = glm::normalize(glm::vec2(0.8f, 0.6f));
@@ -350,17 +360,17 @@ const std::string& CropLooks::meshFor(const SceneObject& o, const Renderer& r, g
         cropLookOf(parent ? std::string_view(parent->tag) : std::string_view(), r.mesh,
                    mat ? std::string_view(mat->name) : std::string_view());
     if (look == CropLook::None) return r.mesh;
+    const int detail = cropDetailAt(detail_, glm::distance(glm::vec3(world[3]), eye_));
     // The ground's looks are plain planes at detail 0; the plants always need their own.
-    if (detail_ == 0 && !cropSways(look)) return r.mesh;
+    if (detail == 0 && !cropSways(look)) return r.mesh;
     static const auto kNames = [] {
         std::array<std::array<std::string, 3>, kLooks> names;
         for (int l = 0; l < kLooks; ++l)
             for (int d = 0; d < 3; ++d) names[l][d] = cropMeshName(static_cast<CropLook>(l), d);
         return names;
     }();
-    if (cropSways(look) && detail_ > 0) world = cropSway(world, time_);
-    return kNames[static_cast<std::size_t>(look)]
-                 [static_cast<std::size_t>(std::clamp(detail_, 0, 2))];
+    if (cropSways(look) && detail > 0) world = cropSway(world, time_);
+    return kNames[static_cast<std::size_t>(look)][static_cast<std::size_t>(detail)];
 }
 
 }  // namespace fw::drivers

@@ -45,6 +45,10 @@ constexpr bool cropSways(CropLook look) {
 std::string cropMeshName(CropLook look, int detail);
 MeshData buildCropMesh(const std::string& name);
 
+// The detail a patch is drawn with at a distance from the eye under the renderer's detail
+// level: never more than that level, and less the further off it is.
+int cropDetailAt(int detail, float distance);
+
 // The wind's lean of a swaying patch whose world matrix is given, t seconds into the
 // game: a shear about the patch's foot, so that the blade tips move and the roots stay.
 // Patches a few metres apart move out of step, as gusts that roll over the field.
@@ -53,13 +57,18 @@ glm::mat4 cropSway(const glm::mat4& world, float t);
 // What the scene renderer asks per renderer while it walks the scene.
 class CropLooks {
   public:
-    void setDetail(int detail) { detail_ = detail; }
+    // The renderer's detail level and where the eye is (last frame's is near enough).
+    void setView(int detail, glm::vec3 eye) {
+        detail_ = detail;
+        eye_ = eye;
+    }
     void advance(double dt) { time_ += static_cast<float>(dt); }
     // The mesh to draw the renderer with, and its world matrix (swayed if it sways).
     const std::string& meshFor(const SceneObject& o, const Renderer& r, glm::mat4& world);
 
   private:
     int detail_ = 1;
+    glm::vec3 eye_{0.0f};
     float time_ = 0.0f;
     std::string name_;
 };

@@ -227,7 +227,7 @@ void ParticleEffects::emitFor(const Seen& v, Track& t, float dt, int detail) {
                     right * side * between(0.2f, 0.8f);
             p.life = between(1.3f, 2.2f);
             p.size0 = between(0.4f, 0.7f);
-            p.size1 = (detail >= 2 ? 2.6f : 2.0f) * between(0.8f, 1.1f);
+            p.size1 = (detail >= 2 ? 2.3f : 1.8f) * between(0.8f, 1.1f);
             p.color = glm::vec4(tint * between(0.92f, 1.08f), between(0.55f, 0.72f));
             systems_[Dust].emit(p);
         }

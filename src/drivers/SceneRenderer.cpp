@@ -506,7 +506,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     cameras_.clear();
     drawCalls_ = instances_ = 0;
     ++generation_;
-    crops_.setDetail(detailLevel(quality));
+    crops_.setView(detailLevel(quality), view_.eye);
     crops_.advance(gameDt);
     if (scene)
         for (auto& r : scene->roots()) walk(*r, glm::mat4(1.0f), gameDt);

@@ -111,11 +111,26 @@ TEST(CropLook, ThePatchStateSwitchesTheDrawnMeshAndOnlyPlantsSway) {
     };
     const glm::mat4 at = glm::translate(glm::mat4(1.0f), {30.0f, 0.0f, -12.0f});
     for (const Case& c : cases) {
-        looks.setDetail(c.detail);
+        looks.setView(c.detail, glm::vec3(at[3]) + glm::vec3(0, 2, -6));
         glm::mat4 world = at;
         EXPECT_EQ(looks.meshFor(*c.object, *c.renderer, world), c.mesh) << c.mesh;
         EXPECT_EQ(world != at, c.moved) << c.mesh << " at detail " << c.detail;
     }
+}
+
+TEST(CropLook, FarPatchesDrawWithLessDetailButNeverMoreThanTheRendererAllows) {
+    for (int detail = 0; detail <= 2; ++detail) {
+        int last = detail;
+        for (float d = 0.0f; d < 400.0f; d += 0.5f) {
+            const int at = cropDetailAt(detail, d);
+            EXPECT_LE(at, last) << detail << " at " << d;  // never more further off
+            last = at;
+        }
+        EXPECT_EQ(cropDetailAt(detail, 3.0f), detail);  // beside the driver: all of it
+        EXPECT_EQ(cropDetailAt(detail, 300.0f), 0);
+    }
+    EXPECT_EQ(cropDetailAt(5, 1.0f), 2);
+    EXPECT_EQ(cropDetailAt(-1, 1.0f), 0);
 }
 
 TEST(CropLook, TheWindMovesTheTipsAndLeavesTheRootsInOneMotionThatVariesOverTheField) {

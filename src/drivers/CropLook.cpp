@@ -136,24 +136,22 @@ class Geometry {
     float lift_ = 0.0f;
 };
 
-// Standing wheat over a 0.92 x 0.92 footprint (the crop model's, which the patches scale
-// to their tile with a little overlap): a golden canopy that hides the ground, and stalks
-// with ears above it. At detail 0 the canopy alone, with a ragged top.
+// Standing wheat over a 0.84 x 0.84 footprint (the crop model's, which the patches scale
+// to their tile): a golden canopy that hides the ground, and stalks with ears above it.
+// At detail 0 the canopy alone.
 void wheat(Geometry& g, int detail) {
     const glm::vec3 canopy{0.78f, 0.62f, 0.26f}, stalk{0.86f, 0.72f, 0.34f}, ear{0.95f, 0.8f, 0.4f};
-    const float half = 0.46f, body = 0.72f;
-    g.color(canopy, true);
+    const float half = 0.42f, body = 0.72f;
     if (detail == 0) {
-        g.block({half, half}, body);
-        for (int i = 0; i < 4; ++i) {
-            float x = -half + (static_cast<float>(i) + 0.5f) * half * 0.5f;
-            g.tri({x - 0.11f, body, -half}, {x, body + 0.16f, -half}, {x + 0.11f, body, -half},
-                  {0, 0, -1});
-            g.tri({x + 0.11f, body, half}, {x, body + 0.16f, half}, {x - 0.11f, body, half},
-                  {0, 0, 1});
-        }
+        // Far off: the canopy's sides and a flat top in the mean colour of the ears.
+        g.color(ear * 0.86f, true);
+        g.quad({-half, body - 0.03f, -half}, {-half, body - 0.03f, half},
+               {half, body - 0.03f, half}, {half, body - 0.03f, -half}, {0, 1, 0});
+        g.color(canopy, true);
+        g.sides({half, half}, body - 0.03f);
         return;
     }
+    g.color(canopy, true);
     // The canopy's top rises and falls a little between its edges (which meet the next
     // patch's at one height), and its colour with it: a field of ears seen from above.
     const int cells = 4;

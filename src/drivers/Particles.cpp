@@ -191,9 +191,6 @@ void ParticleEffects::update(double gameDt, int detail) {
     }
     std::erase_if(tracks_, [&](const auto& kv) { return kv.second.seen != generation_; });
     for (auto& s : systems_) s.step(dt);
-    std::fprintf(stderr, "fx v=%zu tiles=%zu dust=%zu chaff=%zu splash=%zu\n", vehicles_.size(),
-                 tiles_.size(), systems_[Dust].live().size(), systems_[Chaff].live().size(),
-                 systems_[Splash].live().size());
     tiles_.clear();
     vehicles_.clear();
 }

@@ -15,9 +15,9 @@ namespace fw::drivers {
 
 namespace {
 
-// Billboards facing the camera; `soft` rounds them off into a puff, without it they are
-// small flat flakes. They fade out near the camera (the chase camera sits in the dust)
-// and into the fog like everything else.
+// Billboards facing the camera: round puffs or drops, or small flat flakes. They fade out
+// near the camera (the chase camera sits in the dust) and into the fog like everything
+// else.
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPosSize;
@@ -45,11 +45,11 @@ void main() {
 const char* kFragment = R"(#version 330 core
 in vec2 vCorner;
 in vec4 vColor;
-uniform float uSoft;
+uniform vec2 uShape;  // where the edge starts to fade, 1 = round (0: a square flake)
 out vec4 oColor;
 void main() {
     float r = length(vCorner) * 2.0;
-    float a = mix(1.0, 1.0 - smoothstep(0.2, 1.0, r), uSoft);
+    float a = mix(1.0, 1.0 - smoothstep(uShape.x, 1.0, r), uShape.y);
     oColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
@@ -254,23 +254,25 @@ void ParticleEffects::emitFor(const Seen& v, Track& t, float dt, int detail) {
     // Water: a burst where the vehicle drives in, then spray while it moves through.
     if (surface == Surface::Water) {
         int burst = 0;
-        if (before != Surface::Water && mps > 0.8f) burst = detail >= 2 ? 56 : 24;
-        t.splashDue += dt * full * 40.0f * std::min(mps / 4.0f, 1.5f);
+        if (before != Surface::Water && mps > 0.8f) burst = detail >= 2 ? 70 : 32;
+        t.splashDue += dt * full * 70.0f * std::min(mps / 3.0f, 1.5f);
         const int spray = static_cast<int>(t.splashDue);
         t.splashDue -= static_cast<float>(spray);
         for (int i = 0; i < burst + spray; ++i) {
             Particle p;
-            const float across = between(-1.0f, 1.0f);
-            p.pos = pos + fwd * dir * (dir > 0.0f ? hull.front : -hull.rear) * 0.8f +
-                    right * across * hull.halfWidth + up * 0.1f;
-            const float lift = i < burst ? between(2.5f, 5.0f) : between(1.0f, 2.5f);
-            p.vel = up * lift + right * across * between(1.0f, 2.5f) +
+            // Thrown off the wheels on both sides, out to where the driver sees it past
+            // the vehicle, and ahead of it at the bow.
+            const float side = random() < 0.5f ? -1.0f : 1.0f;
+            p.pos = pos + fwd * between(hull.rear, hull.front) * 0.9f +
+                    right * side * hull.halfWidth + up * 0.15f;
+            const float lift = i < burst ? between(2.5f, 5.0f) : between(1.2f, 3.0f);
+            p.vel = up * lift + right * side * between(1.2f, 3.5f) +
                     fwd * dir * mps * between(0.2f, 0.6f);
             p.life = between(0.7f, 1.2f);
-            p.size0 = between(0.12f, 0.22f);
-            p.size1 = p.size0 * 1.8f;
+            p.size0 = between(0.18f, 0.32f);
+            p.size1 = p.size0 * 2.2f;
             p.floor = pos.y - 0.05f;
-            p.color = glm::vec4(0.82f, 0.9f, 1.0f, between(0.55f, 0.8f));
+            p.color = glm::vec4(0.92f, 0.96f, 1.0f, between(0.7f, 0.9f));
             systems_[Splash].emit(p);
         }
     } else {
@@ -320,7 +322,7 @@ int ParticleEffects::draw(const glm::mat4& viewProj, const glm::mat4& view, glm:
     glUniform3fv(glGetUniformLocation(program_, "uFogColor"), 1, glm::value_ptr(light.fogColor));
     glUniform2f(glGetUniformLocation(program_, "uFog"), fogStart,
                 1.0f / std::max(farClip - fogStart, 0.001f));
-    const GLint soft = glGetUniformLocation(program_, "uSoft");
+    const GLint shape = glGetUniformLocation(program_, "uShape");
     glBindVertexArray(vao_);
     glDisable(GL_CULL_FACE);
     int calls = 0;
@@ -341,7 +343,11 @@ int ParticleEffects::draw(const glm::mat4& viewProj, const glm::mat4& view, glm:
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
                      GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch_.data());
-        glUniform1f(soft, s == Chaff ? 0.0f : 1.0f);
+        // Dust a soft puff, a drop round and crisp, chaff a flat flake.
+        if (s == Chaff)
+            glUniform2f(shape, 0.0f, 0.0f);
+        else
+            glUniform2f(shape, s == Splash ? 0.7f : 0.2f, 1.0f);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(batch_.size()));
         ++calls;
     }

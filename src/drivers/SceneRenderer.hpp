@@ -124,9 +124,6 @@ class SceneRenderer {
     int drawCalls_ = 0, instances_ = 0;
     CropLooks crops_;
     ParticleEffects fx_;
-
-  public:
-    const ParticleEffects& particles() const { return fx_; }
 };
 
 }  // namespace fw::drivers

@@ -39,9 +39,9 @@ constexpr bool cropSways(CropLook look) {
 }
 
 // The mesh name the renderer draws for a look at a detail level (0 to 2), and back: the
-// geometry of such a name (empty for any other name). Geometry fills the unit footprint
-// of the mesh it stands in for (the patch's plane, or the crop model's 1 m footprint), so
-// the patch's own scale sizes it.
+// geometry of such a name (empty for any other name). Geometry stays inside the unit
+// footprint of the mesh it stands in for (the patch's plane, or the crop model's, which
+// the patches scale to their tile), so the patch's own scale sizes it.
 std::string cropMeshName(CropLook look, int detail);
 MeshData buildCropMesh(const std::string& name);
 

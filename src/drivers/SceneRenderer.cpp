@@ -11,6 +11,7 @@
 
 #include "platform/core/Components.hpp"
 #include "platform/core/Scene.hpp"
+#include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/RigidBody.hpp"
 
@@ -373,7 +374,8 @@ SceneRenderer::~SceneRenderer() {
 SceneRenderer::GpuMesh* SceneRenderer::mesh(const std::string& name) {
     auto it = lookup_.find(name);
     if (it != lookup_.end()) return it->second;
-    MeshData data = buildMesh(name);
+    MeshData data = buildCropMesh(name);
+    if (data.vertices.empty()) data = buildMesh(name);
     if (data.vertices.empty()) {
         // An unknown name draws as a box, so the object is still seen.
         unknown_.insert(name);
@@ -466,9 +468,13 @@ void SceneRenderer::walk(const SceneObject& o, const glm::mat4& parent, double g
         const Component* comp = c.get();
         if (!comp->enabled()) continue;
         if (auto* r = dynamic_cast<const Renderer*>(comp)) {
-            if (GpuMesh* g = mesh(r->mesh)) items_.push_back({r, scaled, g});
+            glm::mat4 world = scaled;
+            if (GpuMesh* g = mesh(crops_.meshFor(o, *r, world))) items_.push_back({r, world, g});
+            fx_.noteRenderer(*r, scaled);
         } else if (auto* cam = dynamic_cast<const Camera*>(comp)) {
             cameras_.emplace_back(cam, m);
+        } else if (auto* car = dynamic_cast<const CarController*>(comp)) {
+            fx_.noteVehicle(o, *car, m);
         }
     }
     for (auto& ch : o.children()) walk(*ch, scaled, gameDt);
@@ -501,10 +507,13 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     cameras_.clear();
     drawCalls_ = instances_ = 0;
     ++generation_;
+    crops_.setView(detailLevel(quality), view_.eye);
+    crops_.advance(gameDt);
     if (scene)
         for (auto& r : scene->roots()) walk(*r, glm::mat4(1.0f), gameDt);
     walkGhost();
     std::erase_if(motion_, [&](const auto& kv) { return kv.second.seen != generation_; });
+    fx_.update(gameDt, detailLevel(quality));
 
     // The live camera with the highest depth draws; of equals, the last one found.
     const Camera* cam = nullptr;
@@ -789,6 +798,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         one[0] = mi.second;
         drawBatch(*mi.first, one);
     }
+    drawCalls_ += fx_.draw(viewProj, v.view, v.eye, light, fogStart, v.farClip);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

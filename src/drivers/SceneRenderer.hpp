@@ -14,8 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "drivers/CropLook.hpp"
 #include "drivers/Gl.hpp"
 #include "drivers/Meshes.hpp"
+#include "drivers/Particles.hpp"
 
 namespace fw {
 class Scene;
@@ -124,6 +126,8 @@ class SceneRenderer {
     std::vector<Instance> blobs_;
     ViewInfo view_;
     int drawCalls_ = 0, instances_ = 0;
+    CropLooks crops_;
+    ParticleEffects fx_;
 };
 
 }  // namespace fw::drivers

@@ -33,6 +33,7 @@ int WindowApp::runReplay() {
     bool paused = false;
     bool stop = false;
     bool shot = false;
+    constexpr long long kCaptureLeadFrames = 90;
     const long long shotFrame =
         opt_.screenshot.empty() ? -1 : static_cast<long long>(opt_.after * 60.0 + 0.5);
     // The replay's frames are the engine's; the window only draws between them.
@@ -78,7 +79,13 @@ int WindowApp::runReplay() {
             shot = saveScreenshot(opt_.screenshot);
             return false;
         }
-        if (shotFrame >= 0) return true;  // a capture draws only its own frame
+        if (shotFrame >= 0) {
+            // A capture draws only the last moments before its frame, unshown, so that
+            // what builds up over frames (the dust behind a vehicle, the drawn motion of
+            // the animators) is there as a player would see it.
+            if (frame + kCaptureLeadFrames >= shotFrame) draw();
+            return true;
+        }
         events();
         while (paused && !stop) {
             present();

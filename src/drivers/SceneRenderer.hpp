@@ -23,6 +23,7 @@ class SceneObject;
 class Renderer;
 class Camera;
 class Animator;
+class Scatter;
 }  // namespace fw
 
 namespace fw::drivers {
@@ -81,6 +82,8 @@ class SceneRenderer {
     GpuMesh* mesh(const std::string& name);
     void walk(const SceneObject& o, const glm::mat4& parent, double gameDt);
     void drawBatch(const GpuMesh& m, const std::vector<Instance>& inst);
+    // Adds the copies of the scatters met on the walk that can be seen (SceneScatter.cpp).
+    void expandScatters(const ViewInfo& v, int detail);
 
     void ensureShadowMap();
     static constexpr int kShadowSize = 1024;
@@ -93,6 +96,7 @@ class SceneRenderer {
     std::unordered_map<std::string, GpuMesh*> lookup_;
     std::set<std::string> unknown_;
     std::vector<Item> items_;
+    std::vector<std::pair<const Scatter*, glm::mat4>> scatters_;
     std::vector<std::pair<const Camera*, glm::mat4>> cameras_;
     struct Motion {
         float t = 0.0f;

@@ -263,7 +263,7 @@ class AreaLand:
         farms = 0
         for f in fields:
             kind = r.random()
-            if kind < 0.1 and farms < 3 and min(f[2] - f[0], f[3] - f[1]) >= 62:
+            if kind < 0.14 and farms < 4 and min(f[2] - f[0], f[3] - f[1]) >= 50:
                 farms += 1
                 self.farmstead(f)
             elif kind < 0.2:
@@ -355,7 +355,7 @@ class AreaLand:
             p = geom.place(c, yaw, off)
             self.land.prop(name, self.at(p), yaw + turn)
         for k in range(r.randint(2, 4)):
-            p = geom.place(c, yaw, (r.uniform(-22, 22), r.uniform(22, 28)))
+            p = geom.place(c, yaw, (r.uniform(-20, 20), r.uniform(19, 22)))
             self.land.prop(r.choice(["tree", "tree", "birch"]), self.at(p), r.uniform(0, 360))
         for k in range(r.randint(2, 5)):
             p = geom.place(c, yaw, (r.uniform(2, 12), r.uniform(-8, 0)))
@@ -370,8 +370,8 @@ class AreaLand:
         level leaves, well away from all it plays on."""
         r = self.rnd
         taken = []
-        for _ in range(260):
-            w, d = r.uniform(18, 42), r.uniform(18, 42)
+        for _ in range(700):
+            w, d = r.uniform(14, 40), r.uniform(14, 40)
             x0 = r.uniform(-INNER, INNER - w)
             z0 = r.uniform(-INNER, INNER - d)
             f = (x0, z0, x0 + w, z0 + d)
@@ -399,11 +399,11 @@ class AreaLand:
             for k in range(6):
                 t = -1 + (k + r.uniform(0.2, 0.8)) / 3
                 if side in ("N", "S"):
-                    p = (t * AREA_X, (AREA_Z + r.uniform(20, 60)) * (1 if side == "N" else -1))
+                    p = (t * AREA_X, (AREA_Z + r.uniform(40, 90)) * (1 if side == "N" else -1))
                 else:
-                    p = ((AREA_X + r.uniform(20, 60)) * (1 if side == "E" else -1), t * AREA_Z)
-                w = r.uniform(120, 220)
-                self.land.hill(self.at(p), w, r.uniform(14, 30), w * r.uniform(0.4, 0.7),
+                    p = ((AREA_X + r.uniform(40, 90)) * (1 if side == "E" else -1), t * AREA_Z)
+                w = r.uniform(140, 240)
+                self.land.hill(self.at(p), w, r.uniform(8, 18), w * r.uniform(0.5, 0.8),
                                0 if side in ("N", "S") else 90, r.choice(HILL_COLOURS))
 
 

@@ -50,13 +50,15 @@ class Land:
     """The scatter lists of one gameplay scene, by what they draw."""
 
     def __init__(self):
-        self.lists = {}   # (key, name, material, colour, shadow, reach) -> rows
+        self.lists = {}   # (mesh, material, colour, casts a shadow, draw distance) -> rows
         self.placed = []  # (x, z, radius) of every prop, for the checks
 
     def add(self, key, pos, yaw, size, radius):
+        # A decimetre, a degree and a centimetre of size are finer than anyone sees out
+        # there, and short numbers keep the scene files quick to read.
         self.lists.setdefault(key, []).append(
-            [round(pos[0], 2), round(pos[1], 2), round(pos[2], 2), round(yaw % 360.0, 1)]
-            + [round(s, 3) for s in size])
+            [round(pos[0], 1), round(pos[1], 3), round(pos[2], 1), int(round(yaw % 360.0)) % 360]
+            + [max(0.01, round(s, 2)) for s in size])
         self.placed.append((pos[0], pos[2], radius))
 
     def prop(self, name, p, yaw=0.0, scale=(1.0, 1.0, 1.0), color=None, reach=0.0):
@@ -101,7 +103,7 @@ class Keepout:
 
     CELL = 8.0
 
-    def _grid(self):
+    def grid(self):
         # the ways as points 1 m apart in cells, so that a test looks at its neighbourhood only
         if getattr(self, "_cells", None) is None or self._count != len(self.ways):
             self._cells = {}
@@ -114,7 +116,7 @@ class Keepout:
 
     def near_way(self, p, reach):
         """The distance to the nearest way point within reach (else reach)."""
-        cells = self._grid()
+        cells = self.grid()
         n = int(math.ceil(reach / self.CELL))
         cx, cz = int(math.floor(p[0] / self.CELL)), int(math.floor(p[1] / self.CELL))
         best = reach
@@ -222,7 +224,7 @@ def _rect_clear(k, rect, margin=0.0):
     x0, z0, x1, z1 = rect
     c = ((x0 + x1) / 2, (z0 + z1) / 2)
     hw, hd = (x1 - x0) / 2 + margin, (z1 - z0) / 2 + margin
-    cells = k._grid()
+    cells = k.grid()
     n0 = int(math.floor((c[0] - hw - WAY_CLEAR) / k.CELL)), int(math.floor((c[1] - hd - WAY_CLEAR) / k.CELL))
     n1 = int(math.floor((c[0] + hw + WAY_CLEAR) / k.CELL)), int(math.floor((c[1] + hd + WAY_CLEAR) / k.CELL))
     for i in range(n0[0], n1[0] + 1):
@@ -241,17 +243,14 @@ def _rect_clear(k, rect, margin=0.0):
 
 
 class AreaLand:
-    """Lays out one area's land into `land`, shifted by the area's origin."""
+    """Lays out one area's land into `land`, in the area's own frame (its object stands at
+    the area's centre)."""
 
-    def __init__(self, land, origin, keep, rnd, outer_edges):
+    def __init__(self, land, keep, rnd, outer_edges):
         self.land = land
-        self.o = origin
         self.k = keep
         self.rnd = rnd
         self.edges = outer_edges  # which sides border the end of the world: hills there
-
-    def at(self, p):
-        return (p[0] + self.o[0], p[1] + self.o[1])
 
     def fill(self):
         r = self.rnd
@@ -298,20 +297,20 @@ class AreaLand:
         if look != "Grass":
             # furrows run along the longer side, as they are driven
             if w > d:
-                self.land.patch(look, self.at(c), 90.0, d, w)
+                self.land.patch(look, c, 90.0, d, w)
             else:
-                self.land.patch(look, self.at(c), 0.0, w, d)
+                self.land.patch(look, c, 0.0, w, d)
         elif r.random() < 0.5:
             for _ in range(r.randint(3, 8)):
                 p = (r.uniform(x0 + 4, x1 - 4), r.uniform(z0 + 4, z1 - 4))
-                self.land.prop("hay", self.at(p), r.uniform(0, 180), reach=SMALL_REACH)
+                self.land.prop("hay", p, r.uniform(0, 180), reach=SMALL_REACH)
         sides = [((x0, z0), (x1, z0)), ((x1, z0), (x1, z1)), ((x1, z1), (x0, z1)), ((x0, z1), (x0, z0))]
         # two sides each: a neighbour's hedge stands on the others
         for a, b in sides[:1] + sides[3:]:
             if r.random() < hedge_p:
                 self.hedgerow(a, b, trees=r.random() < 0.55)
 
-    def hedgerow(self, a, b, trees=False, inset=0.0):
+    def hedgerow(self, a, b, trees=False):
         r = self.rnd
         L = geom.dist(a, b)
         yaw = geom.heading(a, b) - 90.0  # the hedge model runs along its x
@@ -319,14 +318,14 @@ class AreaLand:
         for i in range(n):
             t = (i + 0.5) / n
             p = geom.lerp(a, b, t)
-            self.land.prop("hedge", self.at(p), yaw + r.uniform(-4, 4),
+            self.land.prop("hedge", p, yaw + r.uniform(-4, 4),
                            (L / n / 4.0 * 1.1, r.uniform(0.85, 1.2), r.uniform(0.9, 1.15)))
         if trees:
             kind = r.choice(["tree", "tree", "birch", "pine"])
             s = r.uniform(5.0, 16.0)
             while s < L - 2:
                 p = geom.lerp(a, b, s / L)
-                self.land.prop(kind, self.at(p), r.uniform(0, 360), (r.uniform(0.85, 1.25),) * 3)
+                self.land.prop(kind, p, r.uniform(0, 360), (r.uniform(0.85, 1.25),) * 3)
                 s += r.uniform(12.0, 26.0)
 
     def wood(self, f):
@@ -336,10 +335,10 @@ class AreaLand:
         area = (x1 - x0) * (z1 - z0)
         for _ in range(int(area / 140)):
             p = (r.uniform(x0 + 3, x1 - 3), r.uniform(z0 + 3, z1 - 3))
-            self.land.prop(r.choice(kinds), self.at(p), r.uniform(0, 360), (r.uniform(0.9, 1.5),) * 3)
+            self.land.prop(r.choice(kinds), p, r.uniform(0, 360), (r.uniform(0.9, 1.5),) * 3)
         for _ in range(int(area / 400)):
             p = (r.uniform(x0 + 2, x1 - 2), r.uniform(z0 + 2, z1 - 2))
-            self.land.prop("bush", self.at(p), r.uniform(0, 360), (r.uniform(0.8, 1.4),) * 3, reach=SMALL_REACH)
+            self.land.prop("bush", p, r.uniform(0, 360), (r.uniform(0.8, 1.4),) * 3, reach=SMALL_REACH)
 
     def farmstead(self, f):
         """House, barn, silo and shed round a yard, with trees behind."""
@@ -347,19 +346,19 @@ class AreaLand:
         x0, z0, x1, z1 = f
         c = ((x0 + x1) / 2, (z0 + z1) / 2)
         yaw = r.choice([0, 90, 180, 270])
-        self.land.patch("Yard", self.at(c), yaw, 26, 22)
+        self.land.patch("Yard", c, yaw, 26, 22)
         for name, off, turn in (("house", (-8, 14), 180), ("barn", (9, 14), 180), ("silo", (17, 4), 0),
                                 ("shed", (-12, -3), 90), ("windmill", (-20, 12), 0)):
             if name == "windmill" and r.random() < 0.5:
                 continue
             p = geom.place(c, yaw, off)
-            self.land.prop(name, self.at(p), yaw + turn)
+            self.land.prop(name, p, yaw + turn)
         for k in range(r.randint(2, 4)):
             p = geom.place(c, yaw, (r.uniform(-20, 20), r.uniform(19, 22)))
-            self.land.prop(r.choice(["tree", "tree", "birch"]), self.at(p), r.uniform(0, 360))
+            self.land.prop(r.choice(["tree", "tree", "birch"]), p, r.uniform(0, 360))
         for k in range(r.randint(2, 5)):
             p = geom.place(c, yaw, (r.uniform(2, 12), r.uniform(-8, 0)))
-            self.land.prop("hay", self.at(p), r.uniform(0, 180), reach=SMALL_REACH)
+            self.land.prop("hay", p, r.uniform(0, 180), reach=SMALL_REACH)
         sides = [((x0, z0), (x1, z0)), ((x1, z0), (x1, z1)), ((x1, z1), (x0, z1)), ((x0, z1), (x0, z0))]
         for a, b in sides:
             if r.random() < 0.5:
@@ -389,7 +388,7 @@ class AreaLand:
             name = r.choice(["tree", "pine", "birch", "bush", "bush"])
             if self.k.clear(p, FOOTPRINT[name]):
                 reach = SMALL_REACH if name == "bush" else 0.0
-                self.land.prop(name, self.at(p), r.uniform(0, 360), (r.uniform(0.85, 1.3),) * 3, reach=reach)
+                self.land.prop(name, p, r.uniform(0, 360), (r.uniform(0.85, 1.3),) * 3, reach=reach)
 
     def hills(self):
         """Low hills along the area's edges that border the end of the world, a ring round
@@ -403,7 +402,7 @@ class AreaLand:
                 else:
                     p = ((AREA_X + r.uniform(40, 90)) * (1 if side == "E" else -1), t * AREA_Z)
                 w = r.uniform(140, 240)
-                self.land.hill(self.at(p), w, r.uniform(8, 18), w * r.uniform(0.5, 0.8),
+                self.land.hill(p, w, r.uniform(8, 18), w * r.uniform(0.5, 0.8),
                                0 if side in ("N", "S") else 90, r.choice(HILL_COLOURS))
 
 
@@ -439,7 +438,7 @@ def world_land(mode, areas, extra_objects=()):
         edges = [s for s, cond in (("W", origin[0] == xs[0]), ("E", origin[0] == xs[-1]),
                                    ("S", origin[1] == zs[0]), ("N", origin[1] == zs[-1])) if cond]
         land = Land()
-        AreaLand(land, (0.0, 0.0), keep, rnd, edges).fill()
+        AreaLand(land, keep, rnd, edges).fill()
         problems += check(land, keep, levels)
         name = f"Area{int(origin[0])}_{int(origin[1])}".replace("-", "m")
         o = land.objects(name)

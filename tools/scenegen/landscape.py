@@ -39,6 +39,7 @@ INNER = RING - 14.0      # what fills the level's own square stays this far in (
 WAY_CLEAR = 12.0         # metres from a way to anything of the landscape
 SHAPE_CLEAR = 6.0        # metres from anything a level placed
 SMALL_REACH = 85.0       # draw distance of small props (bushes, bales, rocks)
+TREE_REACH = 80.0        # of trees and hedges: the last metres before the far clip are fog
 
 FIELD_LOOKS = [  # material, weight
     ("LandStubble", 3), ("LandSoil", 3), ("LandSown", 2), ("LandMeadow", 4), ("LandGreen", 4),
@@ -73,7 +74,9 @@ class Land:
         self.add(("plane", material, None, False, 0.0), (c[0], 0.012, c[1]), yaw, (w, 1.0, d), 0.0)
 
     def hill(self, c, w, h, d, yaw, colour):
-        self.add(("sphere", None, colour, False, 0.0), (c[0], 0.0, c[1]), yaw, (w, 2 * h, d), 0.0)
+        """A low mound w x d and h high: a flat cone standing on the ground, so that none of it
+        lies under the grass for the rasteriser to test and throw away."""
+        self.add(("cone", None, colour, False, 0.0), (c[0], h / 2, c[1]), yaw, (w, h, d), 0.0)
 
     def objects(self, name):
         """One object holding a Scatter per list."""
@@ -319,13 +322,13 @@ class AreaLand:
             t = (i + 0.5) / n
             p = geom.lerp(a, b, t)
             self.land.prop("hedge", p, yaw + r.uniform(-4, 4),
-                           (L / n / 4.0 * 1.1, r.uniform(0.85, 1.2), r.uniform(0.9, 1.15)))
+                           (L / n / 4.0 * 1.1, r.uniform(0.85, 1.2), r.uniform(0.9, 1.15)), reach=TREE_REACH)
         if trees:
             kind = r.choice(["tree", "tree", "birch", "pine"])
             s = r.uniform(5.0, 16.0)
             while s < L - 2:
                 p = geom.lerp(a, b, s / L)
-                self.land.prop(kind, p, r.uniform(0, 360), (r.uniform(0.85, 1.25),) * 3)
+                self.land.prop(kind, p, r.uniform(0, 360), (r.uniform(0.85, 1.25),) * 3, reach=TREE_REACH)
                 s += r.uniform(12.0, 26.0)
 
     def wood(self, f):
@@ -335,7 +338,7 @@ class AreaLand:
         area = (x1 - x0) * (z1 - z0)
         for _ in range(int(area / 140)):
             p = (r.uniform(x0 + 3, x1 - 3), r.uniform(z0 + 3, z1 - 3))
-            self.land.prop(r.choice(kinds), p, r.uniform(0, 360), (r.uniform(0.9, 1.5),) * 3)
+            self.land.prop(r.choice(kinds), p, r.uniform(0, 360), (r.uniform(0.9, 1.5),) * 3, reach=TREE_REACH)
         for _ in range(int(area / 400)):
             p = (r.uniform(x0 + 2, x1 - 2), r.uniform(z0 + 2, z1 - 2))
             self.land.prop("bush", p, r.uniform(0, 360), (r.uniform(0.8, 1.4),) * 3, reach=SMALL_REACH)
@@ -380,14 +383,16 @@ class AreaLand:
                 continue
             taken.append(f)
             self.field(f, hedge_p=0.75)
-        # single trees and bushes where there is room
-        for _ in range(250):
+        # single trees and bushes where there is room, kept back from the ways: near the
+        # chase camera a tree fills much of the screen, and fill is what a software
+        # rasteriser runs short of
+        for _ in range(120):
             p = (r.uniform(-INNER, INNER), r.uniform(-INNER, INNER))
             if any(g[0] - 3 < p[0] < g[2] + 3 and g[1] - 3 < p[1] < g[3] + 3 for g in taken):
                 continue
             name = r.choice(["tree", "pine", "birch", "bush", "bush"])
-            if self.k.clear(p, FOOTPRINT[name]):
-                reach = SMALL_REACH if name == "bush" else 0.0
+            if self.k.clear(p, FOOTPRINT[name] + 10.0):
+                reach = SMALL_REACH if name == "bush" else TREE_REACH
                 self.land.prop(name, p, r.uniform(0, 360), (r.uniform(0.85, 1.3),) * 3, reach=reach)
 
     def hills(self):

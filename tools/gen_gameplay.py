@@ -23,6 +23,7 @@ sys.dont_write_bytecode = True  # leave no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(HERE, "scenegen"))
 
 import farming  # noqa: E402
+import landscape  # noqa: E402
 import parts  # noqa: E402
 import scene  # noqa: E402
 import settings  # noqa: E402
@@ -127,14 +128,19 @@ def gameplay_file(mode, levels, module):
                           [f"{prefix}Vehicle{i}" for i in range(5)])]
     objs += scene.cameras()
     objs.append(scene.ground())
-    objs.append(O("World", children=[world] + module.world_extras()))
+    extras = module.world_extras()
+    areas = {}
+    for L in levels:
+        areas.setdefault(tuple(L.origin), []).append(L)
+    land, problems = landscape.world_land(mode, areas, [world] + extras)
+    objs.append(O("World", children=[world] + extras + [land]))
     for L in levels:
         L.task = module.TEXTS[L.n]
     objs.append(O("Levels", children=[L.root(module.SLOTS) for L in levels]))
     objs.append(scene.canvas(mode, module.TEXTS))
     for o in objs:
         lines.extend(obj_lines(o, 2))
-    return "\n".join(lines) + "\n"
+    return "\n".join(lines) + "\n", problems
 
 
 def settings_file():
@@ -153,7 +159,8 @@ def build():
             problems += L.check()
         files[f"vehicles_{mode}.yaml"] = vehicles_file(mode)
         files[f"levels_{mode}.yaml"] = levels_file(mode, levels, module)
-        files[f"gameplay_{mode}.yaml"] = gameplay_file(mode, levels, module)
+        files[f"gameplay_{mode}.yaml"], land_problems = gameplay_file(mode, levels, module)
+        problems += land_problems
         for L in levels:
             problems += L.course_problems
     return files, problems

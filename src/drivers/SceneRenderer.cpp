@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/core/Components.hpp"
+#include "platform/core/Scatter.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/Collider.hpp"
@@ -467,6 +468,10 @@ void SceneRenderer::walk(const SceneObject& o, const glm::mat4& parent, double g
     for (auto& c : o.components()) {
         const Component* comp = c.get();
         if (!comp->enabled()) continue;
+        if (auto* sc = dynamic_cast<const Scatter*>(comp)) {
+            scatters_.emplace_back(sc, scaled);
+            continue;
+        }
         if (auto* r = dynamic_cast<const Renderer*>(comp)) {
             glm::mat4 world = scaled;
             if (GpuMesh* g = mesh(crops_.meshFor(o, *r, world))) items_.push_back({r, world, g});
@@ -597,6 +602,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         lightViewProj = lightProj * lightView;
     }
     const Frustum lightFrustum(lightViewProj);
+    expandScatters(v, detail);
 
     for (const Item& it : items_) {
         glm::vec3 c = glm::vec3(it.world * glm::vec4(it.mesh->center, 1.0f));

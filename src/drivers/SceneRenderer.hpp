@@ -25,6 +25,7 @@ class SceneObject;
 class Renderer;
 class Camera;
 class Animator;
+class Scatter;
 }  // namespace fw
 
 namespace fw::drivers {
@@ -87,6 +88,8 @@ class SceneRenderer {
     void walkGhost();
     void binGhost(const glm::vec3& eye);
     std::vector<Item> ghostItems_;
+    // Adds the copies of the scatters met on the walk that can be seen (SceneScatter.cpp).
+    void expandScatters(const ViewInfo& v, int detail);
 
     void ensureShadowMap();
     static constexpr int kShadowSize = 1024;
@@ -99,6 +102,7 @@ class SceneRenderer {
     std::unordered_map<std::string, GpuMesh*> lookup_;
     std::set<std::string> unknown_;
     std::vector<Item> items_;
+    std::vector<std::pair<const Scatter*, glm::mat4>> scatters_;
     std::vector<std::pair<const Camera*, glm::mat4>> cameras_;
     struct Motion {
         float t = 0.0f;

@@ -584,6 +584,8 @@ int WindowApp::run() {
                 std::printf("game and physics  median %.3f ms  p95 %.3f ms  p99 %.3f ms\n",
                             ms(percentile(games, 0.5)), ms(percentile(games, 0.95)),
                             ms(percentile(games, 0.99)));
+                std::printf("3D view           %d draw calls, %d instances (the last frame)\n",
+                            scene_->lastDrawCalls(), scene_->lastInstances());
                 std::fflush(stdout);
                 return status;
             }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/core/Components.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Process.hpp"
+#include "platform/core/Scatter.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/scene/SceneLoader.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -882,6 +884,39 @@ const std::vector<BrokenCase>& brokenCases() {
          3,
          "colour",
          "unknown key of material M"},
+        // A landscape's copies: every number must read, come in sevens and give a size.
+        {"scatter copy with a word among its numbers",
+         {{"main.yaml",
+           std::string(kObjA) +
+               "    components:\n      - type: Scatter\n"
+               "        points: |\n          1 0 2 0 1 1 1\n          3 0 x4 0 1 1 1\n"}},
+         "main.yaml",
+         4,
+         "",
+         "Scatter: points: \"x4\" on its line 2 is not a number within the world"},
+        {"scatter copy beyond the world",
+         {{"main.yaml", std::string(kObjA) +
+                            "    components:\n      - type: Scatter\n"
+                            "        points: \"1 0 2 0 1 1 1 2e9 0 0 0 1 1 1\"\n"}},
+         "main.yaml",
+         4,
+         "",
+         "\"2e9\" on its line 1 is not a number within the world"},
+        {"scatter numbers that are not whole copies",
+         {{"main.yaml", std::string(kObjA) + "    components:\n      - type: Scatter\n"
+                                             "        points: \"1 0 2 0 1 1 1 5 0\"\n"}},
+         "main.yaml",
+         4,
+         "",
+         "9 numbers are not a whole number of copies"},
+        {"scatter copy of no size",
+         {{"main.yaml", std::string(kObjA) +
+                            "    components:\n      - type: Scatter\n"
+                            "        points: \"1 0 2 0 1 1 1, 5 0 5 90 2 0 2\"\n"}},
+         "main.yaml",
+         4,
+         "",
+         "copy 2 has a size that is not above 0"},
     };
     return cases;
 }
@@ -910,6 +945,37 @@ TEST_F(SceneFiles, EveryDamagedFileFailsWithFileLineAndField) {
         }
         for (auto& f : c.files) fs::remove(dir_ / f.first);
     }
+}
+
+// A Scatter's text reads as copies (commas and line breaks alike separate numbers), each
+// placed, turned and sized in its object's frame, and the list's bounds hold every copy.
+TEST_F(SceneFiles, ScatterTextReadsAsPlacedCopies) {
+    auto scene = fw::loadSceneFile(write("main.yaml", std::string(kObjA) +
+                                                          "    components:\n"
+                                                          "      - type: Scatter\n"
+                                                          "        mesh: tree\n"
+                                                          "        drawDistance: 80\n"
+                                                          "        points: |\n"
+                                                          "          10 0 -4 90 2 3 4\n"
+                                                          "          -6, 0.5, 8, 0, 1, 1, 1\n"));
+    const auto* sc = scene->find("/A")->get<fw::Scatter>();
+    ASSERT_NE(sc, nullptr);
+    ASSERT_EQ(sc->count(), 2u);
+    // Copy 1: turned a quarter about y, so its own x (2 m) lies along -z of the frame.
+    const glm::mat4 m = sc->local(0);
+    const glm::vec4 origin = m * glm::vec4(0, 0, 0, 1), x = m * glm::vec4(1, 0, 0, 0);
+    EXPECT_NEAR(origin.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(origin.z, -4.0f, 1e-4f);
+    EXPECT_NEAR(x.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(x.z, -2.0f, 1e-4f);
+    EXPECT_NEAR((sc->local(1) * glm::vec4(0, 0, 0, 1)).y, 0.5f, 1e-4f);
+    const fw::Scatter::Bounds& b = sc->bounds();
+    EXPECT_NEAR(b.centre.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(b.centre.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(b.radius, std::hypot(8.0f, 6.0f), 1e-3f);
+    EXPECT_EQ(b.largest, 4.0f);
+    EXPECT_EQ(sc->look().mesh, "tree");
+    EXPECT_EQ(sc->drawDistance, 80.0f);
 }
 
 // An anchored value may be repeated by an alias, also across objects.

@@ -33,6 +33,11 @@ class Quoted(str):
     """A text that is always written in quotes (labels, bindings)."""
 
 
+class Rows(list):
+    """Rows of numbers written as one block of text, a row a line (the copies of a
+    Scatter): one scalar for the loader however long the list."""
+
+
 def value(v):
     if isinstance(v, Quoted):
         return text(v, force=True)
@@ -98,7 +103,10 @@ def comp_lines(c, ind):
     for k, v in items:
         lead = p + ("- " if first else "  ")
         first = False
-        if isinstance(v, (list, tuple)) and v and isinstance(v[0], (list, tuple)):
+        if isinstance(v, Rows):
+            out.append(f"{lead}{k}: |")
+            out.extend(f"{p}    " + " ".join(num(x) for x in row) for row in v)
+        elif isinstance(v, (list, tuple)) and v and isinstance(v[0], (list, tuple)):
             out.append(f"{lead}{k}:")
             out.extend(f"{p}    - {value(x)}" for x in v)
         elif isinstance(v, (list, tuple)) and len(lead + k + value(v)) + 2 > WIDTH:

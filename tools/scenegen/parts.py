@@ -71,6 +71,13 @@ MATERIALS = [
     ("Pit", {"color": [0.28, 0.26, 0.24, 1], "texture": "checker", "textureScale": [6, 6]}),
     ("Chequer", {"color": [1, 1, 1, 1], "texture": "checker", "textureScale": [6, 1]}),
     ("Warning", {"color": [0.95, 0.75, 0.1, 1], "texture": "stripes", "textureScale": [4, 1]}),
+    # The land round the levels (drawn only): whole fields, so their rows are many bands.
+    ("LandSoil", {"color": [0.44, 0.32, 0.2, 1], "texture": "stripes", "textureScale": [24, 1]}),
+    ("LandSown", {"color": [0.35, 0.26, 0.16, 1], "texture": "stripes", "textureScale": [30, 1]}),
+    ("LandStubble", {"color": [0.78, 0.69, 0.42, 1], "texture": "stripes", "textureScale": [20, 1]}),
+    ("LandMeadow", {"color": [0.43, 0.6, 0.27, 1], "texture": "stripes", "textureScale": [10, 1]}),
+    ("LandGreen", {"color": [0.33, 0.55, 0.2, 1], "texture": "stripes", "textureScale": [26, 1]}),
+    ("LandGold", {"color": [0.84, 0.7, 0.3, 1], "texture": "stripes", "textureScale": [22, 1]}),
     # Sky presets: clearly different at a glance.
     ("SkySunny", {"horizon": [0.8, 0.9, 1.0, 1], "zenith": [0.25, 0.5, 0.95, 1]}),
     ("SkyClouds", {"horizon": [0.75, 0.76, 0.78, 1], "zenith": [0.45, 0.47, 0.52, 1]}),

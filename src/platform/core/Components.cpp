@@ -1,6 +1,7 @@
 #include "platform/core/Components.hpp"
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/Scatter.hpp"
 
 namespace fw {
 
@@ -81,6 +82,7 @@ void registerCoreComponents() {
     r.add(Animator::classInfo());
     r.add(Renderer::classInfo());
     r.add(AudioSource::classInfo());
+    r.add(Scatter::classInfo());
 }
 
 }  // namespace fw

@@ -1,6 +1,7 @@
 // The window's --level and --record: a level started as a replay starts it, and its run
 // kept as a replay (each frame's time and car inputs, each press of a button and move of a
 // slider) that the headless game plays back to the same end state.
+#include <algorithm>
 #include <iostream>
 
 #include "app/AssetDir.hpp"
@@ -69,8 +70,18 @@ void WindowApp::saveRecording(bool won, bool failed) {
                                  recordHash_);
     try {
         r.save(opt_.record);
+        // What the run holds, so a look (or a test) can tell that the player's doing is in it.
+        const auto count = [&](ReplayEvent::Kind k) {
+            return std::count_if(r.events.begin(), r.events.end(),
+                                 [&](const ReplayEvent& e) { return e.kind == k; });
+        };
+        const auto driven = std::count_if(r.inputs.begin(), r.inputs.end(), [](const CarInput& c) {
+            return c.steer != 0 || c.throttle != 0 || c.brake != 0;
+        });
         std::cout << "replay written to " << opt_.record.string() << ": " << r.mode << " "
-                  << r.level << ", " << r.inputs.size() << " frames\n";
+                  << r.level << ", " << r.inputs.size() << " frames, " << count(ReplayEvent::Press)
+                  << " presses, " << count(ReplayEvent::Slide) << " slider moves, " << driven
+                  << " frames driven\n";
     } catch (const ReplayError& e) {
         std::cerr << "fieldwork-window: " << e.what() << "\n";
     }

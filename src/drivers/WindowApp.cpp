@@ -381,6 +381,7 @@ void WindowApp::draw() {
     courseHud_->drawUnder(w, h, quality);
     ui_->draw(s, w, h, engine().clock.realTime);
     courseHud_->drawOver(w, h, engine().clock.realTime, fastForwarding_);
+    drawReplayCaption(w, h);
     uiRenderer_->end();
     if (captureRequested_) {
         captureRequested_ = false;

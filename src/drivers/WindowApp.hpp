@@ -77,6 +77,9 @@ class WindowApp {
     // --replay: shows the replay's frames, then prints its outcome as the headless
     // game does; returns that exit status.
     int runReplay();
+    // While a replay shows: its speed, whether it is paused and its keys, at the bottom.
+    std::string replayCaption_;
+    void drawReplayCaption(int w, int h);
     // --level and --record: the level started as a replay starts it, then what the player
     // does and what each engine frame gets kept; the file is written when the level ends
     // or the window closes.

@@ -79,7 +79,11 @@ void WindowApp::saveRecording(bool won, bool failed) {
             return c.steer != 0 || c.throttle != 0 || c.brake != 0;
         });
         std::cout << "replay written to " << opt_.record.string() << ": " << r.mode << " "
-                  << r.level << ", " << r.inputs.size() << " frames, " << count(ReplayEvent::Press)
+                  << r.level << " "
+                  << (won      ? "won"
+                      : failed ? "failed"
+                               : "neither won nor failed")
+                  << ", " << r.inputs.size() << " frames, " << count(ReplayEvent::Press)
                   << " presses, " << count(ReplayEvent::Slide) << " slider moves, " << driven
                   << " frames driven\n";
     } catch (const ReplayError& e) {

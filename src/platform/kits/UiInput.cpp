@@ -375,8 +375,9 @@ const std::vector<std::string>& keyHelpLines() {
         "Hold " + key(Action::FastForward) + " or the right mouse button: fast-forward a wait",
         "F11 or Alt+Enter: full screen",
         key(Action::Help) + ": show or hide this help",
-        "Gamepad: left stick steers, triggers drive; " + pad(Action::SteerLeft) + " and " +
-            pad(Action::SteerRight) + " steer, " + pad(Action::Throttle) + " drives",
+        "Gamepad: left stick steers, triggers drive",
+        "Gamepad: " + pad(Action::SteerLeft) + " and " + pad(Action::SteerRight) + " steer, " +
+            pad(Action::Throttle) + " drives",
         "Gamepad: " + pad(Action::Brake) + " brakes, " + pad(Action::Pause) + " pauses, " +
             pad(Action::Back) + " goes back, " + pad(Action::Ok) +
             (g.pads[static_cast<std::size_t>(Action::Ok)] == "a" ? "" : " (and A)") + " is OK",

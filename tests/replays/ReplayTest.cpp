@@ -206,9 +206,10 @@ TEST(ReplayRecorderTimes, FramesKeepTimeWithTheClock) {
     }
 }
 
-// A player's run as the window records it: uneven frame times, keys that press buttons,
-// the pause menu's settings and its volume slider moved, driving keys held. It replays to
-// the same end state; without its slider move or on even frame times it does not.
+// A player's run as the window records it: uneven frame times, the set-up fast-forwarded,
+// keys that press buttons, the pause menu's settings and its volume slider moved, driving
+// keys held. It replays to the same end state; without its slider moves or on even frame
+// times it does not.
 TEST_F(Replays, APlayersRunWithSlidersAndUnevenFramesReplays) {
     fw::Replay start;
     start.gameVersion = fw::gameVersion();
@@ -223,6 +224,7 @@ TEST_F(Replays, APlayersRunWithSlidersAndUnevenFramesReplays) {
     const std::string instruction = "/Canvas/Instructions/Instruction2";
     const std::string volume = "/Canvas/SettingsPanel/General/Volume";
     int shownAt = -1;  // the frame the instruction was closed in
+    int engineFrames = 0, draws = 0;
     fw::Input& in = fw::engine().input;
     for (int frame = 0; frame < 1100 && !fw::playedLevelOver(nullptr); ++frame) {
         fw::Scene* scene = fw::engine().scene();
@@ -255,13 +257,18 @@ TEST_F(Replays, APlayersRunWithSlidersAndUnevenFramesReplays) {
         in.keyThrottle = k > 20 ? 1.0f : 0.0f;
         in.keySteer = k > 120 && k < 160 ? 1.0f : k > 600 && k < 630 ? -1.0f : 0.0f;
         const double dt = rec.frameTime(wall[frame % std::size(wall)]);
-        fw::runFramesForOneDraw(dt, false, [&] {
+        // Fast-forward held through the set-up, as Tab held in the window.
+        const bool fastForward = shownAt < 0;
+        engineFrames += fw::runFramesForOneDraw(dt, fastForward, [&] {
             if (fw::playedLevelOver(nullptr)) return false;
             rec.beforeFrame(dt);
             return true;
         });
+        draws += 1;
     }
     ASSERT_GT(shownAt, 0) << "the instruction never showed";
+    ASSERT_GT(engineFrames, draws) << "the set-up was never fast-forwarded";
+    ASSERT_EQ(engineFrames, static_cast<int>(rec.frames()));
     const float volumeSet = fw::SavedPrefs::instance().getFloat(fw::keys::VolumeValue);
     ASSERT_NEAR(volumeSet, 0.4f, 1e-6) << "the slider's last value is the saved volume";
     const std::uint64_t endHash = fw::endStateHash();

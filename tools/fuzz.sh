@@ -10,7 +10,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-fuzz_scene fuzz_scene_includes fuzz_scenario fuzz_settings fuzz_store}
+targets=${FUZZ_TARGETS:-fuzz_scene fuzz_scene_includes fuzz_scenario fuzz_settings fuzz_store fuzz_replay}
 jobs=${FUZZ_JOBS:-1}
 build=build/fuzz
 bin=$build/fuzzers
@@ -41,6 +41,8 @@ seed() {  # seed TARGET: the read-only seed folder of the target, made afresh
       cp tests/scenarios/*.scn "$dir"/ ;;
     fuzz_settings)
       cp fuzz/corpus/settings/* "$dir"/ ;;
+    fuzz_replay)
+      cp tests/replays/data/*.fwr "$dir"/ ;;
     fuzz_store)
       local tmp
       tmp=$(mktemp -d)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -317,7 +318,7 @@ int runFieldwork(const std::string& args, std::string* output) {
 }
 
 // The command line: a recorded run replays "as recorded" (exit 0); one from another game
-// version or other scene files says so and stops with exit 2.
+// version, other scene files or an older replay format says so and stops with exit 2.
 TEST(ReplayCommand, PlaysARunAndRefusesOneOfOtherContent) {
     const auto dir =
         std::filesystem::temp_directory_path() /
@@ -350,6 +351,19 @@ TEST(ReplayCommand, PlaysARunAndRefusesOneOfOtherContent) {
         out.clear();
         EXPECT_EQ(runFieldwork("--headless --replay " + f.string(), &out), 2) << c.what << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << c.what << ": " << out;
+    }
+    // A file of the first format (no slider moves, no frame times) is an older version.
+    {
+        std::string bytes = r.encode();
+        bytes[4] = 1;
+        bytes[5] = 0;
+        const auto f = dir / "format1.fwr";
+        std::ofstream(f, std::ios::binary) << bytes;
+        out.clear();
+        EXPECT_EQ(runFieldwork("--headless --replay " + f.string(), &out), 2) << out;
+        EXPECT_NE(out.find("format1.fwr: not a replay this game can read: it is an older version"),
+                  std::string::npos)
+            << out;
     }
     std::filesystem::remove_all(dir);
 }

@@ -163,11 +163,23 @@ std::string Replay::encode() const {
         w.str(e.path);
         if (e.kind == ReplayEvent::Slide) w.u32(std::bit_cast<std::uint32_t>(e.value));
     }
-    const auto tickRuns = runLengths(ticks);
+    // On the window's clock nearly every frame has a time of its own: one byte for such a
+    // frame, two for a run of up to 128 frames of one time.
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> tickRuns;
+    for (std::uint8_t t : ticks) {
+        if (!tickRuns.empty() && tickRuns.back().second == t && tickRuns.back().first < 128)
+            ++tickRuns.back().first;
+        else
+            tickRuns.emplace_back(1, t);
+    }
     w.u32(static_cast<std::uint32_t>(tickRuns.size()));
     for (const auto& [n, t] : tickRuns) {
-        w.u16(n);
-        w.u8(t);
+        if (n == 1 && t < 0x80) {
+            w.u8(t);
+        } else {
+            w.u8(static_cast<std::uint8_t>(0x80 | (n - 1)));
+            w.u8(t);
+        }
     }
     const auto inputRuns = runLengths(inputs);
     w.u32(static_cast<std::uint32_t>(inputRuns.size()));
@@ -240,11 +252,12 @@ Replay Replay::decode(const std::string& bytes, const std::string& fileName) {
                    std::to_string(p.events.back().frame));
         p.events.push_back(std::move(e));
     }
-    const std::uint32_t nTickRuns = r.count(3, "frame time run");
+    const std::uint32_t nTickRuns = r.count(1, "frame time run");
     p.ticks.reserve(frames);
     for (std::uint32_t i = 0; i < nTickRuns; ++i) {
-        const std::uint32_t n = r.u16();
-        const std::uint8_t t = r.u8();
+        const std::uint8_t head = r.u8();
+        const std::uint32_t n = head < 0x80 ? 1u : (head & 0x7fu) + 1u;
+        const std::uint8_t t = head < 0x80 ? head : r.u8();
         if (t > kMaxTicks)
             r.fail("a frame time of " + std::to_string(t) + "/" + std::to_string(kTicksPerSecond) +
                    " s is longer than a frame can be");

@@ -12,7 +12,8 @@
 //   u32 n, n × (u32 frame, u8 kind, str objectPath [f32 value])
 //                                     what the player did before a frame, in order: a button
 //                                     pressed (kind 0), a slider moved to value (kind 1)
-//   u32 n, n × (u16 count, u8 ticks)  each frame's time in 1/1200 s, run-length coded
+//   u32 n, n × (u8 ticks below 0x80: one frame | u8 0x80 + count - 1, u8 ticks: 1..128 frames)
+//                                     each frame's time in 1/1200 s, run-length coded
 //   u32 n, n × (u16 count, u8 hasCar, i8 steer, i8 throttle, i8 brake)
 //                                                           car inputs, run-length coded
 //   u8 outcome (0 neither, 1 won, 2 failed)  u64 endHash   what the recording saw

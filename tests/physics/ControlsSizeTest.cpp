@@ -56,8 +56,8 @@ TEST_F(ControlsSizeTest, APressCountsWhereTheControlIsDrawnAtItsSize) {
     }
 }
 
-// Grown to the largest size, every control of every scheme stays on the screen, and takes
-// presses where it is drawn; at 100 % none has moved.
+// Grown to the largest size, every control of every scheme stays on the screen, apart from
+// the others, and takes presses where it is drawn; at 100 % none has moved.
 TEST_F(ControlsSizeTest, GrownControlsStayOnTheScreen) {
     const ControlScheme schemes[] = {ControlScheme::TouchButtons, ControlScheme::Tilt,
                                      ControlScheme::SteeringWheel, ControlScheme::Joystick};
@@ -69,12 +69,20 @@ TEST_F(ControlsSizeTest, GrownControlsStayOnTheScreen) {
             gameSettings().controlsSizePercent = percent;
             step();
             ASSERT_FALSE(dc->widgets().empty());
-            for (const ControlWidget& w : dc->widgets()) {
-                const UiRect& r = w.rect;
+            const auto& ws = dc->widgets();
+            for (std::size_t i = 0; i < ws.size(); ++i) {
+                const UiRect& r = ws[i].rect;
                 EXPECT_GE(r.x, 0.0f);
                 EXPECT_GE(r.y, 0.0f);
                 EXPECT_LE(r.x + r.w, 1280.0f);
                 EXPECT_LE(r.y + r.h, 720.0f);
+                // Nor do two lie over each other: a press takes one control.
+                for (std::size_t j = i + 1; j < ws.size(); ++j) {
+                    const UiRect& o = ws[j].rect;
+                    EXPECT_TRUE(r.x + r.w <= o.x || o.x + o.w <= r.x || r.y + r.h <= o.y ||
+                                o.y + o.h <= r.y)
+                        << "controls " << i << " and " << j << " overlap";
+                }
             }
             if (percent == 100 && sc == ControlScheme::SteeringWheel) {
                 const UiRect& wheel = dc->widgets()[0].rect;

@@ -74,21 +74,32 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
                 wheelY = keepIn(kWheelY, wheelR, kScreenH - wheelR);
     const float stickX = keepIn(kStickX, stickR, kScreenW - stickR),
                 stickY = keepIn(kStickY, stickR, kScreenH - stickR);
-    auto button = [&](ControlWidgetKind kind, const UiRect& r0) {
+    auto grown = [&](const UiRect& r0) {
         UiRect r{r0.x + r0.w * 0.5f * (1.0f - sizeK), r0.y + r0.h * 0.5f * (1.0f - sizeK),
                  r0.w * sizeK, r0.h * sizeK};
         r.x = keepIn(r.x, 0.0f, kScreenW - r.w);
         r.y = keepIn(r.y, 0.0f, kScreenH - r.h);
+        return r;
+    };
+    // Grown, the two arrows and the two pedals would lie over each other, and a press
+    // between them would take both (steer nowhere, drive and brake at once): the inner
+    // one of each pair moves off its neighbour.
+    constexpr float kGap = 8.0f;
+    const UiRect left = grown(kLeft), accelerate = grown(kAccelerate);
+    UiRect right = grown(kRight), brake = grown(kBrake);
+    right.x = keepIn(std::max(right.x, left.x + left.w + kGap), 0.0f, kScreenW - right.w);
+    brake.x = keepIn(std::min(brake.x, accelerate.x - kGap - brake.w), 0.0f, kScreenW - brake.w);
+    auto button = [&](ControlWidgetKind kind, const UiRect& r) {
         bool pressed = held && r.contains(px, py);
         widgets_.push_back({kind, r, pressed});
         return pressed;
     };
     auto pedals = [&](bool pointerFree) {
-        if (button(ControlWidgetKind::Brake, kBrake) && pointerFree) {
+        if (button(ControlWidgetKind::Brake, brake) && pointerFree) {
             out.brake = 1.0f;
             out.active = true;
         }
-        if (button(ControlWidgetKind::Accelerate, kAccelerate) && pointerFree) {
+        if (button(ControlWidgetKind::Accelerate, accelerate) && pointerFree) {
             out.throttle += 1.0f;
             out.active = true;
         }
@@ -105,11 +116,11 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
 
     switch (sc) {
         case ControlScheme::TouchButtons:
-            if (button(ControlWidgetKind::Left, kLeft)) {
+            if (button(ControlWidgetKind::Left, left)) {
                 out.steer -= 1.0f;
                 out.active = true;
             }
-            if (button(ControlWidgetKind::Right, kRight)) {
+            if (button(ControlWidgetKind::Right, right)) {
                 out.steer += 1.0f;
                 out.active = true;
             }

@@ -32,8 +32,8 @@ if [ -z "$wid" ]; then
 fi
 xdotool windowfocus --sync "$wid"
 at() { xdotool mousemove --window "$wid" "$1" "$2"; }
-# Wait for the level's instruction, close it; drive forward, turn, brake.
-sleep 6
+# Wait for the level's instruction (3 s of set-up), close it; drive forward, turn, brake.
+sleep 7
 xdotool key Return
 sleep 0.5
 xdotool keydown Up
@@ -46,9 +46,10 @@ xdotool keyup Up
 xdotool keydown space
 sleep 0.6
 xdotool keyup space
-# Pause: the menu shows 3 s later. Its Settings button, then the volume slider dragged.
+# Pause: the menu shows 3 s of game time later (a slow machine's frames may be longer
+# than the game's). Its Settings button, then the volume slider dragged.
 xdotool key Escape
-sleep 4
+sleep 6
 at 640 410 && xdotool click 1
 sleep 0.6
 at 400 173 && xdotool mousedown 1

@@ -12,7 +12,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-fuzz_scene fuzz_scene_includes fuzz_scenario fuzz_settings fuzz_store fuzz_ghost}
+targets=${FUZZ_TARGETS:-fuzz_scene fuzz_scene_includes fuzz_scenario fuzz_settings fuzz_store fuzz_ghost fuzz_replay}
 jobs=${FUZZ_JOBS:-1}
 parallel_targets=${FUZZ_PARALLEL:-$(nproc)}
 build=build/fuzz
@@ -46,6 +46,8 @@ seed() {  # seed TARGET: the read-only seed folder of the target, made afresh
       cp fuzz/corpus/settings/* "$dir"/ ;;
     fuzz_ghost)
       cp fuzz/corpus/ghost/* "$dir"/ ;;
+    fuzz_replay)
+      cp tests/replays/data/*.fwr "$dir"/ ;;
     fuzz_store)
       local tmp
       tmp=$(mktemp -d)

@@ -614,8 +614,9 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
         record->deviceTier = Mainmenu::camfar;
         record->controlScheme = static_cast<int>(controlScheme());
         record->store = SavedPrefs::instance().all();
-        record->presses.clear();
+        record->events.clear();
         record->inputs.clear();
+        record->ticks.clear();
     }
     if (farming)
         LevelSelection1::LevelNo = n;
@@ -626,6 +627,9 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
     r.loadWallSeconds = std::chrono::duration<double>(Clock::now() - wall0).count();
 
     constexpr double dt = 1.0 / 60.0;
+    constexpr std::uint8_t dtTicks = 20;
+    static_assert(Replay::seconds(dtTicks) == dt, "a replay holds the autopilot's frame exactly");
+    std::size_t nextEvent = 0;
     std::unique_ptr<Driver> driver;
     SceneObject* driven = nullptr;
     const double t0 = gameTime();
@@ -655,15 +659,13 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
                 r.note = "stopped at frame " + std::to_string(r.frames);
                 break;
             }
-            for (const auto& p : play->presses) {
-                if (p.frame != frame) continue;
-                SceneObject* o = engine().scene() ? engine().scene()->find(p.path) : nullptr;
-                Button* b = o ? o->get<Button>() : nullptr;
-                if (b && o->activeInHierarchy() && b->interactable) b->press();
-            }
+            play->playEvents(frame, &nextEvent);
+            // The events may have changed the scene's vehicle.
+            v = farming ? viewOf(Gameplay1::Instance, n) : viewOf(Gameplay2::Instance, n);
+            car = v.vehicle ? v.vehicle->get<CarController>() : nullptr;
             const CarInput& in = play->inputs[frame];
             if (in.hasCar && car) Replay::apply(in, *car);
-            engine().frame(dt);
+            engine().frame(Replay::seconds(play->ticks[frame]));
             ++r.frames;
             continue;
         }
@@ -671,7 +673,8 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
         closeInstructions(v.instructions, record ? &pressed : nullptr);
         if (record)
             for (auto& path : pressed)
-                record->presses.push_back({static_cast<std::uint32_t>(r.frames), std::move(path)});
+                record->events.push_back(
+                    {static_cast<std::uint32_t>(r.frames), ReplayEvent::Press, std::move(path)});
         bool carTaken = false;
         if (car && v.levelRoot) {
             if (driven != v.vehicle) {
@@ -709,6 +712,7 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
             }
         }
         if (record && !carTaken) record->inputs.push_back(CarInput{});
+        if (record) record->ticks.push_back(dtTicks);
         engine().frame(dt);
         ++r.frames;
     }

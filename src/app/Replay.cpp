@@ -15,6 +15,7 @@
 #include "platform/core/Process.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/kits/VehicleKit.hpp"
+#include "platform/ui/Widgets.hpp"
 #include "play/Gameplay1.hpp"
 #include "play/Gameplay2.hpp"
 #include "state/DeviceTier.hpp"
@@ -121,6 +122,19 @@ float unquantise(std::int8_t q) {
     return static_cast<float>(q) / 127.0f;
 }
 
+// Runs of equal values, each at most 0xffff long.
+template <class T>
+std::vector<std::pair<std::uint16_t, T>> runLengths(const std::vector<T>& values) {
+    std::vector<std::pair<std::uint16_t, T>> runs;
+    for (const T& v : values) {
+        if (!runs.empty() && runs.back().second == v && runs.back().first < 0xffff)
+            ++runs.back().first;
+        else
+            runs.emplace_back(1, v);
+    }
+    return runs;
+}
+
 }  // namespace
 
 std::string Replay::encode() const {
@@ -142,21 +156,35 @@ std::string Replay::encode() const {
                         : static_cast<std::uint32_t>(e.intValue));
     }
     w.u32(static_cast<std::uint32_t>(inputs.size()));
-    w.u32(static_cast<std::uint32_t>(presses.size()));
-    for (const auto& p : presses) {
-        w.u32(p.frame);
-        w.str(p.path);
+    w.u32(static_cast<std::uint32_t>(events.size()));
+    for (const auto& e : events) {
+        w.u32(e.frame);
+        w.u8(e.kind);
+        w.str(e.path);
+        if (e.kind == ReplayEvent::Slide) w.u32(std::bit_cast<std::uint32_t>(e.value));
     }
-    std::vector<std::pair<std::uint32_t, CarInput>> runs;
-    for (const CarInput& in : inputs) {
-        if (!runs.empty() && runs.back().second == in && runs.back().first < 0xffff)
-            ++runs.back().first;
+    // On the window's clock nearly every frame has a time of its own: one byte for such a
+    // frame, two for a run of up to 128 frames of one time.
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> tickRuns;
+    for (std::uint8_t t : ticks) {
+        if (!tickRuns.empty() && tickRuns.back().second == t && tickRuns.back().first < 128)
+            ++tickRuns.back().first;
         else
-            runs.emplace_back(1, in);
+            tickRuns.emplace_back(1, t);
     }
-    w.u32(static_cast<std::uint32_t>(runs.size()));
-    for (const auto& [n, in] : runs) {
-        w.u16(static_cast<std::uint16_t>(n));
+    w.u32(static_cast<std::uint32_t>(tickRuns.size()));
+    for (const auto& [n, t] : tickRuns) {
+        if (n == 1 && t < 0x80) {
+            w.u8(t);
+        } else {
+            w.u8(static_cast<std::uint8_t>(0x80 | (n - 1)));
+            w.u8(t);
+        }
+    }
+    const auto inputRuns = runLengths(inputs);
+    w.u32(static_cast<std::uint32_t>(inputRuns.size()));
+    for (const auto& [n, in] : inputRuns) {
+        w.u16(n);
         w.u8(in.hasCar ? 1 : 0);
         w.u8(static_cast<std::uint8_t>(in.steer));
         w.u8(static_cast<std::uint8_t>(in.throttle));
@@ -173,9 +201,12 @@ Replay Replay::decode(const std::string& bytes, const std::string& fileName) {
     for (char c : kMagic)
         if (r.u8() != static_cast<std::uint8_t>(c)) r.fail("it does not start with FWRP");
     const std::uint16_t format = r.u16();
-    if (format != kFormat)
-        r.fail("its format is " + std::to_string(format) + ", this game reads " +
-               std::to_string(kFormat));
+    if (format < kFormat)
+        r.fail("it is an older version of the replay format (" + std::to_string(format) +
+               "; this game reads " + std::to_string(kFormat) + "): record the run again");
+    if (format > kFormat)
+        r.fail("it is a newer version of the replay format (" + std::to_string(format) +
+               "; this game reads " + std::to_string(kFormat) + ")");
     p.gameVersion = r.str();
     p.contentHash = r.u64();
     p.mode = r.str();
@@ -201,15 +232,39 @@ Replay Replay::decode(const std::string& bytes, const std::string& fileName) {
         p.store.push_back(std::move(e));
     }
     const std::uint32_t frames = r.u32();
-    const std::uint32_t nPress = r.count(6, "press");
-    for (std::uint32_t i = 0; i < nPress; ++i) {
-        Press pr;
-        pr.frame = r.u32();
-        pr.path = r.str();
-        if (pr.frame >= frames)
-            r.fail("a press at frame " + std::to_string(pr.frame) + " is past its end");
-        p.presses.push_back(std::move(pr));
+    const std::uint32_t nEvents = r.count(7, "event");
+    for (std::uint32_t i = 0; i < nEvents; ++i) {
+        ReplayEvent e;
+        e.frame = r.u32();
+        const std::uint8_t kind = r.u8();
+        if (kind > ReplayEvent::Slide)
+            r.fail("an event of kind " + std::to_string(kind) + " is none");
+        e.kind = static_cast<ReplayEvent::Kind>(kind);
+        e.path = r.str();
+        if (e.kind == ReplayEvent::Slide) {
+            e.value = std::bit_cast<float>(r.u32());
+            if (!std::isfinite(e.value)) r.fail("a slide to " + e.path + " has no finite value");
+        }
+        if (e.frame >= frames)
+            r.fail("an event at frame " + std::to_string(e.frame) + " is past its end");
+        if (!p.events.empty() && e.frame < p.events.back().frame)
+            r.fail("an event at frame " + std::to_string(e.frame) + " comes after one at frame " +
+                   std::to_string(p.events.back().frame));
+        p.events.push_back(std::move(e));
     }
+    const std::uint32_t nTickRuns = r.count(1, "frame time run");
+    p.ticks.reserve(frames);
+    for (std::uint32_t i = 0; i < nTickRuns; ++i) {
+        const std::uint8_t head = r.u8();
+        const std::uint32_t n = head < 0x80 ? 1u : (head & 0x7fu) + 1u;
+        const std::uint8_t t = head < 0x80 ? head : r.u8();
+        if (t > kMaxTicks)
+            r.fail("a frame time of " + std::to_string(t) + "/" + std::to_string(kTicksPerSecond) +
+                   " s is longer than a frame can be");
+        if (n > frames - p.ticks.size()) r.fail("its frame times run past its frame count");
+        p.ticks.insert(p.ticks.end(), n, t);
+    }
+    if (p.ticks.size() != frames) r.fail("its frame times do not cover its frames");
     const std::uint32_t nRuns = r.count(6, "input run");
     p.inputs.reserve(frames);
     for (std::uint32_t i = 0; i < nRuns; ++i) {
@@ -260,6 +315,23 @@ void Replay::apply(const CarInput& in, CarController& car) {
     car.steer = unquantise(in.steer);
     car.throttle = unquantise(in.throttle);
     car.brake = unquantise(in.brake);
+}
+
+void Replay::playEvents(std::size_t frame, std::size_t* next) const {
+    for (; *next < events.size() && events[*next].frame <= frame; ++*next) {
+        const ReplayEvent& e = events[*next];
+        if (e.frame != frame) continue;
+        Scene* scene = engine().scene();
+        SceneObject* o = scene ? scene->find(e.path) : nullptr;
+        if (!o || o->destroyed()) continue;
+        // A press takes only a shown, interactable button, as the player's did; a slide
+        // was kept only when it changed the slider, so it is made again as it was.
+        if (e.kind == ReplayEvent::Press) {
+            if (Button* b = o->get<Button>()) b->press();
+        } else if (Slider* sl = o->get<Slider>()) {
+            sl->setValue(e.value);
+        }
+    }
 }
 
 namespace {

@@ -171,9 +171,9 @@ Captures and measurements:
                           or a measurement (default 0)
   --level MODE:N          start in level N (1 to 10) of the farming or wheat mode
   --record FILE           with --level: write the run as a replay, until the level is
-                          won or lost or the window closes (the game runs 1/60 s frames)
-  --replay FILE           show a replay (made with fieldwork --record): 1, 2 and 4 set
-                          its speed, Space or P pauses, Escape ends it
+                          won or lost or the window closes (each frame's time is kept)
+  --replay FILE           show a replay (made with --record here or by fieldwork): 1, 2
+                          and 4 set its speed, Space or P pauses, Escape ends it
   --screenshot FILE.png   write a picture of the window after --after seconds, then quit
   --frame-stats N         measure N frames after --after seconds, print the median, 95th and
                           99th percentile frame times (whole frame and game+physics), then quit

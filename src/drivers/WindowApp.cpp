@@ -12,6 +12,7 @@
 
 #include "app/Boot.hpp"
 #include "app/Replay.hpp"
+#include "app/ReplayRecorder.hpp"
 #include "app/ScenarioRunner.hpp"
 #include "drivers/AudioDevice.hpp"
 #include "drivers/Gl.hpp"
@@ -380,6 +381,7 @@ void WindowApp::draw() {
     courseHud_->drawUnder(w, h, quality);
     ui_->draw(s, w, h, engine().clock.realTime);
     courseHud_->drawOver(w, h, engine().clock.realTime, fastForwarding_);
+    drawReplayCaption(w, h);
     uiRenderer_->end();
     if (captureRequested_) {
         captureRequested_ = false;
@@ -432,8 +434,13 @@ void WindowApp::syncAudio() {
 bool WindowApp::step() {
     Uint64 start = SDL_GetPerformanceCounter();
     if (recording_ && !recordBeforeEvents()) return false;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handleEvent(e);
+    {
+        // What the events press and slide is the player's doing, kept for the next frame.
+        std::optional<ReplayRecorder::Listening> listening;
+        if (recording_) listening.emplace(*recording_);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handleEvent(e);
+    }
     if (quit_ || process().quitRequested) {
         if (recording_) saveRecording(false, false);
         return false;
@@ -447,21 +454,19 @@ bool WindowApp::step() {
     }
     double dt =
         opt_.frameDt > 0.0 ? opt_.frameDt : std::clamp(seconds(start - lastTick_), 0.0, 0.1);
+    // A recording runs its frames on times the replay can hold exactly.
+    if (recording_) dt = recording_->frameTime(dt);
     lastTick_ = start;
     drawSeconds_ = 0.0;
     Uint64 f0 = SDL_GetPerformanceCounter();
     // Fast-forward: the frames the course system allows for a held input, drawn once.
-    // A recording keeps every frame's inputs: no frames run unseen.
-    const bool held = !recording_ && (ffKey_ || ffMouse_ || ffPad_);
+    const bool held = ffKey_ || ffMouse_ || ffPad_;
     fastForwarding_ = false;
     if (!holdForAdvert(start)) {
         fastForwarding_ = CourseSystem::alive() && CourseSystem::instance().framesPerDraw(held) > 1;
-        if (recording_) recordFrameInputs();
-        int frames = 1;
-        if (recording_)
-            engine().frame(dt);
-        else
-            frames = runFramesForOneDraw(dt, held);
+        const int frames =
+            recording_ ? runFramesForOneDraw(dt, held, [this, dt] { return recordFrame(dt); })
+                       : runFramesForOneDraw(dt, held);
         // The end state, should the run end before another frame.
         if (recording_) recordHash_ = endStateHash();
         gameFrames_ += frames;

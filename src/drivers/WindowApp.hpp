@@ -14,7 +14,7 @@
 #include "drivers/Options.hpp"
 
 namespace fw {
-struct Replay;
+class ReplayRecorder;
 }
 
 namespace fw::drivers {
@@ -77,14 +77,19 @@ class WindowApp {
     // --replay: shows the replay's frames, then prints its outcome as the headless
     // game does; returns that exit status.
     int runReplay();
-    // --level and --record: the level started as a replay starts it, then each frame's
-    // car inputs and presses kept; the file is written when the level ends or the
-    // window closes.
+    // While a replay shows: its speed, whether it is paused and its keys, at the bottom.
+    std::string replayCaption_;
+    void drawReplayCaption(int w, int h);
+    // --level and --record: the level started as a replay starts it, then what the player
+    // does and what each engine frame gets kept; the file is written when the level ends
+    // or the window closes.
     void startLevel();
     bool recordBeforeEvents();
-    void recordFrameInputs();
+    // Before one engine frame of a recording: false when the level is over (no more
+    // frames belong to the run).
+    bool recordFrame(double dt);
     void saveRecording(bool won, bool failed);
-    std::shared_ptr<Replay> recording_;
+    std::unique_ptr<ReplayRecorder> recording_;
     std::uint64_t recordHash_ = 0;
     void handleEvent(const SDL_Event& e);
     bool holdForAdvert(Uint64 now);

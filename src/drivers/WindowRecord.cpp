@@ -1,11 +1,13 @@
 // The window's --level and --record: a level started as a replay starts it, and its run
-// kept as a replay (each frame's car inputs, each press of a button) that the headless
-// game plays back to the same end state.
+// kept as a replay (each frame's time and car inputs, each press of a button and move of a
+// slider) that the headless game plays back to the same end state.
+#include <algorithm>
 #include <iostream>
 
 #include "app/AssetDir.hpp"
 #include "app/Autopilot.hpp"
 #include "app/Replay.hpp"
+#include "app/ReplayRecorder.hpp"
 #include "drivers/WindowApp.hpp"
 #include "menus/Mainmenu.hpp"
 #include "menus/VehicleSelection.hpp"
@@ -27,27 +29,20 @@ void WindowApp::startLevel() {
     if (targets.size() != 1)
         throw OptionError("--level \"" + opt_.level + "\" is not one level (farming:N or wheat:N)");
     const auto& [mode, level] = targets[0];
+    Replay start;
     if (!opt_.record.empty()) {
-        recording_ = std::make_shared<Replay>();
-        Replay& r = *recording_;
-        r.gameVersion = gameVersion();
-        r.contentHash = contentHash(defaultAssetDir());
-        r.mode = mode;
-        r.level = level;
-        r.vehicle = VehicleSelection::_index;
-        r.controlScheme = static_cast<int>(controlScheme());
-        r.store = SavedPrefs::instance().all();
-        // A replay steps 1/60 s frames; so does the recorded run.
-        opt_.frameDt = 1.0 / 60.0;
-        Button::pressWatcher = [this](const Button& b) {
-            if (!recording_ || !b.object()) return;
-            recording_->presses.push_back(
-                {static_cast<std::uint32_t>(recording_->inputs.size()), b.object()->path()});
-        };
+        start.gameVersion = gameVersion();
+        start.contentHash = contentHash(defaultAssetDir());
+        start.mode = mode;
+        start.level = level;
+        start.vehicle = VehicleSelection::_index;
+        start.controlScheme = static_cast<int>(controlScheme());
+        start.store = SavedPrefs::instance().all();
     }
     startPlayedLevel(mode, level);
-    if (recording_) {
-        recording_->deviceTier = Mainmenu::camfar;
+    if (!opt_.record.empty()) {
+        start.deviceTier = Mainmenu::camfar;
+        recording_ = std::make_unique<ReplayRecorder>(std::move(start));
         recordHash_ = endStateHash();
     }
 }
@@ -60,24 +55,37 @@ bool WindowApp::recordBeforeEvents() {
     return false;
 }
 
-void WindowApp::recordFrameInputs() {
-    CarController* car = playedCar();
-    recording_->inputs.push_back(car ? Replay::take(*car) : CarInput{});
+bool WindowApp::recordFrame(double dt) {
+    if (playedLevelOver(nullptr)) return false;
+    recording_->beforeFrame(dt);
+    return true;
 }
 
 void WindowApp::saveRecording(bool won, bool failed) {
-    Button::pressWatcher = nullptr;
-    std::shared_ptr<Replay> rec = std::move(recording_);
+    std::unique_ptr<ReplayRecorder> rec = std::move(recording_);
     if (!rec) return;
-    // Presses after the last frame (the window was closing) belong to no frame.
-    std::erase_if(rec->presses,
-                  [&](const Replay::Press& p) { return p.frame >= rec->inputs.size(); });
-    rec->outcome = won ? Replay::Won : failed ? Replay::Failed : Replay::Neither;
-    rec->endHash = recordHash_;
+    const Replay r = rec->finish(won      ? Replay::Won
+                                 : failed ? Replay::Failed
+                                          : Replay::Neither,
+                                 recordHash_);
     try {
-        rec->save(opt_.record);
-        std::cout << "replay written to " << opt_.record.string() << ": " << rec->mode << " "
-                  << rec->level << ", " << rec->inputs.size() << " frames\n";
+        r.save(opt_.record);
+        // What the run holds, so a look (or a test) can tell that the player's doing is in it.
+        const auto count = [&](ReplayEvent::Kind k) {
+            return std::count_if(r.events.begin(), r.events.end(),
+                                 [&](const ReplayEvent& e) { return e.kind == k; });
+        };
+        const auto driven = std::count_if(r.inputs.begin(), r.inputs.end(), [](const CarInput& c) {
+            return c.steer != 0 || c.throttle != 0 || c.brake != 0;
+        });
+        std::cout << "replay written to " << opt_.record.string() << ": " << r.mode << " "
+                  << r.level << " "
+                  << (won      ? "won"
+                      : failed ? "failed"
+                               : "neither won nor failed")
+                  << ", " << r.inputs.size() << " frames, " << count(ReplayEvent::Press)
+                  << " presses, " << count(ReplayEvent::Slide) << " slider moves, " << driven
+                  << " frames driven\n";
     } catch (const ReplayError& e) {
         std::cerr << "fieldwork-window: " << e.what() << "\n";
     }

@@ -11,8 +11,21 @@ const fw::ClassInfo& BestTimeText::classInfo() {
 }
 
 void BestTimeText::start() {
+    const float best = fw::SavedPrefs::instance().getFloat(key);
+    time_ = best > 0.0f ? fw::formatRunTime(best) : "";
+    show();
+}
+
+// The screen's script opens the buttons in its own start, which may come after this one.
+void BestTimeText::update() {
+    show();
+}
+
+void BestTimeText::show() {
     auto* label = object()->get<fw::TextLabel>();
     if (!label) return;
-    const float best = fw::SavedPrefs::instance().getFloat(key);
-    label->text = best > 0.0f ? fw::formatRunTime(best) : "";
+    const fw::SceneObject* button = object()->parent();
+    while (button && !button->get<fw::Button>()) button = button->parent();
+    const bool locked = button && !button->get<fw::Button>()->interactable;
+    label->text = locked ? "" : time_;
 }

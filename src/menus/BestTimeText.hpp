@@ -1,6 +1,8 @@
 #pragma once
 // A level button's best time ("1:23.4") under its number, read from the saved key the
-// scene names when the screen opens; empty while the level has none.
+// scene names when the screen opens; empty while the level has none, and while its button
+// is locked (the time sits where the lock mark does; a level played from the command line
+// can have a time before it is open).
 #include <string>
 
 #include "platform/core/Behaviour.hpp"
@@ -13,4 +15,9 @@ class BestTimeText : public fw::Behaviour {
     std::string key;
 
     void start() override;
+    void update() override;
+
+  private:
+    std::string time_;  // the saved time as shown, "" none
+    void show();
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestScripts.hpp"
+#include "platform/core/GameSettings.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
 #include "platform/kits/UiInput.hpp"
@@ -66,27 +67,63 @@ TEST_F(UiInputTest, AModalPanelLiesOnTopAndTakesEveryPress) {
         const char* what;
         bool modalShown;
         float x, y;
-        const char* pinged;  // "" none
+        const char* pinged;    // "" none
+        bool keyHelp = false;  // the F1 help shows over it all
     } cases[] = {
         {"its own button", true, 640, 360, "inside:ping"},
         {"its box beside the button", true, 400, 300, ""},
         {"beside its box", true, 50, 50, ""},
         {"hidden: the button beneath", false, 640, 360, "under:ping"},
         {"hidden: anywhere", false, 50, 50, "under:ping"},
+        {"the key help over its button", true, 640, 360, "", true},
+        {"the key help over the button beneath", false, 640, 360, "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         modal->setActive(c.modalShown);
+        setKeyHelpShown(c.keyHelp);
+        EXPECT_EQ(screenHeld(engine().scene()), c.modalShown || c.keyHelp);
         journal().clear();
         EXPECT_TRUE(click(c.x, c.y));
         std::vector<std::string> want;
         if (*c.pinged) want.push_back(c.pinged);
         EXPECT_EQ(journal(), want);
     }
-    modal->setActive(true);
-    EXPECT_TRUE(screenHeld(engine().scene()));
-    modal->setActive(false);
-    EXPECT_FALSE(screenHeld(engine().scene()));
+    setKeyHelpShown(false);
+}
+
+// The key help names the keys and buttons bound now, not the ones a new game starts with.
+TEST_F(UiInputTest, TheKeyHelpShowsTheBindingsOfNow) {
+    auto shows = [](const std::string& text) {
+        for (const std::string& l : keyHelpLines())
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows("Space: brake"));
+    EXPECT_TRUE(shows("Up: drive, Left and Right: steer"));
+    const struct {
+        Action action;
+        const char* key;  // bound to the action (else a pad button)
+        const char* pad;
+        const char* shown;
+        const char* gone;
+    } cases[] = {
+        {Action::Brake, "B", nullptr, "B: brake", "Space: brake"},
+        {Action::SteerLeft, "J", nullptr, "J and Right: steer", "Left and Right"},
+        {Action::Pause, "K", nullptr, "K or Esc: pause", "P or Esc"},
+        {Action::Help, "H", nullptr, "H: show or hide this help", "F1: show"},
+        {Action::Ok, "", nullptr, "(none) or Space: OK", "Enter or Space"},
+        {Action::Brake, nullptr, "leftshoulder", "left shoulder brakes", "A brakes"},
+        {Action::Back, nullptr, "y", "Y goes back", "B goes back"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        gameSettings() = GameSettings{};
+        auto& slot = c.key ? gameSettings().keys : gameSettings().pads;
+        slot[static_cast<std::size_t>(c.action)] = c.key ? c.key : c.pad;
+        EXPECT_TRUE(shows(c.shown));
+        EXPECT_FALSE(shows(c.gone));
+    }
 }
 
 TEST_F(UiInputTest, KeysReachOnlyWhatIsShownAndUncovered) {

@@ -67,6 +67,34 @@ TEST_F(LevelSelectionTest, OnlyFlagsOfExactlyOneOpenTheirOwnEntryOfTheirOwnMode)
     EXPECT_EQ(openEntries(script<LevelSelection2>().LevelButton), wheat);
 }
 
+// A best time shows on its level's button only while the button is open: on a locked one
+// it would lie over the lock mark (a level played from the command line has a time
+// before the level before it is won).
+TEST_F(LevelSelectionTest, BestTimesShowOnOpenButtonsOnly) {
+    prefs().setFloat("BestTime0", 75.4f);  // level 1, always open
+    prefs().setFloat("BestTime2", 61.2f);  // level 3, open once level 2 is won
+    prefs().setFloat("BestTime4", 58.0f);  // level 5, open once level 4 is won
+    prefs().setInt(fw::keys::level(3), 1);
+    enter("Level Selection");
+    frames(2);
+    const struct {
+        const char* button;
+        bool open;
+        const char* shown;
+    } cases[] = {
+        {"Level1", true, "1:15.4"},
+        {"Level3", false, ""},  // level 2 is not won
+        {"Level5", true, "0:58.0"},
+        {"Level6", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto& b = object(std::string("Canvas/Levels/Grid/") + c.button);
+        EXPECT_EQ(interactable(b), c.open);
+        EXPECT_EQ(object(b.path() + "/Best").get<fw::TextLabel>()->text, c.shown);
+    }
+}
+
 TEST_F(LevelSelectionTest, LockedButtonsDoNothing) {
     enter("Level Selection 1");
     auto& ls = script<LevelSelection2>();

@@ -18,6 +18,7 @@
 // when the point is hidden or gone; once one is reached (or goes away beside the vehicle:
 // a coin picked up, a task start that carries the vehicle off), so are all before it.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,7 +182,10 @@ class CourseSystem : public System {
 // The game frames of one drawn frame, each the engine's ordinary frame with the draw hook
 // called once, after the last: one frame, or kFastForward while the input is held and the
 // player waits (fewer when the player gets the vehicle back in between). Returns how many
-// ran. The window steps its frames with it, and so can a test.
-int runFramesForOneDraw(double dt, bool fastForwardHeld);
+// ran. The window steps its frames with it, and so can a test. beforeEachFrame, when
+// given, is called before each of them (a recorder keeps what the frame gets); false runs
+// no more frames this draw.
+int runFramesForOneDraw(double dt, bool fastForwardHeld,
+                        const std::function<bool()>& beforeEachFrame = {});
 
 }  // namespace fw

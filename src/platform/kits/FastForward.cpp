@@ -4,11 +4,13 @@
 
 namespace fw {
 
-int runFramesForOneDraw(double dt, bool fastForwardHeld) {
+int runFramesForOneDraw(double dt, bool fastForwardHeld,
+                        const std::function<bool()>& beforeEachFrame) {
     Engine& e = engine();
     const int n =
         CourseSystem::alive() ? CourseSystem::instance().framesPerDraw(fastForwardHeld) : 1;
     if (n == 1) {
+        if (beforeEachFrame && !beforeEachFrame()) return 0;
         e.frame(dt);
         return 1;
     }
@@ -16,6 +18,11 @@ int runFramesForOneDraw(double dt, bool fastForwardHeld) {
     const std::function<void()> hook = e.drawHook;
     int frames = 0;
     for (int i = 0; i < n; ++i) {
+        if (beforeEachFrame && !beforeEachFrame()) {
+            // The frames that ran are shown, the ones not run are not.
+            if (frames > 0 && hook) hook();
+            break;
+        }
         const bool last = i + 1 == n;
         e.drawHook = last ? hook : nullptr;
         e.frame(dt);

@@ -113,6 +113,8 @@ Slider* sliderOf(SceneObject* o) {
 UiHit hitTest(const std::vector<UiWidget>& widgets, float x, float y, float W, float H) {
     auto& ads = AdService::instance();
     if (ads.interstitialShowing()) return {UiHitKind::Advert, nullptr};
+    // The key help lies over everything, as a modal panel would: nothing under it is hit.
+    if (keyHelpShown()) return {UiHitKind::Blocked, nullptr};
     AdRects a = adRects(W, H);
     if ((ads.topShown() && a.top.contains(x, y)) ||
         (ads.topLeftShown() && a.topLeft.contains(x, y)) ||
@@ -144,7 +146,7 @@ UiHit hitTest(Scene* scene, float x, float y, float W, float H) {
 }
 
 bool screenHeld(Scene* scene) {
-    if (AdService::instance().interstitialShowing()) return true;
+    if (AdService::instance().interstitialShowing() || keyHelpShown()) return true;
     return topModal(collectWidgets(scene, 1280.0f, 720.0f)) >= 0;
 }
 
@@ -323,17 +325,62 @@ void setKeyHelpShown(bool shown) {
     keyHelp = shown;
 }
 
+namespace {
+// A key as the help names it: the window's key names, a little friendlier.
+std::string keyShown(const std::string& k) {
+    if (k.empty()) return "(none)";
+    if (k == "Return") return "Enter";
+    if (k == "Escape") return "Esc";
+    return k;
+}
+// A gamepad button as the help names it ("dpleft" is "D-pad left").
+std::string padShown(const std::string& b) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"a", "A"},
+        {"b", "B"},
+        {"x", "X"},
+        {"y", "Y"},
+        {"back", "Back"},
+        {"guide", "Guide"},
+        {"start", "Start"},
+        {"leftstick", "left stick button"},
+        {"rightstick", "right stick button"},
+        {"leftshoulder", "left shoulder"},
+        {"rightshoulder", "right shoulder"},
+        {"dpup", "D-pad up"},
+        {"dpdown", "D-pad down"},
+        {"dpleft", "D-pad left"},
+        {"dpright", "D-pad right"},
+    };
+    if (b.empty()) return "(none)";
+    for (const auto& [name, shown] : names)
+        if (b == name) return shown;
+    return b;
+}
+}  // namespace
+
 const std::vector<std::string>& keyHelpLines() {
-    static const std::vector<std::string> lines = {
-        "Arrows or WASD: drive and steer",
-        "Space: brake",
-        "Esc or P: pause, and resume",
-        "Esc or Backspace: back in a menu, close an advert",
-        "Enter or Space: OK, the default button of a dialog",
+    // Made from the bindings as they are now, so a rebind shows at once.
+    const GameSettings& g = gameSettings();
+    auto key = [&](Action a) { return keyShown(g.keys[static_cast<std::size_t>(a)]); };
+    auto pad = [&](Action a) { return padShown(g.pads[static_cast<std::size_t>(a)]); };
+    static std::vector<std::string> lines;
+    lines = {
+        key(Action::Throttle) + ": drive, " + key(Action::SteerLeft) + " and " +
+            key(Action::SteerRight) + ": steer (WASD too)",
+        key(Action::Brake) + ": brake",
+        key(Action::Pause) + " or Esc: pause, and resume",
+        key(Action::Back) + " or Backspace: back in a menu, close an advert",
+        key(Action::Ok) + " or Space: OK, the default button of a dialog",
+        "Hold " + key(Action::FastForward) + " or the right mouse button: fast-forward a wait",
         "F11 or Alt+Enter: full screen",
-        "F1: show or hide this help",
+        key(Action::Help) + ": show or hide this help",
         "Gamepad: left stick steers, triggers drive",
-        "Gamepad: A brakes and presses OK, Start and B pause and go back",
+        "Gamepad: " + pad(Action::SteerLeft) + " and " + pad(Action::SteerRight) + " steer, " +
+            pad(Action::Throttle) + " drives",
+        "Gamepad: " + pad(Action::Brake) + " brakes, " + pad(Action::Pause) + " pauses, " +
+            pad(Action::Back) + " goes back, " + pad(Action::Ok) +
+            (g.pads[static_cast<std::size_t>(Action::Ok)] == "a" ? "" : " (and A)") + " is OK",
     };
     return lines;
 }

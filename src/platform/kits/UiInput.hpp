@@ -89,10 +89,11 @@ SceneObject* focusedWidget();
 // Whether a name is one pressKey knows.
 bool isKeyName(const std::string& name);
 
-// The key help overlay (F1), drawn by the window.
+// The key help overlay (F1), drawn by the window. While it shows it lies over everything:
+// no press reaches what is under it (hitTest, screenHeld).
 bool keyHelpShown();
 void setKeyHelpShown(bool shown);
-// Its lines: keyboard, then gamepad.
+// Its lines: keyboard, then gamepad, with the keys and buttons bound now.
 const std::vector<std::string>& keyHelpLines();
 
 }  // namespace fw

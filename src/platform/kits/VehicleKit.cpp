@@ -44,6 +44,12 @@ float controlsScale() {
 UiRect square(float cx, float cy, float r) {
     return UiRect{cx - r, cy - r, 2.0f * r, 2.0f * r};
 }
+
+// The reference screen the controls are laid out in; a grown control is kept inside it.
+constexpr float kScreenW = 1280.0f, kScreenH = 720.0f;
+float keepIn(float v, float lo, float hi) {
+    return hi < lo ? (lo + hi) * 0.5f : std::clamp(v, lo, hi);
+}
 }  // namespace
 
 ControlScheme controlScheme() {
@@ -64,19 +70,36 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
     // what it takes presses on as well as what is drawn.
     const float sizeK = controlsScale();
     const float wheelR = kWheelRadius * sizeK, stickR = kStickRadius * sizeK;
-    auto button = [&](ControlWidgetKind kind, const UiRect& r0) {
-        const UiRect r{r0.x + r0.w * 0.5f * (1.0f - sizeK), r0.y + r0.h * 0.5f * (1.0f - sizeK),
-                       r0.w * sizeK, r0.h * sizeK};
+    const float wheelX = keepIn(kWheelX, wheelR, kScreenW - wheelR),
+                wheelY = keepIn(kWheelY, wheelR, kScreenH - wheelR);
+    const float stickX = keepIn(kStickX, stickR, kScreenW - stickR),
+                stickY = keepIn(kStickY, stickR, kScreenH - stickR);
+    auto grown = [&](const UiRect& r0) {
+        UiRect r{r0.x + r0.w * 0.5f * (1.0f - sizeK), r0.y + r0.h * 0.5f * (1.0f - sizeK),
+                 r0.w * sizeK, r0.h * sizeK};
+        r.x = keepIn(r.x, 0.0f, kScreenW - r.w);
+        r.y = keepIn(r.y, 0.0f, kScreenH - r.h);
+        return r;
+    };
+    // Grown, the two arrows and the two pedals would lie over each other, and a press
+    // between them would take both (steer nowhere, drive and brake at once): the inner
+    // one of each pair moves off its neighbour.
+    constexpr float kGap = 8.0f;
+    const UiRect left = grown(kLeft), accelerate = grown(kAccelerate);
+    UiRect right = grown(kRight), brake = grown(kBrake);
+    right.x = keepIn(std::max(right.x, left.x + left.w + kGap), 0.0f, kScreenW - right.w);
+    brake.x = keepIn(std::min(brake.x, accelerate.x - kGap - brake.w), 0.0f, kScreenW - brake.w);
+    auto button = [&](ControlWidgetKind kind, const UiRect& r) {
         bool pressed = held && r.contains(px, py);
         widgets_.push_back({kind, r, pressed});
         return pressed;
     };
     auto pedals = [&](bool pointerFree) {
-        if (button(ControlWidgetKind::Brake, kBrake) && pointerFree) {
+        if (button(ControlWidgetKind::Brake, brake) && pointerFree) {
             out.brake = 1.0f;
             out.active = true;
         }
-        if (button(ControlWidgetKind::Accelerate, kAccelerate) && pointerFree) {
+        if (button(ControlWidgetKind::Accelerate, accelerate) && pointerFree) {
             out.throttle += 1.0f;
             out.active = true;
         }
@@ -93,11 +116,11 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
 
     switch (sc) {
         case ControlScheme::TouchButtons:
-            if (button(ControlWidgetKind::Left, kLeft)) {
+            if (button(ControlWidgetKind::Left, left)) {
                 out.steer -= 1.0f;
                 out.active = true;
             }
-            if (button(ControlWidgetKind::Right, kRight)) {
+            if (button(ControlWidgetKind::Right, right)) {
                 out.steer += 1.0f;
                 out.active = true;
             }
@@ -113,16 +136,16 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
             pedals(true);
             break;
         case ControlScheme::SteeringWheel: {
-            float dx = px - kWheelX, dy = py - kWheelY;
+            float dx = px - wheelX, dy = py - wheelY;
             float dist2 = dx * dx + dy * dy;
             if (!held) {
                 wheelHeld_ = false;
             } else if (!wheelHeld_ && dist2 <= wheelR * wheelR) {
                 wheelHeld_ = true;
-                wheelPointerAngle_ = screenAngle(px, py, kWheelX, kWheelY);
+                wheelPointerAngle_ = screenAngle(px, py, wheelX, wheelY);
             } else if (wheelHeld_ && dist2 > 100.0f) {
                 // Turned by how far the pointer went round the centre since last frame.
-                float a = screenAngle(px, py, kWheelX, kWheelY);
+                float a = screenAngle(px, py, wheelX, wheelY);
                 wheelAngle_ = std::clamp(wheelAngle_ + wrapDegrees(a - wheelPointerAngle_),
                                          -kWheelLock, kWheelLock);
                 wheelPointerAngle_ = a;
@@ -134,7 +157,7 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
                                   : wheelAngle_ - std::copysign(back, wheelAngle_);
             }
             widgets_.push_back(
-                {ControlWidgetKind::Wheel, square(kWheelX, kWheelY, wheelR), wheelHeld_});
+                {ControlWidgetKind::Wheel, square(wheelX, wheelY, wheelR), wheelHeld_});
             if (wheelHeld_ || wheelAngle_ != 0.0f) {
                 out.steer += wheelAngle_ / kWheelLock;
                 out.active = true;
@@ -143,7 +166,7 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
             break;
         }
         case ControlScheme::Joystick: {
-            glm::vec2 d(px - kStickX, py - kStickY);
+            glm::vec2 d(px - stickX, py - stickY);
             if (!held)
                 knobHeld_ = false;
             else if (!knobHeld_ && glm::dot(d, d) <= stickR * stickR)
@@ -155,7 +178,7 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
                 knob_ = glm::vec2(0.0f);
             }
             widgets_.push_back(
-                {ControlWidgetKind::Joystick, square(kStickX, kStickY, stickR), knobHeld_});
+                {ControlWidgetKind::Joystick, square(stickX, stickY, stickR), knobHeld_});
             if (knobHeld_) {
                 out.steer += knob_.x / stickR;
                 out.throttle += -knob_.y / stickR;  // up the screen drives forward

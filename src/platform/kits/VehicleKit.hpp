@@ -157,7 +157,8 @@ class DrivingControls : public Component {
     void onActivated() override;
     void onDeactivated() override;
 
-    // Layout of the controls in the reference screen.
+    // Layout of the controls in the reference screen, at 100 %; grown, a control is kept
+    // inside the screen (moved in from the edge it would pass).
     static constexpr UiRect kLeft{40.0f, 540.0f, 150.0f, 150.0f};
     static constexpr UiRect kRight{210.0f, 540.0f, 150.0f, 150.0f};
     static constexpr UiRect kBrake{900.0f, 560.0f, 150.0f, 130.0f};

@@ -124,6 +124,7 @@ void Slider::setValue(float v) {
     float c = std::clamp(v, minValue, maxValue);
     if (c == value_) return;
     value_ = c;
+    if (changeWatcher) changeWatcher(*this);
     auto bindings = onValueChanged;
     for (auto& b : bindings) invokeBinding(b);
 }

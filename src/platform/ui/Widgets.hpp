@@ -104,6 +104,9 @@ public:
     // Sets the value as the user would: clamped, and the change bindings run when the
     // value changed.
     void setValue(float v);
+    // Told of every change setValue makes, with the new value set, before the bindings
+    // run (a replay recorder).
+    static inline std::function<void(const Slider&)> changeWatcher;
     // Sets the value without notifying (scene loading).
     void setValueSilently(float v);
     float initialValue = std::numeric_limits<float>::quiet_NaN();  // the scene file's value

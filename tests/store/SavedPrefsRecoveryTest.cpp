@@ -428,6 +428,34 @@ TEST(SavedPrefsRecovery, TheBackupIsMadeOnlyAfterSomethingWasWritten) {
     EXPECT_EQ(store.getInt("later"), 4);
 }
 
+// A start killed while it copied the backup leaves its half-made copy beside the backup,
+// never in its place: the next start finds the old backup sound, says nothing, and clears
+// the copy away.
+TEST(SavedPrefsRecovery, ABackupCutShortLeavesTheOldOneInPlace) {
+    TempDir dir;
+    playTwoSessions(dir.path());
+    const fs::path backup = dir / "saves.db.bak";
+    const std::string backupBytes = test::readBytes(backup);
+    test::writeBytes(dir / "saves.db.bak.writing", "SQLite format 3");
+    test::writeBytes(dir / "saves.db.bak.writing-journal", "half a journal");
+
+    SavedPrefs store;
+    store.open(dir.path());
+    EXPECT_EQ(store.takeWarnings(), std::vector<std::string>{});
+    EXPECT_TRUE(test::namesStartingWith(dir.path(), "saves.db.bak.writing").empty());
+    store.setInt("later", 4);
+    store.close();
+    store.open(dir.path());  // backs up "later"
+    EXPECT_EQ(store.takeWarnings(), std::vector<std::string>{});
+    store.close();
+    EXPECT_FALSE(test::readBytes(backup) == backupBytes);
+    EXPECT_TRUE(test::namesStartingWith(dir.path(), "saves.db.bak.writing").empty());
+    TempDir copy;
+    fs::copy_file(backup, copy / "saves.db");
+    store.open(copy.path());
+    EXPECT_EQ(store.getInt("later"), 4);
+}
+
 // SQLite replays any log whose own checksums hold, whichever database wrote it.
 TEST(SavedPrefsRecovery, ALogFromAnotherDatabaseIsMovedAsideNotReplayed) {
     TempDir other;

@@ -738,6 +738,7 @@ fs::path setAside(const fs::path& file, const std::string& reason) {
 
 void removeUnfinishedRestore(const fs::path& file) {
     removeWithCompanions(withSuffix(file, ".restoring"));
+    removeWithCompanions(withSuffix(backupPathFor(file), ".writing"));
 }
 
 void restoreBackup(const fs::path& backup, const fs::path& file) {
@@ -786,11 +787,29 @@ BackupInfo readBackupInfo(const fs::path& backup, const Stamp& current) {
     return info;
 }
 
+// The backup is written beside itself and renamed over the old one, so a crash while it is
+// made leaves the old backup (or none), never a half-made file that reads as damaged.
 void writeBackup(const Connection& conn, const fs::path& backup) {
-    Db target = openConnection(backup);
-    copyDatabase(conn.db.get(), conn.file, target.get(), backup);
-    // The copy is known good, so closing may fold its WAL in and remove it.
-    sqlite3_db_config(target.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    const fs::path copy = withSuffix(backup, ".writing");
+    removeWithCompanions(copy);
+    try {
+        {
+            Db target = openConnection(copy);
+            copyDatabase(conn.db.get(), conn.file, target.get(), copy);
+            // The copy is known good, so closing may fold its WAL in and remove it.
+            sqlite3_db_config(target.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        }
+        syncPath(copy, false);
+        if (fs::exists(withSuffix(copy, "-journal")) || fs::exists(withSuffix(copy, "-wal"))) {
+            throw StoreError("The backup " + describe(copy) + " was left unfinished");
+        }
+        renameDurably(copy, backup);
+        removeWithCompanions(copy);
+        syncPath(backup.parent_path(), true);
+    } catch (...) {
+        removeWithCompanions(copy);
+        throw;
+    }
 }
 
 void stampCommit(Connection& conn, const std::string& what) {

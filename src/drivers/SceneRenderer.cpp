@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/core/Components.hpp"
 #include "platform/core/Scene.hpp"
@@ -380,6 +381,10 @@ SceneRenderer::GpuMesh* SceneRenderer::mesh(const std::string& name) {
         lookup_[name] = box;
         return box;
     }
+    return upload(data, name);
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::upload(const MeshData& data, const std::string& key) {
     auto g = std::make_unique<GpuMesh>();
     g->count = static_cast<GLsizei>(data.vertices.size());
     g->center = (data.boundsMin + data.boundsMax) * 0.5f;
@@ -421,7 +426,7 @@ SceneRenderer::GpuMesh* SceneRenderer::mesh(const std::string& name) {
     glBindVertexArray(0);
     GpuMesh* p = g.get();
     owned_.push_back(std::move(g));
-    lookup_[name] = p;
+    lookup_[key] = p;
     return p;
 }
 
@@ -465,7 +470,10 @@ void SceneRenderer::walk(const SceneObject& o, const glm::mat4& parent, double g
         const Component* comp = c.get();
         if (!comp->enabled()) continue;
         if (auto* r = dynamic_cast<const Renderer*>(comp)) {
-            if (GpuMesh* g = mesh(r->mesh)) items_.push_back({r, scaled, g});
+            if (!r->model.empty())
+                walkModel(*r, o, scaled, gameDt);
+            else if (GpuMesh* g = mesh(r->mesh))
+                items_.push_back({r, scaled, g});
         } else if (auto* cam = dynamic_cast<const Camera*>(comp)) {
             cameras_.emplace_back(cam, m);
         }
@@ -500,9 +508,11 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     cameras_.clear();
     drawCalls_ = instances_ = 0;
     ++generation_;
+    if (scene) assetDir_ = std::filesystem::path(scene->file).parent_path().parent_path().string();
     if (scene)
         for (auto& r : scene->roots()) walk(*r, glm::mat4(1.0f), gameDt);
     std::erase_if(motion_, [&](const auto& kv) { return kv.second.seen != generation_; });
+    forgetUnseenModels();
 
     // The live camera with the highest depth draws; of equals, the last one found.
     const Camera* cam = nullptr;

@@ -16,6 +16,7 @@
 
 #include "drivers/Gl.hpp"
 #include "drivers/Meshes.hpp"
+#include "drivers/ModelLibrary.hpp"
 
 namespace fw {
 class Scene;
@@ -79,6 +80,7 @@ class SceneRenderer {
         const GpuMesh* mesh;
     };
     GpuMesh* mesh(const std::string& name);
+    GpuMesh* upload(const MeshData& data, const std::string& key);
     void walk(const SceneObject& o, const glm::mat4& parent, double gameDt);
     void drawBatch(const GpuMesh& m, const std::vector<Instance>& inst);
 
@@ -120,6 +122,33 @@ class SceneRenderer {
     std::vector<Instance> blobs_;
     ViewInfo view_;
     int drawCalls_ = 0, instances_ = 0;
+
+    // Models from files (SceneRendererModels.cpp): each part a mesh of its own, the wheels
+    // turned by the vehicle's speed and the knuckles by its steering.
+    struct DrawnPart {
+        GpuMesh* mesh = nullptr;
+        ModelPart::Kind kind = ModelPart::Kind::Body;
+        int parent = -1;
+        glm::mat4 rest{1.0f};
+        float radius = 0.0f;
+        bool rearSteer = false;
+    };
+    struct DrawnModel {
+        std::vector<DrawnPart> parts;
+    };
+    struct Rolling {
+        std::vector<float> angles;  // per part: how far each wheel has turned
+        glm::vec3 lastPos{0.0f};
+        bool placed = false;
+        unsigned seen = 0;
+    };
+    const DrawnModel* drawnModel(const std::string& name);
+    void walkModel(const Renderer& r, const SceneObject& o, const glm::mat4& world, double gameDt);
+    void forgetUnseenModels();
+    std::string assetDir_;
+    std::unordered_map<std::string, std::unique_ptr<DrawnModel>> models_;
+    std::unordered_map<const Renderer*, Rolling> rolling_;
+    std::vector<glm::mat4> placed_;  // the parts' places while one model is walked
 };
 
 }  // namespace fw::drivers

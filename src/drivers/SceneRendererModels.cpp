@@ -1,0 +1,122 @@
+// The renderer's models from files: their parts become meshes once, and each frame a
+// model's wheels roll with the speed of what carries them and its knuckles turn with the
+// steering. Only what is drawn moves; no game value changes.
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "drivers/SceneRenderer.hpp"
+#include "platform/core/Components.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/kits/PathFollower.hpp"
+#include "platform/kits/VehicleKit.hpp"
+
+namespace fw::drivers {
+
+namespace {
+
+constexpr float kTurn = 6.28318531f;
+// A jump (a vehicle put back at a start point) is not a speed.
+constexpr float kFastestRoll = 40.0f;  // m/s
+
+struct Drive {
+    const CarController* car = nullptr;
+    bool known = false;
+    float speed = 0.0f;  // m/s along the object's facing
+};
+
+// The car controller of the vehicle a model belongs to, or the path follower of a traffic
+// car; a trailer has neither and rolls by how far it moved.
+Drive driveOf(const SceneObject& o) {
+    for (const SceneObject* a = &o; a; a = a->parent()) {
+        if (const auto* car = a->get<CarController>()) return {car, true, car->speed() / 3.6f};
+        if (const auto* path = a->get<PathFollower>())
+            return {nullptr, true, path->enabled() ? path->speed : 0.0f};
+    }
+    return {};
+}
+
+}  // namespace
+
+const SceneRenderer::DrawnModel* SceneRenderer::drawnModel(const std::string& name) {
+    const std::string key = assetDir_ + "\n" + name;
+    if (auto it = models_.find(key); it != models_.end()) return it->second.get();
+    std::unique_ptr<DrawnModel> made;
+    try {
+        auto file = loadModelFile(modelPath(assetDir_, name));
+        made = std::make_unique<DrawnModel>();
+        for (const ModelPartMesh& p : modelMeshes(*file, name)) {
+            DrawnPart d;
+            d.kind = p.kind;
+            d.parent = p.parent;
+            d.rest = p.rest;
+            d.radius = p.radius;
+            d.rearSteer = p.rearSteer;
+            if (!p.mesh.vertices.empty())
+                d.mesh = upload(p.mesh, "model:" + key + "/" + p.mesh.name);
+            made->parts.push_back(d);
+        }
+    } catch (const ModelError& e) {
+        // The scene loader has read it already; a file changed since draws as a box.
+        std::fprintf(stderr, "model \"%s\": %s\n", name.c_str(), e.what());
+        unknown_.insert(name);
+        made.reset();
+    }
+    const DrawnModel* p = made.get();
+    models_[key] = std::move(made);
+    return p;
+}
+
+void SceneRenderer::walkModel(const Renderer& r, const SceneObject& o, const glm::mat4& world,
+                              double gameDt) {
+    const DrawnModel* dm = drawnModel(r.model);
+    if (!dm) {
+        if (GpuMesh* box = mesh("box")) items_.push_back({&r, world, box});
+        return;
+    }
+    Rolling& roll = rolling_[&r];
+    roll.seen = generation_;
+    if (roll.angles.size() != dm->parts.size()) roll.angles.assign(dm->parts.size(), 0.0f);
+
+    const float dt = static_cast<float>(gameDt);
+    const glm::vec3 at = glm::vec3(world[3]);
+    Drive drive = driveOf(o);
+    if (!drive.known && roll.placed && dt > 0.0f) {
+        const glm::vec3 ahead = glm::vec3(world[2]);
+        const float len = glm::length(ahead);
+        if (len > 1e-6f) drive.speed = glm::dot(at - roll.lastPos, ahead / len) / dt;
+        if (std::fabs(drive.speed) > kFastestRoll) drive.speed = 0.0f;
+    }
+    roll.lastPos = at;
+    roll.placed = true;
+    float steer = 0.0f;
+    if (drive.car)
+        steer = steeringAngle(drive.car->steer, drive.car->speed(), drive.car->wheelBase,
+                              drive.car->turningRadius, drive.car->steerFadeSpeed);
+    const float scale = glm::length(glm::vec3(world[1]));
+
+    placed_.resize(dm->parts.size());
+    for (std::size_t i = 0; i < dm->parts.size(); ++i) {
+        const DrawnPart& p = dm->parts[i];
+        const glm::mat4& base = p.parent >= 0 ? placed_[static_cast<std::size_t>(p.parent)] : world;
+        glm::mat4 m = base * p.rest;
+        if (p.kind == ModelPart::Kind::Wheel && p.radius > 1e-3f) {
+            // Rolling without slip: the tread moves as far as the ground goes by.
+            float& a = roll.angles[i];
+            a = std::fmod(a + drive.speed * dt / (p.radius * std::max(scale, 1e-3f)), kTurn);
+            m = glm::rotate(m, a, {1, 0, 0});
+        } else if (p.kind == ModelPart::Kind::Steer && steer != 0.0f) {
+            m = glm::rotate(m, p.rearSteer ? -steer : steer, {0, 1, 0});
+        }
+        placed_[i] = m;
+        if (p.mesh) items_.push_back({&r, m, p.mesh});
+    }
+}
+
+void SceneRenderer::forgetUnseenModels() {
+    std::erase_if(rolling_, [&](const auto& kv) { return kv.second.seen != generation_; });
+}
+
+}  // namespace fw::drivers

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace fw::drivers {
 
 namespace {
@@ -23,10 +25,10 @@ std::vector<ModelPartMesh> modelMeshes(const ModelFile& model, const std::string
     out.reserve(model.parts.size());
     for (const ModelPart& p : model.parts) {
         ModelPartMesh pm;
-        pm.kind = p.kind;
-        pm.parent = p.parent;
-        pm.rest = p.rest;
-        pm.rearSteer = p.kind == ModelPart::Kind::Steer && p.name.rfind("steer_r", 0) == 0;
+        pm.pose.kind = p.kind;
+        pm.pose.parent = p.parent;
+        pm.pose.rest = p.rest;
+        pm.pose.rearSteer = p.kind == ModelPart::Kind::Steer && p.name.rfind("steer_r", 0) == 0;
         MeshData& m = pm.mesh;
         m.name = name + (p.name.empty() ? "" : "/" + p.name);
         m.model = true;
@@ -40,10 +42,32 @@ std::vector<ModelPartMesh> modelMeshes(const ModelFile& model, const std::string
         m.boundsMax = p.boundsMax;
         m.shadowBlob = p.kind == ModelPart::Kind::Body && wantsBlob(name, model);
         // A wheel rolls on the largest circle round its axle (x).
-        pm.radius = 0.5f * std::max(p.boundsMax.y - p.boundsMin.y, p.boundsMax.z - p.boundsMin.z);
+        pm.pose.radius =
+            0.5f * std::max(p.boundsMax.y - p.boundsMin.y, p.boundsMax.z - p.boundsMin.z);
         out.push_back(std::move(pm));
     }
     return out;
+}
+
+void poseParts(const std::vector<PartPose>& parts, const glm::mat4& world, float rolled,
+               float steerAngle, std::vector<float>& angles, std::vector<glm::mat4>& out) {
+    constexpr float kTurn = 6.28318531f;
+    angles.resize(parts.size(), 0.0f);
+    out.resize(parts.size());
+    const float scale = std::max(glm::length(glm::vec3(world[1])), 1e-3f);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const PartPose& p = parts[i];
+        const bool hung = p.parent >= 0 && static_cast<std::size_t>(p.parent) < i;
+        glm::mat4 m = (hung ? out[static_cast<std::size_t>(p.parent)] : world) * p.rest;
+        if (p.kind == ModelPart::Kind::Wheel && p.radius > 1e-3f) {
+            // About the axle (x): a forward roll brings the top of the tyre forward (+z).
+            angles[i] = std::fmod(angles[i] + rolled / (p.radius * scale), kTurn);
+            m = glm::rotate(m, angles[i], {1, 0, 0});
+        } else if (p.kind == ModelPart::Kind::Steer && steerAngle != 0.0f) {
+            m = glm::rotate(m, p.rearSteer ? -steerAngle : steerAngle, {0, 1, 0});
+        }
+        out[i] = m;
+    }
 }
 
 float steeringAngle(float steer, float speedKmh, float wheelBase, float turningRadius,

@@ -125,16 +125,9 @@ class SceneRenderer {
 
     // Models from files (SceneRendererModels.cpp): each part a mesh of its own, the wheels
     // turned by the vehicle's speed and the knuckles by its steering.
-    struct DrawnPart {
-        GpuMesh* mesh = nullptr;
-        ModelPart::Kind kind = ModelPart::Kind::Body;
-        int parent = -1;
-        glm::mat4 rest{1.0f};
-        float radius = 0.0f;
-        bool rearSteer = false;
-    };
     struct DrawnModel {
-        std::vector<DrawnPart> parts;
+        std::vector<GpuMesh*> meshes;  // per part; null for a pivot
+        std::vector<PartPose> poses;
     };
     struct Rolling {
         std::vector<float> angles;  // per part: how far each wheel has turned

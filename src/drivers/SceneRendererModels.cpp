@@ -17,7 +17,6 @@ namespace fw::drivers {
 
 namespace {
 
-constexpr float kTurn = 6.28318531f;
 // A jump (a vehicle put back at a start point) is not a speed.
 constexpr float kFastestRoll = 40.0f;  // m/s
 
@@ -48,15 +47,10 @@ const SceneRenderer::DrawnModel* SceneRenderer::drawnModel(const std::string& na
         auto file = loadModelFile(modelPath(assetDir_, name));
         made = std::make_unique<DrawnModel>();
         for (const ModelPartMesh& p : modelMeshes(*file, name)) {
-            DrawnPart d;
-            d.kind = p.kind;
-            d.parent = p.parent;
-            d.rest = p.rest;
-            d.radius = p.radius;
-            d.rearSteer = p.rearSteer;
-            if (!p.mesh.vertices.empty())
-                d.mesh = upload(p.mesh, "model:" + key + "/" + p.mesh.name);
-            made->parts.push_back(d);
+            made->meshes.push_back(p.mesh.vertices.empty()
+                                       ? nullptr
+                                       : upload(p.mesh, "model:" + key + "/" + p.mesh.name));
+            made->poses.push_back(p.pose);
         }
     } catch (const ModelError& e) {
         // The scene loader has read it already; a file changed since draws as a box.
@@ -78,8 +72,6 @@ void SceneRenderer::walkModel(const Renderer& r, const SceneObject& o, const glm
     }
     Rolling& roll = rolling_[&r];
     roll.seen = generation_;
-    if (roll.angles.size() != dm->parts.size()) roll.angles.assign(dm->parts.size(), 0.0f);
-
     const float dt = static_cast<float>(gameDt);
     const glm::vec3 at = glm::vec3(world[3]);
     Drive drive = driveOf(o);
@@ -95,24 +87,9 @@ void SceneRenderer::walkModel(const Renderer& r, const SceneObject& o, const glm
     if (drive.car)
         steer = steeringAngle(drive.car->steer, drive.car->speed(), drive.car->wheelBase,
                               drive.car->turningRadius, drive.car->steerFadeSpeed);
-    const float scale = glm::length(glm::vec3(world[1]));
-
-    placed_.resize(dm->parts.size());
-    for (std::size_t i = 0; i < dm->parts.size(); ++i) {
-        const DrawnPart& p = dm->parts[i];
-        const glm::mat4& base = p.parent >= 0 ? placed_[static_cast<std::size_t>(p.parent)] : world;
-        glm::mat4 m = base * p.rest;
-        if (p.kind == ModelPart::Kind::Wheel && p.radius > 1e-3f) {
-            // Rolling without slip: the tread moves as far as the ground goes by.
-            float& a = roll.angles[i];
-            a = std::fmod(a + drive.speed * dt / (p.radius * std::max(scale, 1e-3f)), kTurn);
-            m = glm::rotate(m, a, {1, 0, 0});
-        } else if (p.kind == ModelPart::Kind::Steer && steer != 0.0f) {
-            m = glm::rotate(m, p.rearSteer ? -steer : steer, {0, 1, 0});
-        }
-        placed_[i] = m;
-        if (p.mesh) items_.push_back({&r, m, p.mesh});
-    }
+    poseParts(dm->poses, world, drive.speed * dt, steer, roll.angles, placed_);
+    for (std::size_t i = 0; i < dm->meshes.size(); ++i)
+        if (dm->meshes[i]) items_.push_back({&r, placed_[i], dm->meshes[i]});
 }
 
 void SceneRenderer::forgetUnseenModels() {

@@ -126,6 +126,7 @@ class Loader {
         std::string_view field;
     };
     std::vector<Written> written_;
+    std::set<std::string, std::less<>> modelsSeen_;  // model files checked by this load
     int deepest_ = 0;        // the deepest level reached by the template being built
     long long objects_ = 0;  // made so far by this load
 

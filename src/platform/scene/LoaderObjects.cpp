@@ -215,6 +215,8 @@ void Loader::checkModel(const SourceFile& src, int line, int meshLine, const Ren
              inQuotes(r.model) +
                  " is not a model name (lower-case letters, digits and _; no folders or "
                  "endings)");
+    // Each model once per load: a level has hundreds of fences and trees.
+    if (!modelsSeen_.insert(r.model).second) return;
     const fs::path file = modelPath(folder_.parent_path(), r.model);
     try {
         loadModelFile(file);

@@ -235,7 +235,6 @@ class Builder {
 
         ModelPart body;
         out_.parts.push_back(std::move(body));
-        for (const tinygltf::Node& n : m_.nodes) out_.nodes.push_back(n.name);
 
         std::vector<int> roots;
         if (!m_.scenes.empty()) {
@@ -400,10 +399,6 @@ std::map<std::string, Kept> kept;
 
 }  // namespace
 
-bool ModelFile::hasNode(std::string_view name) const {
-    return std::find(nodes.begin(), nodes.end(), name) != nodes.end();
-}
-
 int ModelFile::part(std::string_view name) const {
     for (std::size_t i = 1; i < parts.size(); ++i)
         if (parts[i].name == name) return static_cast<int>(i);
@@ -423,6 +418,8 @@ std::filesystem::path modelPath(const std::filesystem::path& assetDir, std::stri
 
 std::shared_ptr<const ModelFile> parseModel(const unsigned char* bytes, std::size_t size,
                                             const std::string& name) {
+    if (size > kMaxFileBytes)
+        bad("it is " + std::to_string(size) + " bytes, more than a model may be");
     checkContainer(bytes, size);
     tinygltf::TinyGLTF gltf;
     gltf.SetFsCallbacks({&noFileExists, &sameName, &noRead, &noWrite, nullptr});

@@ -47,10 +47,8 @@ struct ModelFile {
     std::string path;
     std::vector<ModelMaterial> materials;
     std::vector<ModelPart> parts;                // parts[0] is the body
-    std::vector<std::string> nodes;              // every node's name in the file
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // of the whole model at rest
     std::size_t triangles = 0;
-    bool hasNode(std::string_view name) const;
     int part(std::string_view name) const;  // -1 when there is none of that name
 };
 

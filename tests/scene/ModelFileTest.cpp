@@ -198,10 +198,19 @@ TEST(CommittedModels, EveryModelTheScenesNameLoadsWithItsNodes) {
     for (const std::string& name : named) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(fw::isModelName(name));
+        EXPECT_TRUE(fs::is_regular_file(fw::modelPath(assets, name)));
+    }
+    // Every committed file loads, named by a scene or not (the art is ahead of the scenes).
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(assets / "models")) {
+        if (entry.path().extension() != ".glb") continue;
+        SCOPED_TRACE(entry.path().string());
+        ++files;
         std::shared_ptr<const fw::ModelFile> m;
-        ASSERT_NO_THROW(m = fw::loadModelFile(fw::modelPath(assets, name)));
+        ASSERT_NO_THROW(m = fw::loadModelFile(entry.path()));
         EXPECT_GT(m->triangles, 0u);
     }
+    EXPECT_GE(files, named.size());
     // The vehicles drive on their own wheels and steer the front (the combine the rear).
     const std::map<std::string, std::vector<std::string>> vehicles = {
         {"tractor_compact",
@@ -212,8 +221,8 @@ TEST(CommittedModels, EveryModelTheScenesNameLoadsWithItsNodes) {
         {"harvester", {"wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr", "steer_rl", "steer_rr"}},
     };
     for (const auto& [name, nodes] : vehicles) {
-        if (!named.count(name)) continue;
         SCOPED_TRACE(name);
+        ASSERT_TRUE(named.count(name)) << "no scene draws this vehicle";
         auto m = fw::loadModelFile(fw::modelPath(assets, name));
         for (const std::string& n : nodes) {
             EXPECT_GT(m->part(n), 0) << n;

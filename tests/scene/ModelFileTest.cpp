@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -187,13 +186,16 @@ TEST_F(ModelFiles, BrokenModelIsASceneErrorNamingIt) {
 // stands where a car controller drives) has wheels, and steers them.
 TEST(CommittedModels, EveryModelTheScenesNameLoadsWithItsNodes) {
     const fs::path assets = fs::path(FW_TEST_DIR) / ".." / ".." / "assets";
-    const std::regex modelLine(R"(model:\s*([A-Za-z0-9_./-]+))");
     std::set<std::string> named;
     for (const auto& entry : fs::directory_iterator(assets / "scenes")) {
         std::ifstream in(entry.path());
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        for (std::sregex_iterator it(text.begin(), text.end(), modelLine), end; it != end; ++it)
-            named.insert((*it)[1]);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string key = "model:";
+        for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            auto from = text.find_first_not_of(' ', at + key.size());
+            auto to = text.find_first_of(" ,}\n", from);
+            if (from != std::string::npos) named.insert(text.substr(from, to - from));
+        }
     }
     for (const std::string& name : named) {
         SCOPED_TRACE(name);

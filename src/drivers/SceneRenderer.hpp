@@ -128,6 +128,7 @@ class SceneRenderer {
     struct DrawnModel {
         std::vector<GpuMesh*> meshes;  // per part; null for a pivot
         std::vector<PartPose> poses;
+        bool moves = false;  // has wheels or knuckles
     };
     struct Rolling {
         std::vector<float> angles;  // per part: how far each wheel has turned

@@ -51,6 +51,7 @@ const SceneRenderer::DrawnModel* SceneRenderer::drawnModel(const std::string& na
                                        ? nullptr
                                        : upload(p.mesh, "model:" + key + "/" + p.mesh.name));
             made->poses.push_back(p.pose);
+            made->moves = made->moves || p.pose.kind != ModelPart::Kind::Body;
         }
     } catch (const ModelError& e) {
         // The scene loader has read it already; a file changed since draws as a box.
@@ -68,6 +69,12 @@ void SceneRenderer::walkModel(const Renderer& r, const SceneObject& o, const glm
     const DrawnModel* dm = drawnModel(r.model);
     if (!dm) {
         if (GpuMesh* box = mesh("box")) items_.push_back({&r, world, box});
+        return;
+    }
+    // Most models (trees, fences, buildings) are one still mesh: nothing to keep per object.
+    if (!dm->moves) {
+        for (std::size_t i = 0; i < dm->meshes.size(); ++i)
+            if (dm->meshes[i]) items_.push_back({&r, world * dm->poses[i].rest, dm->meshes[i]});
         return;
     }
     Rolling& roll = rolling_[&r];

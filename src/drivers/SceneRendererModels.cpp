@@ -54,9 +54,10 @@ const SceneRenderer::DrawnModel* SceneRenderer::drawnModel(const std::string& na
             made->moves = made->moves || p.pose.kind != ModelPart::Kind::Body;
         }
     } catch (const ModelError& e) {
-        // The scene loader has read it already; a file changed since draws as a box.
-        std::fprintf(stderr, "model \"%s\": %s\n", name.c_str(), e.what());
-        unknown_.insert(name);
+        // The scene loader has read it already; a file damaged since draws as a box, told
+        // once (the failure is kept like a drawn model).
+        std::fprintf(stderr, "fieldwork: model \"%s\": %s (drawn as a box)\n", name.c_str(),
+                     e.what());
         made.reset();
     }
     const DrawnModel* p = made.get();

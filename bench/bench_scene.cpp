@@ -12,10 +12,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/AssetDir.hpp"
 #include "app/Boot.hpp"
 #include "app/Registry.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/scene/ModelFile.hpp"
 #include "platform/scene/SceneLoader.hpp"
 #include "platform/scene/YamlTree.hpp"
 
@@ -160,3 +163,20 @@ void BM_StartUpToFirstGameplayFrame(benchmark::State& state) {
 BENCHMARK(BM_StartUpToFirstGameplayFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// What the game's model files cost the first time a process reads them (a level that uses
+// them all, before the cache keeps them): every committed model, read and checked anew.
+void BM_ReadEveryModelFile(benchmark::State& state) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(fw::defaultAssetDir() / "models"))
+        if (e.path().extension() == ".glb") files.push_back(e.path());
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        fw::forgetModelFiles();
+        triangles = 0;
+        for (const auto& f : files) triangles += fw::loadModelFile(f)->triangles;
+    }
+    state.counters["models"] = static_cast<double>(files.size());
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_ReadEveryModelFile)->Unit(benchmark::kMillisecond);

@@ -19,8 +19,7 @@ namespace {
 bool plainName(std::string_view name) {
     if (name.empty() || name.size() > 40 || name[0] == '.') return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-               c == '-';
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
     });
 }
 
@@ -64,8 +63,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto& dir = fw::fuzz::freshScratch();
-    fw::engine().assetDir = dir;
+    // Laid out as an asset folder, the committed models beside the scenes, so that the
+    // shipped scenes' models are found and the loader goes on past them.
+    const auto& root = fw::fuzz::freshScratch();
+    const auto dir = root / "scenes";
+    std::error_code ec;
+    std::filesystem::create_directory(dir, ec);
+    std::filesystem::create_directory_symlink(std::filesystem::path(FW_ASSET_DIR) / "models",
+                                              root / "models", ec);
+    fw::engine().assetDir = root;
     const auto file = writeSet(dir, fw::fuzz::asText(data, size));
     try {
         auto scene = fw::loadSceneFile(file);

@@ -1,6 +1,7 @@
 #pragma once
-// Geometry of the meshes a Renderer can name: the primitives and a set of farm models
-// built from them (list and sizes: docs/window.md). Every face is flat-shaded.
+// Geometry of the plain meshes a Renderer can name (docs/window.md): the primitives, and the
+// crop tufts that fields are planted with. Everything else a scene draws is a model file
+// (drivers/ModelLibrary). Every face is flat-shaded.
 #include <glm/glm.hpp>
 
 #include <string>
@@ -21,7 +22,7 @@ struct MeshData {
     std::string name;
     std::vector<MeshVertex> vertices;  // triangle list
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
-    bool model = false;       // a named model rather than a primitive
+    bool model = false;       // shows its own colours under a white renderer (not a primitive)
     bool shadowBlob = false;  // worth a blob shadow under it (vehicles, trees, buildings)
 };
 

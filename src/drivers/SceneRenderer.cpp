@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/core/Components.hpp"
 #include "platform/core/Scatter.hpp"
@@ -384,6 +385,10 @@ SceneRenderer::GpuMesh* SceneRenderer::mesh(const std::string& name) {
         lookup_[name] = box;
         return box;
     }
+    return upload(data, name);
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::upload(const MeshData& data, const std::string& key) {
     auto g = std::make_unique<GpuMesh>();
     g->count = static_cast<GLsizei>(data.vertices.size());
     g->center = (data.boundsMin + data.boundsMax) * 0.5f;
@@ -425,7 +430,7 @@ SceneRenderer::GpuMesh* SceneRenderer::mesh(const std::string& name) {
     glBindVertexArray(0);
     GpuMesh* p = g.get();
     owned_.push_back(std::move(g));
-    lookup_[name] = p;
+    lookup_[key] = p;
     return p;
 }
 
@@ -473,8 +478,12 @@ void SceneRenderer::walk(const SceneObject& o, const glm::mat4& parent, double g
             continue;
         }
         if (auto* r = dynamic_cast<const Renderer*>(comp)) {
-            glm::mat4 world = scaled;
-            if (GpuMesh* g = mesh(crops_.meshFor(o, *r, world))) items_.push_back({r, world, g});
+            if (!r->model.empty()) {
+                walkModel(*r, o, scaled, gameDt);
+            } else {
+                glm::mat4 world = scaled;
+                if (GpuMesh* g = mesh(crops_.meshFor(o, *r, world))) items_.push_back({r, world, g});
+            }
             fx_.noteRenderer(*r, scaled);
         } else if (auto* cam = dynamic_cast<const Camera*>(comp)) {
             cameras_.emplace_back(cam, m);
@@ -514,11 +523,13 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     ++generation_;
     crops_.setView(detailLevel(quality), view_.eye);
     crops_.advance(gameDt);
+    if (scene) assetDir_ = std::filesystem::path(scene->file).parent_path().parent_path().string();
     if (scene)
         for (auto& r : scene->roots()) walk(*r, glm::mat4(1.0f), gameDt);
     walkGhost();
     std::erase_if(motion_, [&](const auto& kv) { return kv.second.seen != generation_; });
     fx_.update(gameDt, detailLevel(quality));
+    forgetUnseenModels();
 
     // The live camera with the highest depth draws; of equals, the last one found.
     const Camera* cam = nullptr;

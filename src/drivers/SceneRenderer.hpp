@@ -18,6 +18,7 @@
 #include "drivers/Gl.hpp"
 #include "drivers/Meshes.hpp"
 #include "drivers/Particles.hpp"
+#include "drivers/ModelLibrary.hpp"
 
 namespace fw {
 class Scene;
@@ -82,6 +83,7 @@ class SceneRenderer {
         const GpuMesh* mesh;
     };
     GpuMesh* mesh(const std::string& name);
+    GpuMesh* upload(const MeshData& data, const std::string& key);
     void walk(const SceneObject& o, const glm::mat4& parent, double gameDt);
     void drawBatch(const GpuMesh& m, const std::vector<Instance>& inst);
     // The best run's ghost (GhostDraw.cpp): its parts, then see-through with the rest.
@@ -132,6 +134,27 @@ class SceneRenderer {
     int drawCalls_ = 0, instances_ = 0;
     CropLooks crops_;
     ParticleEffects fx_;
+
+    // Models from files (SceneRendererModels.cpp): each part a mesh of its own, the wheels
+    // turned by the vehicle's speed and the knuckles by its steering.
+    struct DrawnModel {
+        std::vector<GpuMesh*> meshes;  // per part; null for a pivot
+        std::vector<PartPose> poses;
+        bool moves = false;  // has wheels or knuckles
+    };
+    struct Rolling {
+        std::vector<float> angles;  // per part: how far each wheel has turned
+        glm::vec3 lastPos{0.0f};
+        bool placed = false;
+        unsigned seen = 0;
+    };
+    const DrawnModel* drawnModel(const std::string& name);
+    void walkModel(const Renderer& r, const SceneObject& o, const glm::mat4& world, double gameDt);
+    void forgetUnseenModels();
+    std::string assetDir_;
+    std::unordered_map<std::string, std::unique_ptr<DrawnModel>> models_;
+    std::unordered_map<const Renderer*, Rolling> rolling_;
+    std::vector<glm::mat4> placed_;  // the parts' places while one model is walked
 };
 
 }  // namespace fw::drivers

@@ -33,8 +33,12 @@ namespace {
 // instead of a script reading past a list's end later.
 TEST(MenuSceneFiles, ListsThatDoNotFitTogetherAreRefused) {
     fw::registerEverything();
+    // Laid out as the asset folder is, so that the scenes find their models.
     const auto dir = std::filesystem::temp_directory_path() / "fw-menu-checks";
-    std::filesystem::create_directories(dir);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directory_symlink(std::filesystem::path(FW_ASSET_DIR) / "models",
+                                              dir / "models");
     struct Case {
         const char* file;
         std::string from, to, expect;
@@ -50,7 +54,7 @@ TEST(MenuSceneFiles, ListsThatDoNotFitTogetherAreRefused) {
         auto at = s.find(c.from);
         ASSERT_NE(at, std::string::npos) << c.from;
         s.replace(at, c.from.size(), c.to);
-        const auto broken = dir / c.file;
+        const auto broken = dir / "scenes" / c.file;
         std::ofstream(broken) << s;
         try {
             fw::loadSceneFile(broken);

@@ -6,8 +6,21 @@ from emit import O, Quoted
 # --------------------------------------------------------------------------- helpers
 
 
+# What a renderer draws from a model file (assets/models/NAME.glb, docs/models.md) rather
+# than one of the plain primitives. The crop tufts are still primitives of the renderer.
+MODELS = {
+    "tractor_compact", "tractor_farm", "tractor_heavy", "tractor_power", "harvester",
+    "drawbar", "trolley", "harrow", "plough", "seeder", "seeder_folded", "seeder_rotor", "mower",
+    "mower_disc", "combine_header", "combine_reel", "sprayer_tank", "spray_boom", "beacon",
+    "sack", "crate", "water_tank", "grain_heap", "flour_bag",
+    "barn", "house", "silo", "windmill", "shed", "fence", "gate", "arch", "hay", "tree", "pine",
+    "birch", "bush", "hedge", "rock", "pond_edge", "coin", "arrow", "person", "car", "truck",
+    "wheel",
+}
+
+
 def R(mesh, color=None, material=None, shadow=None):
-    c = {"type": "Renderer", "mesh": mesh}
+    c = {"type": "Renderer", ("model" if mesh in MODELS else "mesh"): mesh}
     if material:
         c["material"] = material
     if color is not None:

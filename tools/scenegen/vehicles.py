@@ -4,22 +4,29 @@ of its mode, its attachments (Assets) and their moving parts (Anim)."""
 from emit import O
 from parts import (CHANGER_SIZE, DARK, GREEN, ORANGE, STEEL, WOOD, anim, box_collider, part)
 
-# The showroom's five vehicles: name, colour, model scale, handling. The handling values
-# are the car controller's; the compact tractor is the one every new player owns.
+# The showroom's five vehicles: name, colour, size (of the collider and the hitches), model
+# (at its real size) and the height of its roof (where the beacon sits), handling. The
+# handling values are the car controller's; the compact tractor is the one every new player
+# owns.
 VEHICLES = [
     dict(name="Compact Tractor", color=[0.85, 0.2, 0.15], scale=1.0, combine=False,
+         model="tractor_compact", roof=2.4,
          car=dict(maxSpeed=40, reverseSpeed=12, engineForce=11000, brakeForce=13000,
                   turningRadius=4.5, wheelBase=2.1, grip=20, steerFadeSpeed=25), mass=2600),
     dict(name="Farm Tractor", color=[0.2, 0.55, 0.22], scale=1.1, combine=False,
+         model="tractor_farm", roof=2.86,
          car=dict(maxSpeed=38, reverseSpeed=12, engineForce=14500, brakeForce=17000,
                   turningRadius=4.7, wheelBase=2.4, grip=20, steerFadeSpeed=25), mass=3400),
     dict(name="Heavy Tractor", color=[0.15, 0.35, 0.75], scale=1.2, combine=False,
+         model="tractor_heavy", roof=3.12,
          car=dict(maxSpeed=42, reverseSpeed=12, engineForce=21000, brakeForce=25000,
                   turningRadius=4.9, wheelBase=2.7, grip=18, steerFadeSpeed=25), mass=5000),
     dict(name="Combine Harvester", color=[0.95, 0.78, 0.1], scale=1.0, combine=True,
+         model="harvester", roof=3.7,
          car=dict(maxSpeed=30, reverseSpeed=8, engineForce=30000, brakeForce=36000,
                   turningRadius=5.0, wheelBase=3.2, grip=16, steerFadeSpeed=22), mass=9000),
     dict(name="Power Tractor", color=[0.95, 0.45, 0.1], scale=1.3, combine=False,
+         model="tractor_power", roof=3.35,
          car=dict(maxSpeed=50, reverseSpeed=14, engineForce=30000, brakeForce=34000,
                   turningRadius=5.0, wheelBase=2.9, grip=18, steerFadeSpeed=27), mass=6500),
 ]
@@ -43,7 +50,7 @@ def trolley_kit(load=(), note=None):
     """A trolley for the rear hitch: the model's drawbar reaches the hitch when the trolley
     stands 2.6 m behind it."""
     return O(None, note=note, comps=[box_collider([2.2, 2, 3.1])],
-             children=[part("Trolley", "trolley", [0, 0, 0], [1.05, 1.05, 1.05], [0.7, 0.5, 0.25])]
+             children=[part("Trolley", "trolley", [0, 0, 0], [1, 1, 1], [0.7, 0.5, 0.25])]
              + list(load))
 
 
@@ -59,9 +66,9 @@ def bales(n, y=1.5):
 
 def plough_kit():
     return O(None, note="a plough; Frame bobs while it works, Beacon turns",
-             children=[part("Frame", "plough", [0, 0, 0], [1.3, 1.3, 1.3], [0.85, 0.35, 0.1],
+             children=[part("Frame", "plough", [0, 0, -0.5], [1, 1, 1], [0.85, 0.35, 0.1],
                             comps=[anim("bob", speed=0.5, amount=0.12, enabled=False)]),
-                       part("Beacon", "cylinder", [0.9, 1.2, 0.3], [0.18, 0.25, 0.18], ORANGE,
+                       part("Beacon", "beacon", [0.6, 1.22, 0.9], [1, 1, 1],
                             comps=[anim("spin", speed=400, enabled=False)])])
 
 
@@ -71,43 +78,38 @@ def plough_kit():
 def farming_kits():
     k = {}
     k["HitchKit"] = (O(None, note="the drawbar the trolleys hang on",
-                       children=[part("Bar", "box", [0, 0.55, -0.35], [0.2, 0.15, 0.9], STEEL),
-                                 part("Ring", "cylinder", [0, 0.55, -0.85], [0.35, 0.08, 0.35], DARK)]),
+                       children=[part("Bar", "drawbar", [0, 0, 0], [1, 1, 1])]),
                      "rear", 0.0, False)
     k["HayTrolleyKit"] = (trolley_kit(bales(2), "the trolley of farming level 2"), "rear", -2.6, False)
     k["HarrowKit"] = (O(None, note="a disc harrow",
-                        children=[part("Frame", "box", [0, 0.7, 0], [2.6, 0.15, 0.35], [0.75, 0.2, 0.15]),
-                                  part("Link", "box", [0, 0.7, 0.55], [0.2, 0.15, 0.9], STEEL)]
-                        + [part(f"Disc{i}", "cylinder", [-1.05 + i * 0.7, 0.4, -0.1], [0.6, 0.06, 0.6], STEEL,
-                                rot=[0, 0, 90]) for i in range(4)]), "rear", -1.0, True)
+                        children=[part("Frame", "harrow", [0, 0, -0.1], [1, 1, 1], [0.75, 0.2, 0.15])]),
+                      "rear", -1.0, True)
     k["PloughKit"] = (plough_kit(), "rear", -1.1, True)
     k["SeederKit"] = (O(None, note="a seed drill, unfolded",
-                        children=[part("Hopper", "box", [0, 1.1, 0], [2.8, 0.8, 0.9], BLUE),
-                                  part("Rotor", "cylinder", [0, 0.45, -0.2], [0.3, 2.6, 0.3], DARK, rot=[0, 0, 90],
-                                       comps=[anim("spin", (0, 1, 0), speed=300, enabled=False)])]),
+                        children=[part("Hopper", "seeder", [0, 0, -0.1], [1, 1, 1], BLUE),
+                                  part("Rotor", "seeder_rotor", [0, 0.3, 0.25], [1, 1, 1],
+                                       comps=[anim("spin", (1, 0, 0), speed=300, enabled=False)])]),
                       "rear", -1.3, True)
     k["FoldedSeederKit"] = (O(None, note="the seed drill folded for the road",
-                              children=[part("Hopper", "box", [0, 1.1, 0], [1.8, 0.8, 0.9], BLUE),
-                                        part("WingL", "box", [-0.95, 1.5, 0], [0.15, 1.6, 0.6], BLUE),
-                                        part("WingR", "box", [0.95, 1.5, 0], [0.15, 1.6, 0.6], BLUE)]),
+                              children=[part("Hopper", "seeder_folded", [0, 0, -0.1], [1, 1, 1], BLUE)]),
                             "rear", -1.0, False)
     k["FrontMowerKit"] = (O(None, note="a front mower with a box collider of its own",
                             comps=[box_collider([2.6, 0.8, 1.0])],
-                            children=[part("Frame", "box", [0, 0.45, 0], [2.6, 0.3, 0.9], GREEN),
-                                      part("DiscL", "cylinder", [-0.65, 0.25, 0], [1.1, 0.05, 1.1], STEEL,
+                            children=[part("Frame", "mower", [0, 0, 0], [1, 1, 1], GREEN),
+                                      part("DiscL", "mower_disc", [-0.65, 0.12, 0], [1, 1, 1],
                                            comps=[anim("spin", speed=720, enabled=False)]),
-                                      part("DiscR", "cylinder", [0.65, 0.25, 0], [1.1, 0.05, 1.1], STEEL,
+                                      part("DiscR", "mower_disc", [0.65, 0.12, 0], [1, 1, 1],
                                            comps=[anim("spin", speed=-720, enabled=False)])]),
                           "front", 0.9, True)
     k["BaleTrailerKit"] = (trolley_kit(bales(6), "hay bales of farming level 7"), "rear", -2.6, False)
-    k["FeedTrolleyKit"] = (trolley_kit([part(f"Sack{i}", "box", [-0.5 + (i % 2), 1.25, -0.8 + (i // 2) * 0.8],
-                                             [0.8, 0.5, 0.6], [0.85, 0.8, 0.6]) for i in range(6)],
+    k["FeedTrolleyKit"] = (trolley_kit([part(f"Sack{i}", "sack", [-0.5 + (i % 2), 1.0, -0.8 + (i // 2) * 0.8],
+                                             [1, 1, 1]) for i in range(6)],
                                        "animal feed of farming level 8"), "rear", -2.6, False)
-    k["MarketTrolleyKit"] = (trolley_kit([part(f"Crate{i}", "box", [-0.5 + (i % 2), 1.3, -0.9 + (i // 2) * 0.9],
-                                               [0.85, 0.6, 0.75], [0.85, 0.35, 0.15] if i % 3 else [0.3, 0.6, 0.2])
+    k["MarketTrolleyKit"] = (trolley_kit([part(f"Crate{i}", "crate", [-0.5 + (i % 2), 1.0, -0.9 + (i // 2) * 0.9],
+                                               [1, 1, 1], [0.85, 0.35, 0.15] if i % 3 else [0.3, 0.6, 0.2])
                                           for i in range(6)], "produce for the market, farming level 9"),
                              "rear", -2.6, False)
-    k["WaterTankKit"] = (trolley_kit([part("Tank", "cylinder", [0, 1.6, 0], [1.5, 2.8, 1.5], BLUE, rot=[90, 0, 0])],
+    k["WaterTankKit"] = (trolley_kit([part("Tank", "water_tank", [0, 1.0, 0], [1, 1, 1], BLUE)],
                                      "the water tank of farming level 10"), "rear", -2.6, False)
     return k
 
@@ -125,34 +127,34 @@ def wheat_kits():
     k = {}
     k["PloughKit"] = (plough_kit(), "rear", -1.1, True)
     k["CutterKit"] = (O(None, note="the combine's cutting reel, down while it harvests",
-                        children=[part("Reel", "cylinder", [0, 1.25, 0.25], [0.9, 3.5, 0.9], [0.8, 0.2, 0.15],
-                                       rot=[0, 0, 90], comps=[anim("spin", (0, 1, 0), speed=200, enabled=False)]),
+                        children=[part("Header", "combine_header", [0, 0, 0], [1, 1, 1]),
+                                  part("Reel", "combine_reel", [0, 1.3, 0.4], [1, 1, 1], [0.8, 0.2, 0.15],
+                                       comps=[anim("spin", (1, 0, 0), speed=200, enabled=False)]),
                                   part("Chaff", "sphere", [0, 1.0, 1.2], [3.4, 0.5, 0.8], [0.92, 0.85, 0.6])]),
                       "front", 0.0, True)
     k["WheatSeederKit"] = (O(None, note="a wheat seed drill",
-                             children=[part("Hopper", "box", [0, 1.1, 0], [2.8, 0.8, 0.9], BLUE),
-                                       part("Beacon", "cylinder", [1.2, 1.65, 0], [0.18, 0.25, 0.18], ORANGE,
+                             children=[part("Hopper", "seeder", [0, 0, -0.1], [1, 1, 1], BLUE),
+                                       part("Beacon", "beacon", [1.2, 1.56, -0.1], [1, 1, 1],
                                             comps=[anim("spin", speed=400, enabled=False)]),
-                                       part("Rotor", "cylinder", [0, 0.45, -0.2], [0.3, 2.6, 0.3], DARK,
-                                            rot=[0, 0, 90],
-                                            comps=[anim("spin", (0, 1, 0), speed=300, enabled=False)])]),
+                                       part("Rotor", "seeder_rotor", [0, 0.3, 0.25], [1, 1, 1],
+                                            comps=[anim("spin", (1, 0, 0), speed=300, enabled=False)])]),
                            "rear", -1.3, True)
     k["SprayTankKit"] = (O(None, note="the sprayer's tank and pump",
-                           children=[part("Tank", "cylinder", [0, 1.3, 0], [1.5, 1.4, 1.5], WHITE),
+                           children=[part("Tank", "sprayer_tank", [0, 0, 0], [1, 1, 1], WHITE),
                                      part("Pump", "cylinder", [0, 0.5, 0.5], [0.35, 0.3, 0.35], [0.8, 0.2, 0.15],
                                           comps=[anim("spin", speed=360, enabled=False)])]), "rear", -0.9, False)
     k["SprayBoomKit"] = (O(None, note="the spray boom, unfolded",
-                           children=[part("Boom", "box", [0, 1.0, 0], [10, 0.15, 0.2], [0.8, 0.2, 0.15])]
-                           + [part(f"Nozzle{i}", "cylinder", [-4.5 + i * 1.5, 0.8, 0], [0.1, 0.3, 0.1], DARK)
-                              for i in range(7)]), "rear", -1.9, True)
+                           children=[part("Boom", "spray_boom", [0, 0, 0], [1, 1, 1], [0.8, 0.2, 0.15])]),
+                         "rear", -1.9, True)
     k["GrainLoadKit"] = (O(None, note="grain heaped in the trolley",
-                           children=[part("Heap", "sphere", [0, 1.35, 0], [1.8, 0.7, 2.7], GRAIN)]), "rear", -2.6, False)
+                           children=[part("Heap", "grain_heap", [0, 1.0, 0], [1, 1, 1], GRAIN)]), "rear", -2.6, False)
     k["GrainTrolleyKit"] = (trolley_kit(note="the grain trolley"), "rear", -2.6, False)
     k["SecondLoadKit"] = (O(None, note="a second load, heaped higher",
-                            children=[part("Heap", "sphere", [0, 1.8, 0], [1.6, 0.9, 2.4], GRAIN)]), "rear", -2.6, False)
+                            children=[part("Heap", "grain_heap", [0, 1.0, 0], [0.9, 1.5, 0.9], GRAIN)]),
+                          "rear", -2.6, False)
     k["BagsKit"] = (O(None, note="bags of flour on the trolley",
-                      children=[part(f"Bag{i}", "box", [-0.45 + (i % 2) * 0.9, 1.25 + (i // 4) * 0.45,
-                                                        -0.6 + (i // 2 % 2) * 1.2], [0.8, 0.4, 1.0], WHITE)
+                      children=[part(f"Bag{i}", "flour_bag", [-0.45 + (i % 2) * 0.9, 1.0 + (i // 4) * 0.4,
+                                                              -0.6 + (i // 2 % 2) * 1.2], [1, 1, 1])
                                 for i in range(8)]), "rear", -2.6, False)
     return k
 
@@ -202,13 +204,14 @@ def vehicle(mode, index):
     if combine:
         # Child 0: the grain in the tank, emptied when the harvest of wheat level 6 is done.
         children.append(part("GrainHeap", "sphere", [0, 3.3, -1.2], [1.8, 0.6, 1.7], GRAIN))
-        children.append(part("Body", "harvester", [0, 0, 0], [1, 1, 1], v["color"]))
-        children.append(part("Auger", "cylinder", [1.6, 3.1, -1.5], [0.35, 2.4, 0.35], STEEL, rot=[0, 0, 70],
-                             comps=[anim("spin", (0, 1, 0), speed=300, enabled=False)]))
+        children.append(part("Body", v["model"], [0, 0, 0], [1, 1, 1], v["color"]))
+        # The unloading auger is drawn by the body's model; the object stays for its turn.
+        children.append(O("Auger", pos=[1.6, 3.1, -1.5], rot=[0, 0, 70],
+                          comps=[anim("spin", (0, 1, 0), speed=300, enabled=False)]))
     else:
-        children.append(part("Body", "tractor", [0, 0, 0], [s, s, s], v["color"]))
-    children.append(part("Beacon", "cylinder", [0.4 * s, (3.7 if combine else 2.55 * s), -0.7 * s],
-                         [0.18, 0.25, 0.18], ORANGE, comps=[anim("spin", speed=400, enabled=False)]))
+        children.append(part("Body", v["model"], [0, 0, 0], [1, 1, 1], v["color"]))
+    children.append(part("Beacon", "beacon", [0.4, v["roof"], -0.7], [1, 1, 1],
+                         comps=[anim("spin", speed=400, enabled=False)]))
     if farming:
         children.append(O("Ripper", pos=[0, 0.45, zh - 0.25], note="rear tines, at work on plough strips",
                           comps=[anim("bob", speed=0.5, amount=0.1, enabled=False)],

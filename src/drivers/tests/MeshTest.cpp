@@ -1,5 +1,5 @@
-// The meshes renderers can name: each is built, closed the right way round, and the
-// named models stand on the ground facing +z as the vehicle kit drives them.
+// The meshes renderers can name: each is built, closed the right way round; the
+// primitives fill the unit box and the crop tufts stand on the ground.
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
@@ -26,8 +26,8 @@ TEST(Meshes, EveryNameBuildsTrianglesFacingTheirNormals) {
     EXPECT_TRUE(buildMesh("no such mesh").vertices.empty());
 }
 
-TEST(Meshes, PrimitivesFitTheUnitBoxAndModelsStandOnTheGround) {
-    for (const char* p : {"box", "cylinder", "sphere", "cone"}) {
+TEST(Meshes, PrimitivesFitTheUnitBoxAndTuftsStandOnTheGround) {
+    for (const char* p : {"box", "cylinder", "sphere"}) {
         MeshData m = buildMesh(p);
         EXPECT_NEAR(m.boundsMax.y - m.boundsMin.y, 1.0f, 1e-4f) << p;
         EXPECT_NEAR(m.boundsMin.y, -0.5f, 1e-4f) << p;
@@ -36,15 +36,14 @@ TEST(Meshes, PrimitivesFitTheUnitBoxAndModelsStandOnTheGround) {
     MeshData plane = buildMesh("plane");
     EXPECT_NEAR(plane.boundsMax.x - plane.boundsMin.x, 1.0f, 1e-4f);
     EXPECT_NEAR(plane.boundsMax.y, 0.0f, 1e-6f);
-    for (const char* model :
-         {"tractor", "harvester", "car", "truck", "trolley", "tree", "barn", "house"}) {
-        MeshData m = buildMesh(model);
+    for (const char* tuft : {"wheat", "crop"}) {
+        MeshData m = buildMesh(tuft);
         EXPECT_TRUE(m.model);
-        EXPECT_NEAR(m.boundsMin.y, 0.0f, 0.02f) << model;
+        EXPECT_NEAR(m.boundsMin.y, 0.0f, 0.02f) << tuft;
     }
-    // The tractor's bonnet (and small wheels) are at the front: +z.
-    MeshData t = buildMesh("tractor");
-    EXPECT_GT(t.boundsMax.z, -t.boundsMin.z);
+    // Models are files now: the old names are no meshes.
+    for (const char* gone : {"tractor", "barn", "cone"})
+        EXPECT_TRUE(buildMesh(gone).vertices.empty());
 }
 
 TEST(Motion, DrawnOffsetsFollowTheAnimatorSettings) {

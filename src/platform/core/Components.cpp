@@ -33,6 +33,7 @@ bool Animator::getBool(const std::string& name) const {
 const ClassInfo& Renderer::classInfo() {
     static const ClassInfo info = ClassBuilder<Renderer>("Renderer")
                                       .field("mesh", &Renderer::mesh)
+                                      .field("model", &Renderer::model)
                                       .field("material", &Renderer::sharedMaterial)
                                       .field("color", &Renderer::colorRgb)
                                       .field("castShadow", &Renderer::castShadow)

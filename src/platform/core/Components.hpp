@@ -12,7 +12,7 @@ namespace fw {
 
 class Camera : public Component {
     FW_COMPONENT(Camera)
-public:
+  public:
     float farClip = 1000.0f;
     float nearClip = 0.3f;
     float fieldOfView = 60.0f;
@@ -24,12 +24,12 @@ public:
 // draws; headless it only keeps its state.
 class Animator : public Component {
     FW_COMPONENT(Animator)
-public:
+  public:
     std::string motion;  // "", "spin", "bob", "swing", "slide", "fly"
     glm::vec3 axis{0.0f, 1.0f, 0.0f};
-    float speed = 90.0f;   // degrees (or units) per second
-    float amount = 1.0f;   // amplitude of bob, swing and slide
-    float phase = 0.0f;    // seconds the motion has run
+    float speed = 90.0f;  // degrees (or units) per second
+    float amount = 1.0f;  // amplitude of bob, swing and slide
+    float phase = 0.0f;   // seconds the motion has run
     std::map<std::string, bool> bools;
     bool getBool(const std::string& name) const;
     void setBool(const std::string& name, bool value) { bools[name] = value; }
@@ -37,8 +37,11 @@ public:
 
 class Renderer : public Component {
     FW_COMPONENT(Renderer)
-public:
-    std::string mesh = "box";  // box, cylinder, sphere, plane, or a named model
+  public:
+    std::string mesh = "box";  // box, cylinder, cone, sphere, plane
+    // A model file's name (<asset dir>/models/NAME.glb); when set it is drawn in place of
+    // the mesh.
+    std::string model;
     Material* sharedMaterial = nullptr;
     glm::vec3 colorRgb{1.0f};  // used when there is no material
     bool castShadow = true;
@@ -48,14 +51,14 @@ public:
     const Material* drawnMaterial() const { return own_ ? &*own_ : sharedMaterial; }
     bool hasOwnMaterial() const { return own_.has_value(); }
 
-private:
+  private:
     std::optional<Material> own_;
 };
 
 class AudioSource : public Component {
     FW_COMPONENT(AudioSource)
-public:
-    std::string clip;       // the name of a clip made by the audio layer
+  public:
+    std::string clip;  // the name of a clip made by the audio layer
     float volume = 1.0f;
     bool loop = false;
     bool playOnAwake = false;
@@ -64,12 +67,12 @@ public:
     void stop();
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return paused_; }
-    double position = 0.0;  // seconds into the clip; advanced by the audio layer
+    double position = 0.0;        // seconds into the clip; advanced by the audio layer
     std::uint64_t playCount = 0;  // how often play() has started it
 
     void onAddedToScene() override;
 
-private:
+  private:
     bool playing_ = false;
     bool paused_ = false;
 };

@@ -18,6 +18,10 @@
 #include "platform/core/Scene.hpp"
 #include "platform/scene/SceneSource.hpp"
 
+namespace fw {
+class Renderer;
+}
+
 namespace fw::sceneload {
 
 // A grid bigger than this is a typo, not a level.
@@ -122,6 +126,7 @@ class Loader {
         std::string_view field;
     };
     std::vector<Written> written_;
+    std::set<std::string, std::less<>> modelsSeen_;  // model files checked by this load
     int deepest_ = 0;        // the deepest level reached by the template being built
     long long objects_ = 0;  // made so far by this load
 
@@ -139,6 +144,7 @@ class Loader {
     std::unique_ptr<SceneObject> buildObject(Ctx ctx, Index idx, Role role,
                                              std::string_view defaultName, Siblings* sib);
     void buildComponent(const Ctx& ctx, Index idx, SceneObject& obj);
+    void checkModel(const SourceFile& src, int line, int meshLine, const Renderer& r);
 
     // LoaderTemplates.cpp
     TemplateDef& ensureTemplate(std::string_view name, const SourceFile* file, int line,

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Components.hpp"
+#include "platform/scene/ModelFile.hpp"
 #include "platform/scene/SceneValues.hpp"
 
 namespace fw::sceneload {
@@ -170,10 +172,13 @@ void Loader::buildComponent(const Ctx& ctx, Index idx, SceneObject& obj) {
     if (!cls) fail(src, typeLine, "type", "unknown class " + inQuotes(typeName));
     std::unique_ptr<Component> comp = cls->make();
     std::vector<bool> given(cls->fields.size(), false);
+    int meshLine = 0, modelLine = 0;
     for (std::size_t i = 0; i < t.size(idx); ++i) {
         const Node& k = t[t.key(idx, i)];
         Index v = t.value(idx, i);
         if (k.text == "type") continue;
+        if (k.text == "mesh") meshLine = k.line;
+        if (k.text == "model") modelLine = k.line;
         if (k.text == "enabled") {
             comp->setEnabled(Values(src, "enabled").readBool(v));
             continue;
@@ -192,8 +197,33 @@ void Loader::buildComponent(const Ctx& ctx, Index idx, SceneObject& obj) {
                  cls->name + " needs at least " + std::to_string(f.minItems) +
                      " items here, and the field is missing");
     }
+    if (modelLine > 0)
+        if (auto* r = dynamic_cast<Renderer*>(comp.get())) checkModel(src, modelLine, meshLine, *r);
     if (!cls->checks.empty()) checks_.push_back({comp.get(), &src, typeLine});
     obj.addComponent(std::move(comp));
+}
+
+// A model is found under the asset folder, beside the scene folder; it is read (once per
+// process) here, so that a missing or damaged file stops the load like any other fault.
+void Loader::checkModel(const SourceFile& src, int line, int meshLine, const Renderer& r) {
+    if (meshLine > 0)
+        fail(src, line, "model",
+             "a renderer draws a mesh or a model, not both (mesh is given on line " +
+                 std::to_string(meshLine) + ")");
+    if (!isModelName(r.model))
+        fail(src, line, "model",
+             inQuotes(r.model) +
+                 " is not a model name (lower-case letters, digits and _; no folders or "
+                 "endings)");
+    // Each model once per load: a level has hundreds of fences and trees.
+    if (!modelsSeen_.insert(r.model).second) return;
+    const fs::path file = modelPath(folder_.parent_path(), r.model);
+    try {
+        loadModelFile(file);
+    } catch (const ModelError& e) {
+        fail(src, line, "model",
+             "model " + inQuotes(r.model) + " (" + file.string() + "): " + e.what());
+    }
 }
 
 }  // namespace fw::sceneload

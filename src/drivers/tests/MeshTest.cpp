@@ -4,6 +4,12 @@
 
 #include <glm/glm.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include "drivers/Meshes.hpp"
 #include "drivers/SceneRenderer.hpp"
 #include "platform/core/Components.hpp"
@@ -42,8 +48,25 @@ TEST(Meshes, PrimitivesFitTheUnitBoxAndTuftsStandOnTheGround) {
         EXPECT_NEAR(m.boundsMin.y, 0.0f, 0.02f) << tuft;
     }
     // Models are files now: the old names are no meshes.
-    for (const char* gone : {"tractor", "barn", "cone"})
+    for (const char* gone : {"tractor", "barn", "pine"})
         EXPECT_TRUE(buildMesh(gone).vertices.empty());
+}
+
+// A mesh name that no longer exists only shows as a box in the window, so the shipped scenes
+// are read for every `mesh:` they name (renderers and scatters alike).
+TEST(Meshes, EveryMeshTheShippedScenesNameExists) {
+    const std::regex named(R"(\bmesh: *([A-Za-z0-9_]+))");
+    std::set<std::string> used;
+    for (const auto& e : std::filesystem::directory_iterator(FW_ASSET_DIR "/scenes")) {
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        for (std::sregex_iterator m(s.begin(), s.end(), named), end; m != end; ++m)
+            used.insert((*m)[1].str());
+    }
+    ASSERT_FALSE(used.empty());
+    for (const std::string& name : used) EXPECT_FALSE(buildMesh(name).vertices.empty()) << name;
 }
 
 TEST(Motion, DrawnOffsetsFollowTheAnimatorSettings) {

@@ -4,9 +4,9 @@
 
 #include <glm/glm.hpp>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -55,15 +55,19 @@ TEST(Meshes, PrimitivesFitTheUnitBoxAndTuftsStandOnTheGround) {
 // A mesh name that no longer exists only shows as a box in the window, so the shipped scenes
 // are read for every `mesh:` they name (renderers and scatters alike).
 TEST(Meshes, EveryMeshTheShippedScenesNameExists) {
-    const std::regex named(R"(\bmesh: *([A-Za-z0-9_]+))");
     std::set<std::string> used;
     for (const auto& e : std::filesystem::directory_iterator(FW_ASSET_DIR "/scenes")) {
         std::ifstream in(e.path());
         std::stringstream text;
         text << in.rdbuf();
         const std::string s = text.str();
-        for (std::sregex_iterator m(s.begin(), s.end(), named), end; m != end; ++m)
-            used.insert((*m)[1].str());
+        for (std::size_t at = s.find("mesh:"); at != std::string::npos;
+             at = s.find("mesh:", at + 1)) {
+            std::size_t b = s.find_first_not_of(' ', at + 5), e = b;
+            while (e < s.size() && (std::isalnum(static_cast<unsigned char>(s[e])) || s[e] == '_'))
+                ++e;
+            if (e > b) used.insert(s.substr(b, e - b));
+        }
     }
     ASSERT_FALSE(used.empty());
     for (const std::string& name : used) EXPECT_FALSE(buildMesh(name).vertices.empty()) << name;

@@ -153,30 +153,38 @@ void main() {
 }
 )";
 
-// The sky: one triangle over the screen, drawn after the opaque meshes at the far plane so
-// that only the pixels nothing else covers pay for it. The view rays of its corners come
-// from the CPU; they interpolate exactly across the screen.
+// The sky: a grid over the screen, drawn after the opaque meshes at the far plane so that
+// only the pixels nothing else covers pay for it. Its colour is worked out per vertex of
+// the grid (rows of 15 pixels at 720) and only interpolated per pixel: the gradient is
+// smooth enough for that, and the fill rate is what a software rasteriser runs short of.
+// The view rays of the screen's corners come from the CPU; the ray of any point between
+// them is their bilinear blend, exactly.
+const int kSkyCols = 16, kSkyRows = 48;
 const char* kSkyVertex = R"(#version 330 core
-uniform vec3 uRay[3];
-out vec3 vRay;
+uniform vec3 uRay[4];  // at the screen's corners: lower left, lower right, upper left, upper right
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform ivec2 uGrid;
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vRay = uRay[gl_VertexID];
-    gl_Position = vec4(p, 1.0, 1.0);
+    // Two triangles a cell: corners (0,0) (1,0) (1,1), (0,0) (1,1) (0,1).
+    int cell = gl_VertexID / 6, k = gl_VertexID % 6;
+    ivec2 corner = ivec2(k == 1 || k == 2 || k == 4 ? 1 : 0, k == 2 || k == 4 || k == 5 ? 1 : 0);
+    vec2 t = vec2(ivec2(cell % uGrid.x, cell / uGrid.x) + corner) / vec2(uGrid);
+    vec3 ray = mix(mix(uRay[0], uRay[1], t.x), mix(uRay[2], uRay[3], t.x), t.y);
+    float up = clamp(ray.y * inversesqrt(dot(ray, ray)), 0.0, 1.0);
+    vec3 c = mix(uHorizon, uZenith, sqrt(up));
+    // Just above the horizon a pale band, as haze.
+    vColor = mix(c, mix(uHorizon, vec3(1.0), 0.25), (1.0 - smoothstep(0.0, 0.08, up)) * 0.6);
+    gl_Position = vec4(t * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec3 vRay;
-uniform vec3 uHorizon;
-uniform vec3 uZenith;
+in vec3 vColor;
 out vec4 oColor;
 void main() {
-    float up = clamp(vRay.y * inversesqrt(dot(vRay, vRay)), 0.0, 1.0);
-    vec3 c = mix(uHorizon, uZenith, sqrt(up));
-    // Just above the horizon a pale band, as haze.
-    c = mix(c, mix(uHorizon, vec3(1.0), 0.25), (1.0 - smoothstep(0.0, 0.08, up)) * 0.6);
-    oColor = vec4(c, 1.0);
+    oColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -742,9 +750,9 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     // The sky where nothing opaque was drawn.
     {
         const glm::mat4 inv = glm::inverse(viewProj);
-        const glm::vec2 corners[3] = {{-1, -1}, {3, -1}, {-1, 3}};
-        glm::vec3 rays[3];
-        for (int i = 0; i < 3; ++i) {
+        const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        glm::vec3 rays[4];
+        for (int i = 0; i < 4; ++i) {
             glm::vec4 n = inv * glm::vec4(corners[i], -1.0f, 1.0f);
             glm::vec4 f = inv * glm::vec4(corners[i], 1.0f, 1.0f);
             rays[i] = glm::vec3(f) / f.w - glm::vec3(n) / n.w;
@@ -753,14 +761,18 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glUseProgram(skyProgram_);
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uRay"), 3, glm::value_ptr(rays[0]));
+        glUniform3fv(glGetUniformLocation(skyProgram_, "uRay"), 4, glm::value_ptr(rays[0]));
         glUniform3fv(glGetUniformLocation(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
         glUniform3fv(glGetUniformLocation(skyProgram_, "uZenith"), 1, glm::value_ptr(zenith));
+        glUniform2i(glGetUniformLocation(skyProgram_, "uGrid"), kSkyCols, kSkyRows);
         glBindVertexArray(skyVao_);
         if (skyFrom < height) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(0, skyFrom, width, height - skyFrom);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
+            // Rows of the grid wholly below the horizon are left out.
+            const int firstRow = std::clamp(skyFrom * kSkyRows / std::max(height, 1), 0, kSkyRows);
+            glDrawArrays(GL_TRIANGLES, firstRow * kSkyCols * 6,
+                         (kSkyRows - firstRow) * kSkyCols * 6);
             glDisable(GL_SCISSOR_TEST);
             ++drawCalls_;
         }

@@ -22,7 +22,10 @@ namespace {
 // (split into the ambient part and the sun's part, which a shadow darkens); the fragments
 // only add the procedural texture, the ground's grain, the shadow and the fog (by view
 // depth), which keeps a software rasteriser fast. SHADOWS (quality 2) adds the sun's
-// shadow map; without it nothing of it is computed.
+// shadow map; without it nothing of it is computed. SURFACE draws what has a texture or a
+// grain, or is too big for its fog to be taken at its corners (the ground, fields, roads);
+// everything else (vehicles, props, buildings) takes its fog per vertex and its fragments
+// do next to nothing, as a software rasteriser runs every line of a shader for every pixel.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -45,12 +48,17 @@ out vec3 vShadow;
 #endif
 out vec3 vAmb;
 out vec3 vSun;
-out vec2 vUv;
-out vec2 vGround;
 out float vDepth;
 flat out float vAlpha;
+#if SURFACE
+out vec2 vUv;
+out vec2 vGround;
 flat out float vMode;
 flat out vec2 vGrain;
+#else
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start)
+#endif
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     mat3 m = mat3(iModel);
@@ -65,11 +73,19 @@ void main() {
     vAmb = base * amb * 0.62;
     vSun = base * uSunColor * diff * 0.72;
     vAlpha = tinted ? iColor.a : 1.0;
+    vDepth = -(uView * w).z;
+#if SURFACE
     vMode = tinted ? iTex.x : 0.0;
     vUv = aUv * iTex.yz + iOffset.xy;
     vGround = w.xz * iOffset.z;
     vGrain = vec2(iOffset.w, 0.0);
-    vDepth = -(uView * w).z;
+#else
+    // The fog blends towards its colour as the sum of the two parts, so each takes its share.
+    float f = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
+    f = f * f * (3.0 - 2.0 * f);
+    vAmb = mix(vAmb, uFogColor, f);
+    vSun *= 1.0 - f;
+#endif
 #if SHADOWS
     // Looked up a little out along the normal, so that a lit face does not shadow itself.
     vShadow = (uShadowMatrix * (w + vec4(n * uShadowLift, 0.0))).xyz;
@@ -81,15 +97,17 @@ void main() {
 const char* kFragment = R"(
 in vec3 vAmb;
 in vec3 vSun;
-in vec2 vUv;
-in vec2 vGround;
 in float vDepth;
 flat in float vAlpha;
+#if SURFACE
+in vec2 vUv;
+in vec2 vGround;
 flat in float vMode;
 flat in vec2 vGrain;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start)
 uniform sampler2D uNoise;
+#endif
 #if SHADOWS
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
@@ -98,15 +116,6 @@ uniform float uShadowReach;
 #endif
 out vec4 oColor;
 void main() {
-    float f = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
-    // Textures without branches: a software rasteriser would run every branch anyway.
-    float stripes = step(0.5, fract(vUv.x));
-    float checker = mod(floor(vUv.x) + floor(vUv.y), 2.0);
-    float k = vMode < 0.5 ? 1.0 : (vMode < 1.5 ? stripes : checker);
-    // The ground's grain: fine noise in red, patches of a few metres in green, mipmapped
-    // so that it calms down into the distance instead of shimmering.
-    vec2 nz = texture(uNoise, vGround).rg - 0.5;
-    float grain = 1.0 + vGrain.x * (nz.r + 0.7 * nz.g);
     float sun = 1.0;
 #if SHADOWS
     // One filtered tap: linear filtering of a compared depth texture blends the four
@@ -119,8 +128,21 @@ void main() {
         sun = 1.0 - uShadowDark * (1.0 - lit);
     }
 #endif
+#if SURFACE
+    float f = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
+    // Textures without branches: a software rasteriser would run every branch anyway.
+    float stripes = step(0.5, fract(vUv.x));
+    float checker = mod(floor(vUv.x) + floor(vUv.y), 2.0);
+    float k = vMode < 0.5 ? 1.0 : (vMode < 1.5 ? stripes : checker);
+    // The ground's grain: fine noise in red, patches of a few metres in green, mipmapped
+    // so that it calms down into the distance instead of shimmering.
+    vec2 nz = texture(uNoise, vGround).rg - 0.5;
+    float grain = 1.0 + vGrain.x * (nz.r + 0.7 * nz.g);
     vec3 c = (vAmb + vSun * sun) * mix(0.72, 1.0, k) * grain;
     oColor = vec4(mix(c, uFogColor, f * f * (3.0 - 2.0 * f)), vAlpha);
+#else
+    oColor = vec4(vAmb + vSun * sun, vAlpha);
+#endif
 }
 )";
 
@@ -188,8 +210,9 @@ void main() {
 }
 )";
 
-std::string withShadows(const char* body, bool shadows) {
-    return std::string("#version 330 core\n#define SHADOWS ") + (shadows ? "1" : "0") + "\n" + body;
+std::string withShadows(const char* body, bool shadows, bool surface = true) {
+    return std::string("#version 330 core\n#define SHADOWS ") + (shadows ? "1" : "0") +
+           "\n#define SURFACE " + (surface ? "1" : "0") + "\n" + body;
 }
 
 // The ground's grain by material: how many times the noise tile repeats per metre and how
@@ -310,12 +333,15 @@ struct Frustum {
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-    for (int sh = 0; sh < 2; ++sh) {
-        std::string vs = withShadows(kVertex, sh == 1), fs = withShadows(kFragment, sh == 1);
-        programs_[sh] = buildProgram("scene", vs.c_str(), fs.c_str());
-    }
-    program_ = programs_[0];
-    std::string blobVs = withShadows(kVertex, false), blobFs = withShadows(kShadowFragment, false);
+    for (int sh = 0; sh < 2; ++sh)
+        for (int su = 0; su < 2; ++su) {
+            std::string vs = withShadows(kVertex, sh == 1, su == 1),
+                        fs = withShadows(kFragment, sh == 1, su == 1);
+            programs_[sh][su] = buildProgram("scene", vs.c_str(), fs.c_str());
+        }
+    program_ = programs_[0][1];
+    std::string blobVs = withShadows(kVertex, false, true),
+                blobFs = withShadows(kShadowFragment, false, true);
     shadowProgram_ = buildProgram("shadow", blobVs.c_str(), blobFs.c_str());
     depthProgram_ = buildProgram("sun depth", kDepthVertex, kDepthFragment);
     skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
@@ -370,8 +396,8 @@ SceneRenderer::~SceneRenderer() {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     glDeleteTextures(1, &noiseTex_);
-    glDeleteProgram(programs_[0]);
-    glDeleteProgram(programs_[1]);
+    for (auto& pair : programs_)
+        for (GLuint p : pair) glDeleteProgram(p);
     glDeleteProgram(depthProgram_);
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(skyProgram_);
@@ -620,10 +646,11 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         Grain grain = mat ? grainOf(mat->name) : Grain{};
         in.offset = {off.x, off.y, grain.perMetre, grain.amount};
         float d = glm::distance(c, v.eye);
+        const bool surface = mode != 0 || grain.amount > 0.0f || r > kPlainRadius;
         if (in.color.a < 0.999f)
-            transparent_.push_back({d, {it.mesh, in}});
+            transparent_.push_back({d, it.mesh, in, surface});
         else
-            opaque_.push_back({d, it.mesh, in});
+            opaque_.push_back({d, it.mesh, in, surface});
         if (blobShadows && it.mesh->blob && it.r->castShadow) {
             glm::vec3 base = glm::vec3(it.world * glm::vec4(0, it.mesh->bottom, 0, 1));
             glm::vec3 ax = glm::vec3(it.world[0]), az = glm::vec3(it.world[2]);
@@ -690,8 +717,9 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                            glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     const glm::mat4 shadowMatrix = bias * lightViewProj;
-    program_ = programs_[sunShadows ? 1 : 0];
-    for (GLuint p : {shadowProgram_, program_}) {
+    const GLuint* programs = programs_[sunShadows ? 1 : 0];
+    program_ = programs[1];
+    for (GLuint p : {shadowProgram_, programs[0], programs[1]}) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE,
                            glm::value_ptr(viewProj));
@@ -732,20 +760,29 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     // come after the props standing on them.
     std::sort(opaque_.begin(), opaque_.end(),
               [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
-    for (auto& [m, list] : order_) list.clear();
+    for (Batch& b : order_) b.list.clear();
     std::size_t batches = 0;
     batchOf_.clear();
     for (const Opaque& o : opaque_) {
-        auto [it, fresh] = batchOf_.try_emplace(o.mesh, batches);
+        const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(o.mesh) | (o.surface ? 1 : 0);
+        auto [it, fresh] = batchOf_.try_emplace(key, batches);
         if (fresh) {
             if (batches == order_.size()) order_.emplace_back();
-            order_[batches].first = o.mesh;
-            order_[batches].second.clear();
+            order_[batches].mesh = o.mesh;
+            order_[batches].surface = o.surface;
+            order_[batches].list.clear();
             ++batches;
         }
-        order_[it->second].second.push_back(o.instance);
+        order_[it->second].list.push_back(o.instance);
     }
-    for (std::size_t i = 0; i < batches; ++i) drawBatch(*order_[i].first, order_[i].second);
+    GLuint used = program_;
+    auto use = [&](bool surface) {
+        if (programs[surface ? 1 : 0] != used) glUseProgram(used = programs[surface ? 1 : 0]);
+    };
+    for (std::size_t i = 0; i < batches; ++i) {
+        use(order_[i].surface);
+        drawBatch(*order_[i].mesh, order_[i].list);
+    }
 
     // The sky where nothing opaque was drawn.
     {
@@ -777,7 +814,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
             ++drawCalls_;
         }
         glDepthFunc(GL_LESS);
-        glUseProgram(program_);
+        glUseProgram(used = program_);
     }
 
     glEnable(GL_BLEND);
@@ -788,15 +825,16 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         glPolygonOffset(-1.0f, -4.0f);
         glUseProgram(shadowProgram_);
         if (GpuMesh* plane = mesh("plane")) drawBatch(*plane, blobs_);
-        glUseProgram(program_);
+        glUseProgram(used = program_);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     std::sort(transparent_.begin(), transparent_.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
+              [](const Opaque& a, const Opaque& b) { return a.distance > b.distance; });
     std::vector<Instance> one(1);
-    for (auto& [d, mi] : transparent_) {
-        one[0] = mi.second;
-        drawBatch(*mi.first, one);
+    for (const Opaque& t : transparent_) {
+        one[0] = t.instance;
+        use(t.surface);
+        drawBatch(*t.mesh, one);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

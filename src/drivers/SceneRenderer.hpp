@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -84,7 +85,8 @@ class SceneRenderer {
 
     void ensureShadowMap();
     static constexpr int kShadowSize = 1024;
-    GLuint programs_[2] = {0, 0};  // without, with the sun's shadow map
+    // [without, with the sun's shadow map][plain, surface: textured, grained or big]
+    GLuint programs_[2][2] = {{0, 0}, {0, 0}};
     GLuint depthProgram_ = 0, noiseTex_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
     int detail_ = -1;
     GLuint program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0, instanceVbo_ = 0;
@@ -104,6 +106,7 @@ class SceneRenderer {
         float distance;
         const GpuMesh* mesh;
         Instance instance;
+        bool surface;
     };
     std::vector<Opaque> opaque_;
     struct Caster {
@@ -114,9 +117,16 @@ class SceneRenderer {
     std::vector<Instance> casterRun_;
     // How far from the camera the sun's shadow map reaches, in metres.
     static constexpr float kShadowReach = 60.0f;
-    std::vector<std::pair<const GpuMesh*, std::vector<Instance>>> order_;
-    std::unordered_map<const GpuMesh*, std::size_t> batchOf_;
-    std::vector<std::pair<float, std::pair<const GpuMesh*, Instance>>> transparent_;
+    // Up to this bounding radius (metres) a plain mesh takes its fog at its vertices.
+    static constexpr float kPlainRadius = 24.0f;
+    struct Batch {
+        const GpuMesh* mesh = nullptr;
+        bool surface = false;
+        std::vector<Instance> list;
+    };
+    std::vector<Batch> order_;
+    std::unordered_map<std::uintptr_t, std::size_t> batchOf_;  // mesh address | surface
+    std::vector<Opaque> transparent_;
     std::vector<Instance> blobs_;
     ViewInfo view_;
     int drawCalls_ = 0, instances_ = 0;

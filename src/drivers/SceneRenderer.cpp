@@ -22,10 +22,11 @@ namespace {
 // (split into the ambient part and the sun's part, which a shadow darkens); the fragments
 // only add the procedural texture, the ground's grain, the shadow and the fog (by view
 // depth), which keeps a software rasteriser fast. SHADOWS (quality 2) adds the sun's
-// shadow map; without it nothing of it is computed. SURFACE draws what has a texture or a
-// grain, or is too big for its fog to be taken at its corners (the ground, fields, roads);
-// everything else (vehicles, props, buildings) takes its fog per vertex and its fragments
-// do next to nothing, as a software rasteriser runs every line of a shader for every pixel.
+// shadow map; without it nothing of it is computed. SURFACE 1 draws what has a grain or is
+// too big for its fog to be taken at its corners (the ground, fields, roads), SURFACE 2
+// what has a procedural texture as well; everything else (vehicles, props, buildings)
+// takes its fog per vertex and its fragments do next to nothing, as a software rasteriser
+// runs every line of a shader for every pixel.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -54,7 +55,7 @@ flat out float vAlpha;
 out vec2 vUv;
 out vec2 vGround;
 flat out float vMode;
-flat out vec2 vGrain;
+flat out float vGrain;
 #else
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start)
@@ -78,7 +79,7 @@ void main() {
     vMode = tinted ? iTex.x : 0.0;
     vUv = aUv * iTex.yz + iOffset.xy;
     vGround = w.xz * iOffset.z;
-    vGrain = vec2(iOffset.w, 0.0);
+    vGrain = iOffset.w;
 #else
     // The fog blends towards its colour as the sum of the two parts, so each takes its share.
     float f = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
@@ -103,7 +104,7 @@ flat in float vAlpha;
 in vec2 vUv;
 in vec2 vGround;
 flat in float vMode;
-flat in vec2 vGrain;
+flat in float vGrain;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start)
 uniform sampler2D uNoise;
@@ -130,14 +131,17 @@ void main() {
 #endif
 #if SURFACE
     float f = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
+    float k = 1.0;
+#if SURFACE == 2
     // Textures without branches: a software rasteriser would run every branch anyway.
     float stripes = step(0.5, fract(vUv.x));
     float checker = mod(floor(vUv.x) + floor(vUv.y), 2.0);
-    float k = vMode < 0.5 ? 1.0 : (vMode < 1.5 ? stripes : checker);
+    k = vMode < 1.5 ? stripes : checker;
+#endif
     // The ground's grain: fine noise in red, patches of a few metres in green, mipmapped
     // so that it calms down into the distance instead of shimmering.
     vec2 nz = texture(uNoise, vGround).rg - 0.5;
-    float grain = 1.0 + vGrain.x * (nz.r + 0.7 * nz.g);
+    float grain = 1.0 + vGrain * (nz.r + 0.7 * nz.g);
     vec3 c = (vAmb + vSun * sun) * mix(0.72, 1.0, k) * grain;
     oColor = vec4(mix(c, uFogColor, f * f * (3.0 - 2.0 * f)), vAlpha);
 #else
@@ -210,9 +214,9 @@ void main() {
 }
 )";
 
-std::string withShadows(const char* body, bool shadows, bool surface = true) {
+std::string withShadows(const char* body, bool shadows, int surface) {
     return std::string("#version 330 core\n#define SHADOWS ") + (shadows ? "1" : "0") +
-           "\n#define SURFACE " + (surface ? "1" : "0") + "\n" + body;
+           "\n#define SURFACE " + std::to_string(surface) + "\n" + body;
 }
 
 // The ground's grain by material: how many times the noise tile repeats per metre and how
@@ -334,14 +338,14 @@ struct Frustum {
 
 SceneRenderer::SceneRenderer() {
     for (int sh = 0; sh < 2; ++sh)
-        for (int su = 0; su < 2; ++su) {
-            std::string vs = withShadows(kVertex, sh == 1, su == 1),
-                        fs = withShadows(kFragment, sh == 1, su == 1);
+        for (int su = 0; su < 3; ++su) {
+            std::string vs = withShadows(kVertex, sh == 1, su),
+                        fs = withShadows(kFragment, sh == 1, su);
             programs_[sh][su] = buildProgram("scene", vs.c_str(), fs.c_str());
         }
     program_ = programs_[0][1];
-    std::string blobVs = withShadows(kVertex, false, true),
-                blobFs = withShadows(kShadowFragment, false, true);
+    std::string blobVs = withShadows(kVertex, false, 1),
+                blobFs = withShadows(kShadowFragment, false, 1);
     shadowProgram_ = buildProgram("shadow", blobVs.c_str(), blobFs.c_str());
     depthProgram_ = buildProgram("sun depth", kDepthVertex, kDepthFragment);
     skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
@@ -646,7 +650,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         Grain grain = mat ? grainOf(mat->name) : Grain{};
         in.offset = {off.x, off.y, grain.perMetre, grain.amount};
         float d = glm::distance(c, v.eye);
-        const bool surface = mode != 0 || grain.amount > 0.0f || r > kPlainRadius;
+        const int surface = mode != 0 ? 2 : grain.amount > 0.0f || r > kPlainRadius ? 1 : 0;
         if (in.color.a < 0.999f)
             transparent_.push_back({d, it.mesh, in, surface});
         else
@@ -719,7 +723,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     const glm::mat4 shadowMatrix = bias * lightViewProj;
     const GLuint* programs = programs_[sunShadows ? 1 : 0];
     program_ = programs[1];
-    for (GLuint p : {shadowProgram_, programs[0], programs[1]}) {
+    for (GLuint p : {shadowProgram_, programs[0], programs[1], programs[2]}) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE,
                            glm::value_ptr(viewProj));
@@ -764,7 +768,8 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     std::size_t batches = 0;
     batchOf_.clear();
     for (const Opaque& o : opaque_) {
-        const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(o.mesh) | (o.surface ? 1 : 0);
+        const std::uintptr_t key =
+            reinterpret_cast<std::uintptr_t>(o.mesh) | static_cast<std::uintptr_t>(o.surface);
         auto [it, fresh] = batchOf_.try_emplace(key, batches);
         if (fresh) {
             if (batches == order_.size()) order_.emplace_back();
@@ -776,8 +781,8 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         order_[it->second].list.push_back(o.instance);
     }
     GLuint used = program_;
-    auto use = [&](bool surface) {
-        if (programs[surface ? 1 : 0] != used) glUseProgram(used = programs[surface ? 1 : 0]);
+    auto use = [&](int surface) {
+        if (programs[surface] != used) glUseProgram(used = programs[surface]);
     };
     for (std::size_t i = 0; i < batches; ++i) {
         use(order_[i].surface);

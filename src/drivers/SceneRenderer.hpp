@@ -85,8 +85,8 @@ class SceneRenderer {
 
     void ensureShadowMap();
     static constexpr int kShadowSize = 1024;
-    // [without, with the sun's shadow map][plain, surface: textured, grained or big]
-    GLuint programs_[2][2] = {{0, 0}, {0, 0}};
+    // [without, with the sun's shadow map][plain; grained or big; with a texture as well]
+    GLuint programs_[2][3] = {{0, 0, 0}, {0, 0, 0}};
     GLuint depthProgram_ = 0, noiseTex_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
     int detail_ = -1;
     GLuint program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0, instanceVbo_ = 0;
@@ -106,7 +106,7 @@ class SceneRenderer {
         float distance;
         const GpuMesh* mesh;
         Instance instance;
-        bool surface;
+        int surface;  // which of the programs draws it
     };
     std::vector<Opaque> opaque_;
     struct Caster {
@@ -121,11 +121,11 @@ class SceneRenderer {
     static constexpr float kPlainRadius = 24.0f;
     struct Batch {
         const GpuMesh* mesh = nullptr;
-        bool surface = false;
+        int surface = 0;
         std::vector<Instance> list;
     };
     std::vector<Batch> order_;
-    std::unordered_map<std::uintptr_t, std::size_t> batchOf_;  // mesh address | surface
+    std::unordered_map<std::uintptr_t, std::size_t> batchOf_;  // mesh address + surface
     std::vector<Opaque> transparent_;
     std::vector<Instance> blobs_;
     ViewInfo view_;

@@ -514,18 +514,25 @@ void SceneRenderer::walk(const SceneObject& o, const glm::mat4& parent, double g
 void SceneRenderer::drawBatch(const GpuMesh& m, const std::vector<Instance>& inst) {
     if (inst.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    std::size_t bytes = inst.size() * sizeof(Instance);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    const std::size_t bytes = inst.size() * sizeof(Instance);
+    // One buffer holds the frame's instances, each batch written on after the last: a
+    // fresh buffer for every batch would have the driver allocate one each time (and the
+    // system map and clear its pages). Only a frame that outgrows it gets a bigger one.
+    if (instanceOffset_ + bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(instanceOffset_ + bytes, instanceCapacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
                      GL_STREAM_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
-                     GL_STREAM_DRAW);
+        instanceOffset_ = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), inst.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(instanceOffset_),
+                    static_cast<GLsizeiptr>(bytes), inst.data());
     glBindVertexArray(m.vao);
+    for (int i = 0; i < 7; ++i)
+        glVertexAttribPointer(
+            4 + static_cast<GLuint>(i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<void*>(instanceOffset_ + static_cast<std::size_t>(i) * 16));
     glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(inst.size()));
+    instanceOffset_ += bytes;
     ++drawCalls_;
     instances_ += static_cast<int>(inst.size());
 }
@@ -537,6 +544,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     items_.clear();
     cameras_.clear();
     drawCalls_ = instances_ = 0;
+    instanceOffset_ = 0;
     ++generation_;
     if (scene)
         for (auto& r : scene->roots()) walk(*r, glm::mat4(1.0f), gameDt);

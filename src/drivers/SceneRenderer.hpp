@@ -90,7 +90,7 @@ class SceneRenderer {
     GLuint depthProgram_ = 0, noiseTex_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
     int detail_ = -1;
     GLuint program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0, instanceVbo_ = 0;
-    std::size_t instanceCapacity_ = 0;
+    std::size_t instanceCapacity_ = 0, instanceOffset_ = 0;  // bytes
     std::vector<std::unique_ptr<GpuMesh>> owned_;
     std::unordered_map<std::string, GpuMesh*> lookup_;
     std::set<std::string> unknown_;

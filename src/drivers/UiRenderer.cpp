@@ -309,8 +309,14 @@ void UiRenderer::flush() {
     glBindTexture(GL_TEXTURE_2D, font_.texture());
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(),
-                 GL_STREAM_DRAW);
+    // Written into the buffer of the frames before; a new one only when it grows, as a new
+    // buffer a frame would have the driver allocate (and the system map) it every time.
+    const std::size_t bytes = verts_.size() * sizeof(V);
+    if (bytes > capacity_) {
+        capacity_ = std::max(bytes, capacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts_.data());
     const std::size_t n = verts_.size();
     std::size_t start = 0;
     while (start < n) {

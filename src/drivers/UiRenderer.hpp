@@ -115,6 +115,7 @@ class UiRenderer {
     static constexpr int kModes = 9;
     GLuint programs_[kModes] = {};
     GLuint vao_ = 0, vbo_ = 0;
+    std::size_t capacity_ = 0;  // bytes of the vertex buffer
     int width_ = 0, height_ = 0;
     Font font_;
     std::set<std::string> unknownIcons_;

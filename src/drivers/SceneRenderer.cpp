@@ -90,6 +90,9 @@ void main() {
 #if SHADOWS
     // Looked up a little out along the normal, so that a lit face does not shadow itself.
     vShadow = (uShadowMatrix * (w + vec4(n * uShadowLift, 0.0))).xyz;
+#else
+    // Without a shadow to darken the sun's part the two parts travel as one.
+    vAmb += vSun;
 #endif
     gl_Position = uViewProj * w;
 }
@@ -125,8 +128,8 @@ void main() {
     // Only where the map reaches and the sun lights the face; the rasteriser skips the
     // lookup for a block of pixels that all lie outside.
     if (vDepth < uShadowReach && vSun.r + vSun.g + vSun.b > 0.0) {
-        float lit = texture(uShadowMap, vShadow);
-        sun = 1.0 - uShadowDark * (1.0 - lit);
+        float mapped = texture(uShadowMap, vShadow);
+        sun = 1.0 - uShadowDark * (1.0 - mapped);
     }
 #endif
 #if SURFACE
@@ -142,10 +145,17 @@ void main() {
     // so that it calms down into the distance instead of shimmering.
     vec2 nz = texture(uNoise, vGround).rg - 0.5;
     float grain = 1.0 + vGrain * (nz.r + 0.7 * nz.g);
-    vec3 c = (vAmb + vSun * sun) * mix(0.72, 1.0, k) * grain;
+#endif
+#if SHADOWS
+    vec3 lit = vAmb + vSun * sun;
+#else
+    vec3 lit = vAmb;
+#endif
+#if SURFACE
+    vec3 c = lit * mix(0.72, 1.0, k) * grain;
     oColor = vec4(mix(c, uFogColor, f * f * (3.0 - 2.0 * f)), vAlpha);
 #else
-    oColor = vec4(vAmb + vSun * sun, vAlpha);
+    oColor = vec4(lit, vAlpha);
 #endif
 }
 )";

@@ -141,10 +141,10 @@ void main() {
     float checker = mod(floor(vUv.x) + floor(vUv.y), 2.0);
     k = vMode < 1.5 ? stripes : checker;
 #endif
-    // The ground's grain: fine noise in red, patches of a few metres in green, mipmapped
+    // The ground's grain: fine noise and patches of a few metres in one channel, mipmapped
     // so that it calms down into the distance instead of shimmering.
-    vec2 nz = texture(uNoise, vGround).rg - 0.5;
-    float grain = 1.0 + vGrain * (nz.r + 0.7 * nz.g);
+    float nz = texture(uNoise, vGround).r * 1.7 - 0.85;
+    float grain = 1.0 + vGrain * nz;
 #endif
 #if SHADOWS
     vec3 lit = vAmb + vSun * sun;
@@ -247,9 +247,11 @@ Grain grainOf(const std::string& material) {
     return it == kGrains.end() ? Grain{} : it->second;
 }
 
-// A tileable noise of 256 x 256 made at start-up: red holds fine grain (a few texels),
-// green patches (a few dozen texels), each the sum of smoothed value noise on a lattice
-// that wraps, so the tile repeats without a seam.
+// A tileable noise of 256 x 256 made at start-up: fine grain (a few texels) and, at 0.7 of
+// its strength, patches (a few dozen texels), each the sum of smoothed value noise on a
+// lattice that wraps, so the tile repeats without a seam. The two are summed into one
+// channel: a single-channel texture is the cheapest for a software rasteriser to filter,
+// and filtering the sum is the sum of the filtered parts.
 std::vector<unsigned char> makeNoise(int size) {
     auto hash = [](int x, int y, int seed) {
         unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u +
@@ -269,7 +271,7 @@ std::vector<unsigned char> makeNoise(int size) {
         float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
         return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
     };
-    std::vector<unsigned char> out(static_cast<std::size_t>(size * size) * 4);
+    std::vector<unsigned char> out(static_cast<std::size_t>(size * size));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float u = static_cast<float>(x) / static_cast<float>(size);
@@ -277,13 +279,11 @@ std::vector<unsigned char> makeNoise(int size) {
             float fine = 0.55f * value(u, v, size / 2, 1) + 0.3f * value(u, v, size / 4, 2) +
                          0.15f * value(u, v, size / 8, 3);
             float coarse = 0.6f * value(u, v, 8, 4) + 0.4f * value(u, v, 16, 5);
-            std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
-                             static_cast<std::size_t>(x)) *
-                            4;
-            out[i] = static_cast<unsigned char>(std::clamp(fine, 0.0f, 1.0f) * 255.0f);
-            out[i + 1] = static_cast<unsigned char>(std::clamp(coarse, 0.0f, 1.0f) * 255.0f);
-            out[i + 2] = 128;
-            out[i + 3] = 255;
+            const float sum = (std::clamp(fine, 0.0f, 1.0f) - 0.5f) +
+                              0.7f * (std::clamp(coarse, 0.0f, 1.0f) - 0.5f);  // -0.85..0.85
+            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                static_cast<std::size_t>(x)] =
+                static_cast<unsigned char>(std::lround((sum / 1.7f + 0.5f) * 255.0f));
         }
     return out;
 }
@@ -367,7 +367,7 @@ SceneRenderer::SceneRenderer() {
     glGenTextures(1, &noiseTex_);
     glBindTexture(GL_TEXTURE_2D, noiseTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     // Nearest between mip levels: half the texture reads of full trilinear filtering, and
     // the grain is too soft for the step between levels to show.

@@ -45,12 +45,7 @@ bool clipToDisc(glm::vec2& a, glm::vec2& b, glm::vec2 c, float r) {
 
 void outlinedText(UiRenderer& r, const std::string& text, const UiRect& rect, float px,
                   glm::vec4 colour, const std::string& align) {
-    const float d = std::max(1.0f, px * 0.06f);
-    const glm::vec4 edge{0.0f, 0.0f, 0.0f, 0.55f * colour.a};
-    for (glm::vec2 o :
-         {glm::vec2(-d, 0), glm::vec2(d, 0), glm::vec2(0, -d), glm::vec2(0, d), glm::vec2(d, d)})
-        r.text(text, {rect.x + o.x, rect.y + o.y, rect.w, rect.h}, px, edge, align);
-    r.text(text, rect, px, colour, align);
+    r.text(text, rect, px, colour, align, std::max(1.0f, px * 0.06f));
 }
 
 CourseHudLayout courseHudLayout(int width, int height) {

@@ -25,7 +25,11 @@ namespace {
 // (split into the ambient part and the sun's part, which a shadow darkens); the fragments
 // only add the procedural texture, the ground's grain, the shadow and the fog (by view
 // depth), which keeps a software rasteriser fast. SHADOWS (quality 2) adds the sun's
-// shadow map; without it nothing of it is computed.
+// shadow map; without it nothing of it is computed. SURFACE 1 draws what has a grain or is
+// too big for its fog to be taken at its corners (the ground, fields, roads), SURFACE 2
+// what has a procedural texture as well; everything else (vehicles, props, buildings)
+// takes its fog per vertex and its fragments do next to nothing, as a software rasteriser
+// runs every line of a shader for every pixel.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -48,12 +52,17 @@ out vec3 vShadow;
 #endif
 out vec3 vAmb;
 out vec3 vSun;
-out vec2 vUv;
-out vec2 vGround;
 out float vDepth;
 flat out float vAlpha;
+#if SURFACE
+out vec2 vUv;
+out vec2 vGround;
 flat out float vMode;
-flat out vec2 vGrain;
+flat out float vGrain;
+#else
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start)
+#endif
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     mat3 m = mat3(iModel);
@@ -69,14 +78,25 @@ void main() {
     vSun = base * uSunColor * diff * 0.72;
     // A ghost's instance (tex.w 2 or -1) is see-through in every part.
     vAlpha = tinted || iTex.w > 1.5 || iTex.w < -0.5 ? iColor.a : 1.0;
+    vDepth = -(uView * w).z;
+#if SURFACE
     vMode = tinted ? iTex.x : 0.0;
     vUv = aUv * iTex.yz + iOffset.xy;
     vGround = w.xz * iOffset.z;
-    vGrain = vec2(iOffset.w, 0.0);
-    vDepth = -(uView * w).z;
+    vGrain = iOffset.w;
+#else
+    // The fog blends towards its colour as the sum of the two parts, so each takes its share.
+    float f = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
+    f = f * f * (3.0 - 2.0 * f);
+    vAmb = mix(vAmb, uFogColor, f);
+    vSun *= 1.0 - f;
+#endif
 #if SHADOWS
     // Looked up a little out along the normal, so that a lit face does not shadow itself.
     vShadow = (uShadowMatrix * (w + vec4(n * uShadowLift, 0.0))).xyz;
+#else
+    // Without a shadow to darken the sun's part the two parts travel as one.
+    vAmb += vSun;
 #endif
     gl_Position = uViewProj * w;
 }
@@ -85,15 +105,17 @@ void main() {
 const char* kFragment = R"(
 in vec3 vAmb;
 in vec3 vSun;
-in vec2 vUv;
-in vec2 vGround;
 in float vDepth;
 flat in float vAlpha;
+#if SURFACE
+in vec2 vUv;
+in vec2 vGround;
 flat in float vMode;
-flat in vec2 vGrain;
+flat in float vGrain;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start)
 uniform sampler2D uNoise;
+#endif
 #if SHADOWS
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
@@ -102,15 +124,6 @@ uniform float uShadowReach;
 #endif
 out vec4 oColor;
 void main() {
-    float f = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
-    // Textures without branches: a software rasteriser would run every branch anyway.
-    float stripes = step(0.5, fract(vUv.x));
-    float checker = mod(floor(vUv.x) + floor(vUv.y), 2.0);
-    float k = vMode < 0.5 ? 1.0 : (vMode < 1.5 ? stripes : checker);
-    // The ground's grain: fine noise in red, patches of a few metres in green, mipmapped
-    // so that it calms down into the distance instead of shimmering.
-    vec2 nz = texture(uNoise, vGround).rg - 0.5;
-    float grain = 1.0 + vGrain.x * (nz.r + 0.7 * nz.g);
     float sun = 1.0;
 #if SHADOWS
     // One filtered tap: linear filtering of a compared depth texture blends the four
@@ -119,12 +132,35 @@ void main() {
     // Only where the map reaches and the sun lights the face; the rasteriser skips the
     // lookup for a block of pixels that all lie outside.
     if (vDepth < uShadowReach && vSun.r + vSun.g + vSun.b > 0.0) {
-        float lit = texture(uShadowMap, vShadow);
-        sun = 1.0 - uShadowDark * (1.0 - lit);
+        float mapped = texture(uShadowMap, vShadow);
+        sun = 1.0 - uShadowDark * (1.0 - mapped);
     }
 #endif
-    vec3 c = (vAmb + vSun * sun) * mix(0.72, 1.0, k) * grain;
+#if SURFACE
+    float f = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
+    float k = 1.0;
+#if SURFACE == 2
+    // Textures without branches: a software rasteriser would run every branch anyway.
+    float stripes = step(0.5, fract(vUv.x));
+    float checker = mod(floor(vUv.x) + floor(vUv.y), 2.0);
+    k = vMode < 1.5 ? stripes : checker;
+#endif
+    // The ground's grain: fine noise and patches of a few metres in one channel, mipmapped
+    // so that it calms down into the distance instead of shimmering.
+    float nz = texture(uNoise, vGround).r * 1.7 - 0.85;
+    float grain = 1.0 + vGrain * nz;
+#endif
+#if SHADOWS
+    vec3 lit = vAmb + vSun * sun;
+#else
+    vec3 lit = vAmb;
+#endif
+#if SURFACE
+    vec3 c = lit * mix(0.72, 1.0, k) * grain;
     oColor = vec4(mix(c, uFogColor, f * f * (3.0 - 2.0 * f)), vAlpha);
+#else
+    oColor = vec4(lit, vAlpha);
+#endif
 }
 )";
 
@@ -157,35 +193,44 @@ void main() {
 }
 )";
 
-// The sky: one triangle over the screen, drawn after the opaque meshes at the far plane so
-// that only the pixels nothing else covers pay for it. The view rays of its corners come
-// from the CPU; they interpolate exactly across the screen.
+// The sky: a grid over the screen, drawn after the opaque meshes at the far plane so that
+// only the pixels nothing else covers pay for it. Its colour is worked out per vertex of
+// the grid (rows of 15 pixels at 720) and only interpolated per pixel: the gradient is
+// smooth enough for that, and the fill rate is what a software rasteriser runs short of.
+// The view rays of the screen's corners come from the CPU; the ray of any point between
+// them is their bilinear blend, exactly.
+const int kSkyCols = 16, kSkyRows = 48;
 const char* kSkyVertex = R"(#version 330 core
-uniform vec3 uRay[3];
-out vec3 vRay;
+uniform vec3 uRay[4];  // at the screen's corners: lower left, lower right, upper left, upper right
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform ivec2 uGrid;
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vRay = uRay[gl_VertexID];
-    gl_Position = vec4(p, 1.0, 1.0);
+    // Two triangles a cell: corners (0,0) (1,0) (1,1), (0,0) (1,1) (0,1).
+    int cell = gl_VertexID / 6, k = gl_VertexID % 6;
+    ivec2 corner = ivec2(k == 1 || k == 2 || k == 4 ? 1 : 0, k == 2 || k == 4 || k == 5 ? 1 : 0);
+    vec2 t = vec2(ivec2(cell % uGrid.x, cell / uGrid.x) + corner) / vec2(uGrid);
+    vec3 ray = mix(mix(uRay[0], uRay[1], t.x), mix(uRay[2], uRay[3], t.x), t.y);
+    float up = clamp(ray.y * inversesqrt(dot(ray, ray)), 0.0, 1.0);
+    vec3 c = mix(uHorizon, uZenith, sqrt(up));
+    // Just above the horizon a pale band, as haze.
+    vColor = mix(c, mix(uHorizon, vec3(1.0), 0.25), (1.0 - smoothstep(0.0, 0.08, up)) * 0.6);
+    gl_Position = vec4(t * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec3 vRay;
-uniform vec3 uHorizon;
-uniform vec3 uZenith;
+in vec3 vColor;
 out vec4 oColor;
 void main() {
-    float up = clamp(vRay.y * inversesqrt(dot(vRay, vRay)), 0.0, 1.0);
-    vec3 c = mix(uHorizon, uZenith, sqrt(up));
-    // Just above the horizon a pale band, as haze.
-    c = mix(c, mix(uHorizon, vec3(1.0), 0.25), (1.0 - smoothstep(0.0, 0.08, up)) * 0.6);
-    oColor = vec4(c, 1.0);
+    oColor = vec4(vColor, 1.0);
 }
 )";
 
-std::string withShadows(const char* body, bool shadows) {
-    return std::string("#version 330 core\n#define SHADOWS ") + (shadows ? "1" : "0") + "\n" + body;
+std::string withShadows(const char* body, bool shadows, int surface) {
+    return std::string("#version 330 core\n#define SHADOWS ") + (shadows ? "1" : "0") +
+           "\n#define SURFACE " + std::to_string(surface) + "\n" + body;
 }
 
 // The ground's grain by material: how many times the noise tile repeats per metre and how
@@ -206,9 +251,11 @@ Grain grainOf(const std::string& material) {
     return it == kGrains.end() ? Grain{} : it->second;
 }
 
-// A tileable noise of 256 x 256 made at start-up: red holds fine grain (a few texels),
-// green patches (a few dozen texels), each the sum of smoothed value noise on a lattice
-// that wraps, so the tile repeats without a seam.
+// A tileable noise of 256 x 256 made at start-up: fine grain (a few texels) and, at 0.7 of
+// its strength, patches (a few dozen texels), each the sum of smoothed value noise on a
+// lattice that wraps, so the tile repeats without a seam. The two are summed into one
+// channel: a single-channel texture is the cheapest for a software rasteriser to filter,
+// and filtering the sum is the sum of the filtered parts.
 std::vector<unsigned char> makeNoise(int size) {
     auto hash = [](int x, int y, int seed) {
         unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u +
@@ -228,7 +275,7 @@ std::vector<unsigned char> makeNoise(int size) {
         float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
         return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
     };
-    std::vector<unsigned char> out(static_cast<std::size_t>(size * size) * 4);
+    std::vector<unsigned char> out(static_cast<std::size_t>(size * size));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float u = static_cast<float>(x) / static_cast<float>(size);
@@ -236,13 +283,11 @@ std::vector<unsigned char> makeNoise(int size) {
             float fine = 0.55f * value(u, v, size / 2, 1) + 0.3f * value(u, v, size / 4, 2) +
                          0.15f * value(u, v, size / 8, 3);
             float coarse = 0.6f * value(u, v, 8, 4) + 0.4f * value(u, v, 16, 5);
-            std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
-                             static_cast<std::size_t>(x)) *
-                            4;
-            out[i] = static_cast<unsigned char>(std::clamp(fine, 0.0f, 1.0f) * 255.0f);
-            out[i + 1] = static_cast<unsigned char>(std::clamp(coarse, 0.0f, 1.0f) * 255.0f);
-            out[i + 2] = 128;
-            out[i + 3] = 255;
+            const float sum = (std::clamp(fine, 0.0f, 1.0f) - 0.5f) +
+                              0.7f * (std::clamp(coarse, 0.0f, 1.0f) - 0.5f);  // -0.85..0.85
+            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                static_cast<std::size_t>(x)] =
+                static_cast<unsigned char>(std::lround((sum / 1.7f + 0.5f) * 255.0f));
         }
     return out;
 }
@@ -306,12 +351,15 @@ struct Frustum {
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-    for (int sh = 0; sh < 2; ++sh) {
-        std::string vs = withShadows(kVertex, sh == 1), fs = withShadows(kFragment, sh == 1);
-        programs_[sh] = buildProgram("scene", vs.c_str(), fs.c_str());
-    }
-    program_ = programs_[0];
-    std::string blobVs = withShadows(kVertex, false), blobFs = withShadows(kShadowFragment, false);
+    for (int sh = 0; sh < 2; ++sh)
+        for (int su = 0; su < 3; ++su) {
+            std::string vs = withShadows(kVertex, sh == 1, su),
+                        fs = withShadows(kFragment, sh == 1, su);
+            programs_[sh][su] = buildProgram("scene", vs.c_str(), fs.c_str());
+        }
+    program_ = programs_[0][1];
+    std::string blobVs = withShadows(kVertex, false, 1),
+                blobFs = withShadows(kShadowFragment, false, 1);
     shadowProgram_ = buildProgram("shadow", blobVs.c_str(), blobFs.c_str());
     depthProgram_ = buildProgram("sun depth", kDepthVertex, kDepthFragment);
     skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
@@ -323,7 +371,7 @@ SceneRenderer::SceneRenderer() {
     glGenTextures(1, &noiseTex_);
     glBindTexture(GL_TEXTURE_2D, noiseTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     // Nearest between mip levels: half the texture reads of full trilinear filtering, and
     // the grain is too soft for the step between levels to show.
@@ -366,8 +414,8 @@ SceneRenderer::~SceneRenderer() {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     glDeleteTextures(1, &noiseTex_);
-    glDeleteProgram(programs_[0]);
-    glDeleteProgram(programs_[1]);
+    for (auto& pair : programs_)
+        for (GLuint p : pair) glDeleteProgram(p);
     glDeleteProgram(depthProgram_);
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(skyProgram_);
@@ -497,18 +545,25 @@ void SceneRenderer::walk(const SceneObject& o, const glm::mat4& parent, double g
 void SceneRenderer::drawBatch(const GpuMesh& m, const std::vector<Instance>& inst) {
     if (inst.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    std::size_t bytes = inst.size() * sizeof(Instance);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    const std::size_t bytes = inst.size() * sizeof(Instance);
+    // One buffer holds the frame's instances, each batch written on after the last: a
+    // fresh buffer for every batch would have the driver allocate one each time (and the
+    // system map and clear its pages). Only a frame that outgrows it gets a bigger one.
+    if (instanceOffset_ + bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(instanceOffset_ + bytes, instanceCapacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
                      GL_STREAM_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
-                     GL_STREAM_DRAW);
+        instanceOffset_ = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), inst.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(instanceOffset_),
+                    static_cast<GLsizeiptr>(bytes), inst.data());
     glBindVertexArray(m.vao);
+    for (int i = 0; i < 7; ++i)
+        glVertexAttribPointer(
+            4 + static_cast<GLuint>(i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<void*>(instanceOffset_ + static_cast<std::size_t>(i) * 16));
     glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(inst.size()));
+    instanceOffset_ += bytes;
     ++drawCalls_;
     instances_ += static_cast<int>(inst.size());
 }
@@ -520,6 +575,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     items_.clear();
     cameras_.clear();
     drawCalls_ = instances_ = 0;
+    instanceOffset_ = 0;
     ++generation_;
     crops_.setView(detailLevel(quality), view_.eye);
     crops_.advance(gameDt);
@@ -640,10 +696,11 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         Grain grain = mat ? grainOf(mat->name) : Grain{};
         in.offset = {off.x, off.y, grain.perMetre, grain.amount};
         float d = glm::distance(c, v.eye);
+        const int surface = mode != 0 ? 2 : grain.amount > 0.0f || r > kPlainRadius ? 1 : 0;
         if (in.color.a < 0.999f)
-            transparent_.push_back({d, {it.mesh, in}});
+            transparent_.push_back({d, it.mesh, in, surface});
         else
-            opaque_.push_back({d, it.mesh, in});
+            opaque_.push_back({d, it.mesh, in, surface});
         if (blobShadows && it.mesh->blob && it.r->castShadow) {
             glm::vec3 base = glm::vec3(it.world * glm::vec4(0, it.mesh->bottom, 0, 1));
             glm::vec3 ax = glm::vec3(it.world[0]), az = glm::vec3(it.world[2]);
@@ -711,8 +768,9 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                            glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     const glm::mat4 shadowMatrix = bias * lightViewProj;
-    program_ = programs_[sunShadows ? 1 : 0];
-    for (GLuint p : {shadowProgram_, program_}) {
+    const GLuint* programs = programs_[sunShadows ? 1 : 0];
+    program_ = programs[1];
+    for (GLuint p : {shadowProgram_, programs[0], programs[1], programs[2]}) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE,
                            glm::value_ptr(viewProj));
@@ -753,27 +811,37 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     // come after the props standing on them.
     std::sort(opaque_.begin(), opaque_.end(),
               [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
-    for (auto& [m, list] : order_) list.clear();
+    for (Batch& b : order_) b.list.clear();
     std::size_t batches = 0;
     batchOf_.clear();
     for (const Opaque& o : opaque_) {
-        auto [it, fresh] = batchOf_.try_emplace(o.mesh, batches);
+        const std::uintptr_t key =
+            reinterpret_cast<std::uintptr_t>(o.mesh) | static_cast<std::uintptr_t>(o.surface);
+        auto [it, fresh] = batchOf_.try_emplace(key, batches);
         if (fresh) {
             if (batches == order_.size()) order_.emplace_back();
-            order_[batches].first = o.mesh;
-            order_[batches].second.clear();
+            order_[batches].mesh = o.mesh;
+            order_[batches].surface = o.surface;
+            order_[batches].list.clear();
             ++batches;
         }
-        order_[it->second].second.push_back(o.instance);
+        order_[it->second].list.push_back(o.instance);
     }
-    for (std::size_t i = 0; i < batches; ++i) drawBatch(*order_[i].first, order_[i].second);
+    GLuint used = program_;
+    auto use = [&](int surface) {
+        if (programs[surface] != used) glUseProgram(used = programs[surface]);
+    };
+    for (std::size_t i = 0; i < batches; ++i) {
+        use(order_[i].surface);
+        drawBatch(*order_[i].mesh, order_[i].list);
+    }
 
     // The sky where nothing opaque was drawn.
     {
         const glm::mat4 inv = glm::inverse(viewProj);
-        const glm::vec2 corners[3] = {{-1, -1}, {3, -1}, {-1, 3}};
-        glm::vec3 rays[3];
-        for (int i = 0; i < 3; ++i) {
+        const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        glm::vec3 rays[4];
+        for (int i = 0; i < 4; ++i) {
             glm::vec4 n = inv * glm::vec4(corners[i], -1.0f, 1.0f);
             glm::vec4 f = inv * glm::vec4(corners[i], 1.0f, 1.0f);
             rays[i] = glm::vec3(f) / f.w - glm::vec3(n) / n.w;
@@ -782,19 +850,23 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glUseProgram(skyProgram_);
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uRay"), 3, glm::value_ptr(rays[0]));
+        glUniform3fv(glGetUniformLocation(skyProgram_, "uRay"), 4, glm::value_ptr(rays[0]));
         glUniform3fv(glGetUniformLocation(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
         glUniform3fv(glGetUniformLocation(skyProgram_, "uZenith"), 1, glm::value_ptr(zenith));
+        glUniform2i(glGetUniformLocation(skyProgram_, "uGrid"), kSkyCols, kSkyRows);
         glBindVertexArray(skyVao_);
         if (skyFrom < height) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(0, skyFrom, width, height - skyFrom);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
+            // Rows of the grid wholly below the horizon are left out.
+            const int firstRow = std::clamp(skyFrom * kSkyRows / std::max(height, 1), 0, kSkyRows);
+            glDrawArrays(GL_TRIANGLES, firstRow * kSkyCols * 6,
+                         (kSkyRows - firstRow) * kSkyCols * 6);
             glDisable(GL_SCISSOR_TEST);
             ++drawCalls_;
         }
         glDepthFunc(GL_LESS);
-        glUseProgram(program_);
+        glUseProgram(used = program_);
     }
 
     glEnable(GL_BLEND);
@@ -805,15 +877,16 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         glPolygonOffset(-1.0f, -4.0f);
         glUseProgram(shadowProgram_);
         if (GpuMesh* plane = mesh("plane")) drawBatch(*plane, blobs_);
-        glUseProgram(program_);
+        glUseProgram(used = program_);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     std::sort(transparent_.begin(), transparent_.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
+              [](const Opaque& a, const Opaque& b) { return a.distance > b.distance; });
     std::vector<Instance> one(1);
-    for (auto& [d, mi] : transparent_) {
-        one[0] = mi.second;
-        drawBatch(*mi.first, one);
+    for (const Opaque& t : transparent_) {
+        one[0] = t.instance;
+        use(t.surface);
+        drawBatch(*t.mesh, one);
     }
     drawCalls_ += fx_.draw(viewProj, v.view, v.eye, light, fogStart, v.farClip);
     glDepthMask(GL_TRUE);

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -95,11 +96,12 @@ class SceneRenderer {
 
     void ensureShadowMap();
     static constexpr int kShadowSize = 1024;
-    GLuint programs_[2] = {0, 0};  // without, with the sun's shadow map
+    // [without, with the sun's shadow map][plain; grained or big; with a texture as well]
+    GLuint programs_[2][3] = {{0, 0, 0}, {0, 0, 0}};
     GLuint depthProgram_ = 0, noiseTex_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
     int detail_ = -1;
     GLuint program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0, instanceVbo_ = 0;
-    std::size_t instanceCapacity_ = 0;
+    std::size_t instanceCapacity_ = 0, instanceOffset_ = 0;  // bytes
     std::vector<std::unique_ptr<GpuMesh>> owned_;
     std::unordered_map<std::string, GpuMesh*> lookup_;
     std::set<std::string> unknown_;
@@ -116,6 +118,7 @@ class SceneRenderer {
         float distance;
         const GpuMesh* mesh;
         Instance instance;
+        int surface;  // which of the programs draws it
     };
     std::vector<Opaque> opaque_;
     struct Caster {
@@ -126,9 +129,16 @@ class SceneRenderer {
     std::vector<Instance> casterRun_;
     // How far from the camera the sun's shadow map reaches, in metres.
     static constexpr float kShadowReach = 60.0f;
-    std::vector<std::pair<const GpuMesh*, std::vector<Instance>>> order_;
-    std::unordered_map<const GpuMesh*, std::size_t> batchOf_;
-    std::vector<std::pair<float, std::pair<const GpuMesh*, Instance>>> transparent_;
+    // Up to this bounding radius (metres) a plain mesh takes its fog at its vertices.
+    static constexpr float kPlainRadius = 24.0f;
+    struct Batch {
+        const GpuMesh* mesh = nullptr;
+        int surface = 0;
+        std::vector<Instance> list;
+    };
+    std::vector<Batch> order_;
+    std::unordered_map<std::uintptr_t, std::size_t> batchOf_;  // mesh address + surface
+    std::vector<Opaque> transparent_;
     std::vector<Instance> blobs_;
     ViewInfo view_;
     int drawCalls_ = 0, instances_ = 0;

@@ -66,6 +66,14 @@ void main() {
     float d = texture(uAtlas, vUv).r;
     float w = max(fwidth(d) * 0.7, 0.004);
     a = smoothstep(0.5 - w, 0.5 + w, d);
+#elif MODE == 8
+    // A text's dark edge: the glyph grown by p1 (in distance-field units) joined with the
+    // glyph moved r (in atlas units) to the lower right, at opacity p2.
+    float d = texture(uAtlas, vUv).r;
+    float s = texture(uAtlas, vUv - vec2(r)).r;
+    float w = max(fwidth(d) * 0.7, 0.004);
+    a = max(smoothstep(0.5 - vParams.z - w, 0.5 - vParams.z + w, d), smoothstep(0.5 - w, 0.5 + w, s)) *
+        vParams.w;
 #elif MODE == 3 || MODE == 5
     // Clockwise from the top (screen y grows downwards).
     float ang = atan(vLocal.x, -vLocal.y);
@@ -187,7 +195,7 @@ Font::Font(const std::string& file) {
     gap_ = gap * impl_->scale;
 
     // Signed-distance glyphs packed in rows into one atlas.
-    const int W = 1024, H = 1024, pad = 5;
+    const int W = kAtlasSize, H = kAtlasSize, pad = kPad;
     std::vector<unsigned char> atlas(static_cast<std::size_t>(W * H), 0);
     int x = 1, y = 1, rowH = 0;
     for (std::uint32_t cp : glyphSet()) {
@@ -196,8 +204,9 @@ Font::Font(const std::string& file) {
         stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(cp), &adv, &lsb);
         g.advance = adv * impl_->scale;
         int w = 0, h = 0, xo = 0, yo = 0;
-        unsigned char* sdf = stbtt_GetCodepointSDF(&impl_->info, impl_->scale, static_cast<int>(cp),
-                                                   pad, 128, 128.0f / pad, &w, &h, &xo, &yo);
+        unsigned char* sdf =
+            stbtt_GetCodepointSDF(&impl_->info, impl_->scale, static_cast<int>(cp), pad, 128,
+                                  kFieldPerPixel * 255.0f, &w, &h, &xo, &yo);
         if (sdf && w > 0 && h > 0) {
             if (x + w + 1 > W) x = 1, y += rowH + 1, rowH = 0;
             if (y + h + 1 <= H) {
@@ -300,8 +309,14 @@ void UiRenderer::flush() {
     glBindTexture(GL_TEXTURE_2D, font_.texture());
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(),
-                 GL_STREAM_DRAW);
+    // Written into the buffer of the frames before; a new one only when it grows, as a new
+    // buffer a frame would have the driver allocate (and the system map) it every time.
+    const std::size_t bytes = verts_.size() * sizeof(V);
+    if (bytes > capacity_) {
+        capacity_ = std::max(bytes, capacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts_.data());
     const std::size_t n = verts_.size();
     std::size_t start = 0;
     while (start < n) {
@@ -368,13 +383,51 @@ void UiRenderer::raised(const UiRect& face, glm::vec4 color, float radius, float
          std::min({radius, face.w * 0.5f, face.h * 0.5f}), depth, band ? 1.0f : 0.0f);
 }
 
+// Big circles and rings are drawn as polygons that hug them: a ring's square would shade
+// every pixel of the disc inside it, which the fill rate of a software rasteriser feels.
 void UiRenderer::circle(glm::vec2 c, float radius, glm::vec4 color) {
-    quad(c, glm::vec2(radius), 0.0f, color, 0.0f, radius, 0, 0);
+    if (radius > 16.0f)
+        disc(c, 0.0f, radius + 1.0f, glm::vec2(radius), color, 0.0f, radius, 0, 0);
+    else
+        quad(c, glm::vec2(radius), 0.0f, color, 0.0f, radius, 0, 0);
 }
 
 void UiRenderer::ring(glm::vec2 c, float radius, float thickness, glm::vec4 color, float fraction,
                       float startTurns) {
-    quad(c, glm::vec2(radius), 0.0f, color, 5.0f, thickness, fraction, startTurns);
+    if (radius > 16.0f)
+        disc(c, radius - thickness - 1.5f, radius + 1.5f, glm::vec2(radius), color, 5.0f, thickness,
+             fraction, startTurns);
+    else
+        quad(c, glm::vec2(radius), 0.0f, color, 5.0f, thickness, fraction, startTurns);
+}
+
+void UiRenderer::disc(glm::vec2 c, float r0, float r1, glm::vec2 half, glm::vec4 color, float mode,
+                      float radius, float p1, float p2) {
+    color.a *= opacity_;
+    if (color.a <= 0.0f || r1 <= 0.0f) return;
+    constexpr int kSides = 32;
+    // The outer edge's corners lie outside the circle so that its sides still clear it; the
+    // inner edge's chords lie inside theirs.
+    const float out = r1 / std::cos(kPi / kSides);
+    r0 = std::max(r0, 0.0f);
+    auto put = [&](float rad, float ang) {
+        glm::vec2 l{rad * std::cos(ang), rad * std::sin(ang)};
+        glm::vec2 p = c + l;
+        verts_.push_back({p.x, p.y, l.x, l.y, half.x, half.y, color.r, color.g, color.b, color.a,
+                          mode, radius, p1, p2, 0.0f, 0.0f});
+    };
+    for (int i = 0; i < kSides; ++i) {
+        const float a0 = 2.0f * kPi * static_cast<float>(i) / kSides;
+        const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / kSides;
+        // Two triangles a segment (the inner one flat when r0 is 0), so that the batch
+        // stays in whole quads of six vertices.
+        put(r0, a0);
+        put(out, a0);
+        put(out, a1);
+        put(r0, a0);
+        put(out, a1);
+        put(r0, a1);
+    }
 }
 
 void UiRenderer::pie(const UiRect& r, float fraction, glm::vec4 color, float radius) {
@@ -415,7 +468,7 @@ float UiRenderer::textWidth(const std::string& s, float px) const {
 }
 
 void UiRenderer::text(const std::string& s, const UiRect& r, float px, glm::vec4 color,
-                      const std::string& align) {
+                      const std::string& align, float outlinePx) {
     if (s.empty() || r.w <= 0.0f || r.h <= 0.0f || color.a <= 0.0f) return;
     // Break into lines at newlines and, where a line is too wide, at spaces; shrink the
     // size until the block fits the rectangle.
@@ -458,25 +511,39 @@ void UiRenderer::text(const std::string& s, const UiRect& r, float px, glm::vec4
     const float k = size / Font::kBasePx;
     const float lh = font_.lineHeight() * k;
     const float block = lh * static_cast<float>(lines.size());
-    float baseline = r.y + (r.h - block) * 0.5f + font_.ascent() * k;
-    for (const std::string& ln : lines) {
-        float w = textWidth(ln, size);
-        float x = align == "left" ? r.x : align == "right" ? r.x + r.w - w : r.x + (r.w - w) * 0.5f;
-        x = std::round(x);
-        std::uint32_t prev = 0;
-        for (std::uint32_t cp : decodeUtf8(ln)) {
-            if (prev) x += font_.kern(prev, cp) * k;
-            const Font::Glyph& g = font_.glyph(cp);
-            if (g.drawn) {
-                glm::vec2 c{x + (g.x0 + g.x1) * 0.5f * k,
-                            std::round(baseline) + (g.y0 + g.y1) * 0.5f * k};
-                glm::vec2 h{(g.x1 - g.x0) * 0.5f * k, (g.y1 - g.y0) * 0.5f * k};
-                quad(c, h, 0.0f, color, 2.0f, 0, 0, 0, {g.u0, g.v0, g.u1, g.v1});
+    // The whole edge first, then the glyphs, so that no edge darkens a neighbouring glyph.
+    // The distance field reaches its padding beyond the glyph; the edge stays inside it.
+    const float edgeBase = std::min(outlinePx / k, 4.0f);  // in pixels of the atlas
+    for (int pass = outlinePx > 0.0f ? 0 : 1; pass < 2; ++pass) {
+        const bool edge = pass == 0;
+        float baseline = r.y + (r.h - block) * 0.5f + font_.ascent() * k;
+        for (const std::string& ln : lines) {
+            float w = textWidth(ln, size);
+            float x = align == "left"    ? r.x
+                      : align == "right" ? r.x + r.w - w
+                                         : r.x + (r.w - w) * 0.5f;
+            x = std::round(x);
+            std::uint32_t prev = 0;
+            for (std::uint32_t cp : decodeUtf8(ln)) {
+                if (prev) x += font_.kern(prev, cp) * k;
+                const Font::Glyph& g = font_.glyph(cp);
+                if (g.drawn) {
+                    glm::vec2 c{x + (g.x0 + g.x1) * 0.5f * k,
+                                std::round(baseline) + (g.y0 + g.y1) * 0.5f * k};
+                    glm::vec2 h{(g.x1 - g.x0) * 0.5f * k, (g.y1 - g.y0) * 0.5f * k};
+                    if (edge)
+                        quad(c, h, 0.0f, {0.0f, 0.0f, 0.0f, color.a}, 8.0f,
+                             edgeBase / static_cast<float>(Font::kAtlasSize),
+                             0.75f * edgeBase * Font::kFieldPerPixel, 0.62f,
+                             {g.u0, g.v0, g.u1, g.v1});
+                    else
+                        quad(c, h, 0.0f, color, 2.0f, 0, 0, 0, {g.u0, g.v0, g.u1, g.v1});
+                }
+                x += g.advance * k;
+                prev = cp;
             }
-            x += g.advance * k;
-            prev = cp;
+            baseline += lh;
         }
-        baseline += lh;
     }
 }
 

@@ -35,6 +35,10 @@ class Font {
     float descent() const { return descent_; }
     float lineHeight() const { return ascent_ - descent_ + gap_; }
     static constexpr float kBasePx = 40.0f;
+    // The atlas's size, and the glyphs' padding in pixels at the base size, over which their
+    // distance field falls from the edge (0.5) to 0: this much a pixel.
+    static constexpr int kAtlasSize = 1024, kPad = 5;
+    static constexpr float kFieldPerPixel = 128.0f / 255.0f / kPad;
     GLuint texture() const { return tex_; }
 
   private:
@@ -81,8 +85,10 @@ class UiRenderer {
     void line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 color);
 
     // Text in the rectangle: wrapped at spaces, shrunk until it fits, centred vertically.
+    // With an outline, a dark edge that many pixels wide (and as far again to the lower
+    // right) goes under the whole text first, read from the glyphs' distance field.
     void text(const std::string& s, const UiRect& r, float px, glm::vec4 color,
-              const std::string& align = "center");
+              const std::string& align = "center", float outlinePx = 0.0f);
     float textWidth(const std::string& s, float px) const;
     // A drawn symbol, fitted into the rectangle. Returns false for an unknown name.
     bool icon(const std::string& name, const UiRect& r, glm::vec4 color);
@@ -100,11 +106,16 @@ class UiRenderer {
     float opacity_ = 1.0f;
     void quad(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 color, float mode, float radius,
               float p1, float p2, glm::vec4 uv = {0, 0, 0, 0});
+    // A round shape as a polygon round its centre that covers only the band from r0 to r1
+    // (r0 = 0: the whole disc), shaded as a quad of the given half size would be.
+    void disc(glm::vec2 c, float r0, float r1, glm::vec2 half, glm::vec4 color, float mode,
+              float radius, float p1, float p2);
     void flush();
     std::vector<V> verts_;
-    static constexpr int kModes = 8;
+    static constexpr int kModes = 9;
     GLuint programs_[kModes] = {};
     GLuint vao_ = 0, vbo_ = 0;
+    std::size_t capacity_ = 0;  // bytes of the vertex buffer
     int width_ = 0, height_ = 0;
     Font font_;
     std::set<std::string> unknownIcons_;

@@ -475,10 +475,13 @@ bool WindowApp::step() {
     double frameSeconds = seconds(SDL_GetPerformanceCounter() - f0);
     syncAudio();
     SDL_GL_SwapWindow(window_);
-    // Measured frames wait for the renderer to finish, so that the times are its real
-    // cost and not only the time to hand it the work.
-    if (opt_.frameStats > 0) glFinish();
-    last_.total = seconds(SDL_GetPerformanceCounter() - start);
+    // A frame costs the player the time from one picture to the next: swap to swap, which
+    // holds the drawing however far the driver runs behind the calls (it holds back a new
+    // frame while the old ones are still being drawn), and nothing is waited for that a
+    // player's frame would not wait for.
+    const Uint64 swapped = SDL_GetPerformanceCounter();
+    last_.total = seconds(swapped - (lastSwap_ ? lastSwap_ : start));
+    lastSwap_ = swapped;
     last_.game = std::max(0.0, frameSeconds - drawSeconds_);
     return !(quit_ || process().quitRequested);
 }
@@ -553,6 +556,7 @@ int WindowApp::run() {
         if (!engine().scene()) startGame();
         if (rc == 1) status = 1;
         lastTick_ = SDL_GetPerformanceCounter();
+        lastSwap_ = 0;
     }
     const double startAt = ranSeconds_;
     const bool capturing = !opt_.screenshot.empty();

@@ -33,7 +33,7 @@ class NoWindowError : public std::runtime_error {
 };
 
 struct FrameTimes {
-    double total = 0.0;  // one whole frame of the loop, seconds
+    double total = 0.0;  // one whole frame, seconds: from the last picture to this one
     double game = 0.0;   // the engine's frame without drawing: scripts, physics, kits
 };
 
@@ -130,6 +130,7 @@ class WindowApp {
     double drawSeconds_ = 0.0;
     double frameDt_ = 0.0;
     FrameTimes last_;
+    Uint64 lastSwap_ = 0;  // when the last picture was handed over
     // The off-screen target with multisampling (quality 2).
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int fboW_ = 0, fboH_ = 0, fboSamples_ = -1;

@@ -1,4 +1,5 @@
 // fieldwork-window: the game in a window.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -10,6 +11,11 @@
 
 int main(int argc, char** argv) {
     using namespace fw::drivers;
+    // The graphics driver allocates and frees blocks of a frame's size every frame. A heap
+    // that hands freed memory straight back to the system has each frame fault those pages
+    // in (and the system clear them) anew; kept, they are reused.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
     CommandLine cl;
     try {
         cl = parseCommandLine(argc, argv);

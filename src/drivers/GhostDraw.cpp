@@ -56,7 +56,7 @@ void SceneRenderer::binGhost(const glm::vec3& eye) {
         in.tex = {0.0f, 1.0f, 1.0f, own ? 2.0f : -1.0f};
         in.offset = glm::vec4(0.0f);
         const glm::vec3 c = glm::vec3(it.world * glm::vec4(it.mesh->center, 1.0f));
-        transparent_.push_back({glm::distance(c, eye), {it.mesh, in}});
+        transparent_.push_back({glm::distance(c, eye), it.mesh, in, 0});  // a plain surface
     }
 }
 

@@ -15,7 +15,7 @@ mkdir -p "$out"
 shot() {  # NAME SECONDS [fieldwork-window options...]
   local name=$1 after=$2
   shift 2
-  rm -rf "${data:?}"/*
+  [ "${KEEP_DATA:-0}" = 1 ] || rm -rf "${data:?}"/*
   xvfb-run -a -s "-screen 0 1280x720x24" "$build/fieldwork-window" --data-dir "$data" --config-dir "$data" \
     --memory-mb 8000 --adverts off --frame-dt 0.0166667 --after "$after" --screenshot "$out/$name.png" "$@"
   echo "$out/$name.png"
@@ -28,3 +28,8 @@ shot farming-sunny 0.2 --scenario "$here/tools/shots/farming_sunny.scn"
 shot farming-clouds 0.2 --scenario "$here/tools/shots/farming_clouds.scn"
 shot farming-evening 0.2 --scenario "$here/tools/shots/farming_evening.scn"
 shot wheat-working 0.2 --scenario "$here/tools/shots/wheat_working.scn"
+shot off-course 0.5 --scenario "$here/tools/shots/farming_off_course.scn"
+# The ghost: a first win headless saves the run, then the level is driven again.
+rm -rf "${data:?}"/*
+"$build/fieldwork" --headless --data-dir "$data" --scenario "$here/tools/shots/ghost_first.scn" >/dev/null
+KEEP_DATA=1 shot ghost 0.1 --scenario "$here/tools/shots/ghost_second.scn"

@@ -72,9 +72,13 @@ class Land:
         self.add(("mesh", "plane", material, None, False, 0.0), (c[0], 0.012, c[1]), yaw, (w, 1.0, d), 0.0)
 
     def hill(self, c, w, h, d, yaw, colour):
-        """A low mound w x d and h high: the upper half of a flattened sphere whose middle lies
-        on the ground (the unit primitives have no cone)."""
-        self.add(("mesh", "sphere", None, colour, False, 0.0), (c[0], 0.0, c[1]), yaw, (w, 2 * h, d), 0.0)
+        """A low mound w x d: the cap of a flattened sphere sunk to half its height's worth,
+        so that its foot rises as gently as a cone's side would (the unit primitives have no
+        cone). A dome holds more than a cone of its height, so it stands lower: 0.6 h."""
+        foot = math.sqrt(0.75)  # the cap's width at the ground, as a part of the sphere's
+        top = 0.6 * h
+        self.add(("mesh", "sphere", None, colour, False, 0.0), (c[0], -top, c[1]), yaw,
+                 (w / foot, 4 * top, d / foot), 0.0)
 
     def objects(self, name):
         """One object holding a Scatter per list."""

@@ -34,8 +34,9 @@ OUTER = RING + 12.0      # the outer patchwork starts this far out (past the rin
 INNER = RING - 14.0      # what fills the level's own square stays this far in (the footpaths)
 WAY_CLEAR = 12.0         # metres from a way to anything of the landscape
 SHAPE_CLEAR = 6.0        # metres from anything a level placed
-SMALL_REACH = 85.0       # draw distance of small props (bushes, bales, rocks)
-TREE_REACH = 80.0        # of trees and hedges: the last metres before the far clip are fog
+SMALL_REACH = 70.0       # draw distance of small props (bushes, bales, rocks)
+HEDGE_REACH = 70.0       # of hedges (a hedgerow is many pieces, a tree line a few trees)
+TREE_REACH = 80.0        # of trees: the last metres before the far clip are fog
 
 FIELD_LOOKS = [  # material, weight
     ("LandStubble", 3), ("LandSoil", 3), ("LandSown", 2), ("LandMeadow", 4), ("LandGreen", 4),
@@ -72,13 +73,16 @@ class Land:
         self.add(("mesh", "plane", material, None, False, 0.0), (c[0], 0.012, c[1]), yaw, (w, 1.0, d), 0.0)
 
     def hill(self, c, w, h, d, yaw, colour):
-        """A low mound w x d: the cap of a flattened sphere sunk to half its height's worth,
-        so that its foot rises as gently as a cone's side would (the unit primitives have no
-        cone). A dome holds more than a cone of its height, so it stands lower: 0.6 h."""
-        foot = math.sqrt(0.75)  # the cap's width at the ground, as a part of the sphere's
+        """A low mound w x d: the cap of a flattened sphere whose middle lies a little under
+        the ground (the unit primitives have no cone). A dome holds more than a cone of its
+        height, so it stands lower, 0.6 h; sunk by 0.3 of its radius it meets the ground
+        gently, and little of it lies under the grass for the rasteriser to throw away."""
+        sunk = 0.3
         top = 0.6 * h
-        self.add(("mesh", "sphere", None, colour, False, 0.0), (c[0], -top, c[1]), yaw,
-                 (w / foot, 4 * top, d / foot), 0.0)
+        radius = top / (1.0 - sunk)
+        foot = math.sqrt(1.0 - sunk * sunk)  # the cap's width at the ground, of the sphere's
+        self.add(("mesh", "sphere", None, colour, False, 0.0), (c[0], -sunk * radius, c[1]), yaw,
+                 (w / foot, 2 * radius, d / foot), 0.0)
 
     def objects(self, name):
         """One object holding a Scatter per list."""
@@ -324,7 +328,7 @@ class AreaLand:
             t = (i + 0.5) / n
             p = geom.lerp(a, b, t)
             self.land.prop("hedge", p, yaw + r.uniform(-4, 4),
-                           (L / n / 4.0 * 1.1, r.uniform(0.85, 1.2), r.uniform(0.9, 1.15)), reach=TREE_REACH)
+                           (L / n / 4.0 * 1.1, r.uniform(0.85, 1.2), r.uniform(0.9, 1.15)), reach=HEDGE_REACH)
         if trees:
             kind = r.choice(["tree", "tree", "birch", "pine"])
             s = r.uniform(5.0, 16.0)

@@ -34,8 +34,20 @@ void SceneRenderer::walkGhost() {
         const glm::mat4 scaled = glm::scale(m, o.local().scale);
         for (auto& c : o.components()) {
             if (!c->enabled()) continue;
-            if (auto* r = dynamic_cast<const Renderer*>(c.get()))
-                if (GpuMesh* g = mesh(r->mesh)) ghostItems_.push_back({r, scaled, g});
+            const auto* r = dynamic_cast<const Renderer*>(c.get());
+            if (!r) continue;
+            // A model stands at rest: the ghost's wheels need not roll.
+            if (!r->model.empty()) {
+                if (const DrawnModel* dm = drawnModel(r->model)) {
+                    std::vector<float> still;
+                    poseParts(dm->poses, scaled, 0.0f, 0.0f, still, parts_);
+                    for (std::size_t i = 0; i < dm->meshes.size(); ++i)
+                        if (dm->meshes[i]) ghostItems_.push_back({r, parts_[i], dm->meshes[i]});
+                    continue;
+                }
+            }
+            if (GpuMesh* g = mesh(r->model.empty() ? r->mesh : "box"))
+                ghostItems_.push_back({r, scaled, g});
         }
         for (auto& ch : o.children())
             if (ch->activeSelf()) self(self, *ch, scaled * placed(*ch));

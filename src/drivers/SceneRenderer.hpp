@@ -165,6 +165,7 @@ class SceneRenderer {
     std::unordered_map<std::string, std::unique_ptr<DrawnModel>> models_;
     std::unordered_map<const Renderer*, Rolling> rolling_;
     std::vector<glm::mat4> placed_;  // the parts' places while one model is walked
+    std::vector<glm::mat4> parts_;   // a still model's parts, for a scatter's copies or the ghost
 };
 
 }  // namespace fw::drivers

@@ -160,6 +160,14 @@ TEST_F(ModelFiles, BrokenModelIsASceneErrorNamingIt) {
          fw::test::glbBytes(replaced(json, "\"buffers\":[{", "\"buffers\":[{\"uri\":\"x.bin\","),
                             ""),
          "does not read as glTF"},
+        // A scatter's model is checked as a renderer's is.
+        {"scatter: missing file", "{ type: Scatter, model: gone, points: \"0 0 0 0 1 1 1\" }", "",
+         "no such file"},
+        {"scatter: mesh and model", "{ type: Scatter, mesh: box, model: m }", good, "not both"},
+        {"scatter: a name with an ending", "{ type: Scatter, model: m.glb }", good,
+         "is not a model name"},
+        {"scatter: truncated", "{ type: Scatter, model: m }", good.substr(0, good.size() / 2),
+         "cut short"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -6,8 +6,8 @@ out from a fixed seed, and kept clear of what a level plays on: its ways (the au
 routes and the course), its fields, yards and failure zones, its ring road and footpaths.
 `check` proves that for every level.
 
-Props go through `prop`, which names a model by MODEL_KEY. Until the model files land the
-names that only exist as files fall back on today's meshes (STAND_IN)."""
+Props go through `prop`, which names a model file by MODEL_KEY; the unit primitives (the
+fields' planes, the hills' cones) are meshes."""
 
 import math
 import random
@@ -18,18 +18,14 @@ from parts import RING
 
 SEED = 20261225
 
-# The key a Scatter names its mesh by; the model names that have no mesh of their own yet,
-# and what stands in for them (a mesh and a size factor along x, y, z).
-MODEL_KEY = "mesh"
-STAND_IN = {
-    "birch": ("tree", (0.7, 1.15, 0.7)),
-    "hedge": ("bush", (2.4, 1.4, 0.75)),
-    "windmill": ("silo", (0.8, 1.2, 0.8)),
-    "shed": ("barn", (1.1, 0.6, 0.75)),
-}
-# Real sizes (x, z extents in metres) of the models, for the clearance checks.
-FOOTPRINT = {"tree": 2.9, "pine": 2.8, "birch": 2.2, "bush": 1.7, "hedge": 4.0, "rock": 1.7, "hay": 1.4,
-             "house": 7.6, "barn": 10.6, "silo": 3.2, "shed": 9.0, "windmill": 3.0}
+# The key a Scatter names its model by; the model names that have no file of their own,
+# and what stands in for them (a model and a size factor along x, y, z): none now.
+MODEL_KEY = "model"
+STAND_IN = {}
+# The models' real footprints (the larger of their x and z extents in metres, as
+# docs/models.md lists them), for the clearance checks.
+FOOTPRINT = {"tree": 2.85, "pine": 2.63, "birch": 2.02, "bush": 1.79, "hedge": 4.0, "rock": 1.68,
+             "hay": 1.4, "house": 8.3, "barn": 10.8, "silo": 3.32, "shed": 10.6, "windmill": 9.49}
 
 # Each level's area is a square of 2 * AREA_X by 2 * AREA_Z round its centre (the areas lie
 # 500 m apart in x and 600 m in z, so the squares tile the world).
@@ -38,8 +34,9 @@ OUTER = RING + 12.0      # the outer patchwork starts this far out (past the rin
 INNER = RING - 14.0      # what fills the level's own square stays this far in (the footpaths)
 WAY_CLEAR = 12.0         # metres from a way to anything of the landscape
 SHAPE_CLEAR = 6.0        # metres from anything a level placed
-SMALL_REACH = 85.0       # draw distance of small props (bushes, bales, rocks)
-TREE_REACH = 80.0        # of trees and hedges: the last metres before the far clip are fog
+SMALL_REACH = 70.0       # draw distance of small props (bushes, bales, rocks)
+HEDGE_REACH = 70.0       # of hedges (a hedgerow is many pieces, a tree line a few trees)
+TREE_REACH = 80.0        # of trees: the last metres before the far clip are fog
 
 FIELD_LOOKS = [  # material, weight
     ("LandStubble", 3), ("LandSoil", 3), ("LandSown", 2), ("LandMeadow", 4), ("LandGreen", 4),
@@ -51,7 +48,8 @@ class Land:
     """The scatter lists of one gameplay scene, by what they draw."""
 
     def __init__(self):
-        self.lists = {}   # (mesh, material, colour, casts a shadow, draw distance) -> rows
+        # (key, mesh or model, material, colour, casts a shadow, draw distance) -> rows
+        self.lists = {}
         self.placed = []  # (x, z, radius) of every prop, for the checks
 
     def add(self, key, pos, yaw, size, radius):
@@ -64,25 +62,33 @@ class Land:
 
     def prop(self, name, p, yaw=0.0, scale=(1.0, 1.0, 1.0), color=None, reach=0.0):
         """A model at ground point p (x, z), turned by yaw, scaled by a factor."""
-        mesh, factor = STAND_IN.get(name, (name, (1.0, 1.0, 1.0)))
+        model, factor = STAND_IN.get(name, (name, (1.0, 1.0, 1.0)))
         size = [scale[i] * factor[i] for i in range(3)]
-        r = FOOTPRINT.get(name, 2.0) * 0.5 * max(scale[0], scale[2])
-        self.add((mesh, None, tuple(color) if color else None, True, reach), (p[0], 0.0, p[1]), yaw, size, r)
+        r = FOOTPRINT[model] * 0.5 * max(size[0], size[2])
+        self.add((MODEL_KEY, model, None, tuple(color) if color else None, True, reach), (p[0], 0.0, p[1]),
+                 yaw, size, r)
 
     def patch(self, material, c, yaw, w, d):
         """A field's surface: a plane w x d metres at c, just above the grass."""
-        self.add(("plane", material, None, False, 0.0), (c[0], 0.012, c[1]), yaw, (w, 1.0, d), 0.0)
+        self.add(("mesh", "plane", material, None, False, 0.0), (c[0], 0.012, c[1]), yaw, (w, 1.0, d), 0.0)
 
     def hill(self, c, w, h, d, yaw, colour):
-        """A low mound w x d and h high: a flat cone standing on the ground, so that none of it
-        lies under the grass for the rasteriser to test and throw away."""
-        self.add(("cone", None, colour, False, 0.0), (c[0], h / 2, c[1]), yaw, (w, h, d), 0.0)
+        """A low mound w x d: the cap of a flattened sphere whose middle lies a little under
+        the ground (the unit primitives have no cone). A dome holds more than a cone of its
+        height, so it stands lower, 0.6 h; sunk by 0.3 of its radius it meets the ground
+        gently, and little of it lies under the grass for the rasteriser to throw away."""
+        sunk = 0.3
+        top = 0.6 * h
+        radius = top / (1.0 - sunk)
+        foot = math.sqrt(1.0 - sunk * sunk)  # the cap's width at the ground, of the sphere's
+        self.add(("mesh", "sphere", None, colour, False, 0.0), (c[0], -sunk * radius, c[1]), yaw,
+                 (w / foot, 2 * radius, d / foot), 0.0)
 
     def objects(self, name):
         """One object holding a Scatter per list."""
         comps = []
-        for (mesh, material, colour, shadow, reach), rows in sorted(self.lists.items(), key=lambda kv: str(kv[0])):
-            c = {"type": "Scatter", MODEL_KEY: mesh}
+        for (key, look, material, colour, shadow, reach), rows in sorted(self.lists.items(), key=lambda kv: str(kv[0])):
+            c = {"type": "Scatter", key: look}
             if material:
                 c["material"] = material
             if colour:
@@ -322,7 +328,7 @@ class AreaLand:
             t = (i + 0.5) / n
             p = geom.lerp(a, b, t)
             self.land.prop("hedge", p, yaw + r.uniform(-4, 4),
-                           (L / n / 4.0 * 1.1, r.uniform(0.85, 1.2), r.uniform(0.9, 1.15)), reach=TREE_REACH)
+                           (L / n / 4.0 * 1.1, r.uniform(0.85, 1.2), r.uniform(0.9, 1.15)), reach=HEDGE_REACH)
         if trees:
             kind = r.choice(["tree", "tree", "birch", "pine"])
             s = r.uniform(5.0, 16.0)

@@ -1,5 +1,6 @@
-// A Scatter's copies are drawn as instances of their mesh's one batch: those in front of
-// the camera, within their draw distance, and, for a horizon, round the viewer.
+// A Scatter's copies are drawn as instances of their mesh's one batch (or of each of their
+// model's parts): those in front of the camera, within their draw distance, and, for a
+// horizon, round the viewer.
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <sstream>
@@ -8,6 +9,8 @@
 #include "drivers/tests/WindowTestSupport.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Scatter.hpp"
+#include "platform/scene/ModelFile.hpp"
+#include "support/GlbFixture.hpp"
 
 namespace fw::drivers::test {
 namespace {
@@ -76,6 +79,29 @@ TEST_F(ScatterDraw, AHorizonStandsRoundTheViewerInFractionsOfTheFarClip) {
     h.followView = false;  // at the world's origin, 5 km away: nothing
     r.draw(live(), 320, 240, 1, 0.0);
     EXPECT_EQ(r.lastInstances(), 0);
+}
+
+TEST_F(ScatterDraw, AModelsCopiesDrawEveryPartAndAMissingModelDrawsBoxes) {
+    open();
+    TempDir assets;
+    fw::test::writeBytes(assets.path() / "models" / "van.glb", fw::test::smallVehicle().bytes());
+    scene_->file = (assets.path() / "scenes" / "s.yaml").string();
+    sceneWithCamera(0.0f);
+    std::string copies;
+    for (int i = 0; i < 4; ++i) copies += row(static_cast<float>(i) * 3.0f - 4.5f, 20.0f);
+    copies += row(0.0f, -20.0f);  // behind the camera
+    Scatter& sc = scatter("Vans", copies);
+    sc.model = "van";
+    SceneRenderer r;
+    r.draw(live(), 320, 240, 1, 0.0);
+    // The van's body and its two wheels (the knuckle is only a pivot), each one batch.
+    EXPECT_EQ(r.lastInstances(), 4 * 3);
+    EXPECT_EQ(r.lastDrawCalls(), 3 + 1);
+    sc.model = "gone";
+    r.draw(live(), 320, 240, 1, 0.0);
+    EXPECT_EQ(r.lastInstances(), 4);
+    EXPECT_EQ(r.lastDrawCalls(), 1 + 1);
+    fw::forgetModelFiles();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace fw {
 const ClassInfo& Scatter::classInfo() {
     static const ClassInfo info = ClassBuilder<Scatter>("Scatter")
                                       .field("mesh", &Scatter::mesh)
+                                      .field("model", &Scatter::model)
                                       .field("material", &Scatter::material)
                                       .field("color", &Scatter::color)
                                       .field("castShadow", &Scatter::castShadow)
@@ -112,6 +113,7 @@ const Scatter::Bounds& Scatter::bounds() const {
 
 const Renderer& Scatter::look() const {
     if (look_.mesh != mesh) look_.mesh = mesh;
+    if (look_.model != model) look_.model = model;
     look_.sharedMaterial = material;
     look_.colorRgb = color;
     look_.castShadow = castShadow;

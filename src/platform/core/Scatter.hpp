@@ -1,5 +1,5 @@
 #pragma once
-// Many copies of one mesh that are only drawn: the landscape round the levels (fields,
+// Many copies of one mesh or model that are only drawn: the landscape round the levels (fields,
 // hedgerows, tree lines, farmsteads, hills). One component lists every copy, so that
 // thousands of props cost the engine no objects, no transforms and no per-frame work; the
 // window's renderer expands the list into instances of one batch. Nothing here collides or
@@ -23,6 +23,9 @@ class Scatter : public Component {
     static constexpr std::size_t kStride = 7;
 
     std::string mesh = "box";
+    // A model file's name, drawn in place of the mesh (as a Renderer's model is); the
+    // scene loader checks the name and reads the file.
+    std::string model;
     Material* material = nullptr;
     glm::vec3 color{1.0f};
     bool castShadow = true;
@@ -51,8 +54,8 @@ class Scatter : public Component {
         float largest = 0.0f;
     };
     const Bounds& bounds() const;
-    // The renderer the copies are drawn with: this component's mesh, material, colour
-    // and shadow flag, kept up to date on each call.
+    // The renderer the copies are drawn with: this component's mesh or model, material,
+    // colour and shadow flag, kept up to date on each call.
     const Renderer& look() const;
 
     // What is wrong with the list, or "" (a scene load reports it with the line).

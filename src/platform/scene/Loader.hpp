@@ -18,9 +18,7 @@
 #include "platform/core/Scene.hpp"
 #include "platform/scene/SceneSource.hpp"
 
-namespace fw {
-class Renderer;
-}
+namespace fw {}
 
 namespace fw::sceneload {
 
@@ -144,7 +142,9 @@ class Loader {
     std::unique_ptr<SceneObject> buildObject(Ctx ctx, Index idx, Role role,
                                              std::string_view defaultName, Siblings* sib);
     void buildComponent(const Ctx& ctx, Index idx, SceneObject& obj);
-    void checkModel(const SourceFile& src, int line, int meshLine, const Renderer& r);
+    // A Renderer's or a Scatter's model (`drawer` names which in the message).
+    void checkModel(const SourceFile& src, int line, int meshLine, const std::string& model,
+                    std::string_view drawer);
 
     // LoaderTemplates.cpp
     TemplateDef& ensureTemplate(std::string_view name, const SourceFile* file, int line,

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/core/Components.hpp"
+#include "platform/core/Scatter.hpp"
 #include "platform/scene/ModelFile.hpp"
 #include "platform/scene/SceneValues.hpp"
 
@@ -197,32 +198,38 @@ void Loader::buildComponent(const Ctx& ctx, Index idx, SceneObject& obj) {
                  cls->name + " needs at least " + std::to_string(f.minItems) +
                      " items here, and the field is missing");
     }
-    if (modelLine > 0)
-        if (auto* r = dynamic_cast<Renderer*>(comp.get())) checkModel(src, modelLine, meshLine, *r);
+    if (modelLine > 0) {
+        if (auto* r = dynamic_cast<Renderer*>(comp.get()))
+            checkModel(src, modelLine, meshLine, r->model, "renderer");
+        else if (auto* sc = dynamic_cast<Scatter*>(comp.get()))
+            checkModel(src, modelLine, meshLine, sc->model, "scatter");
+    }
     if (!cls->checks.empty()) checks_.push_back({comp.get(), &src, typeLine});
     obj.addComponent(std::move(comp));
 }
 
 // A model is found under the asset folder, beside the scene folder; it is read (once per
 // process) here, so that a missing or damaged file stops the load like any other fault.
-void Loader::checkModel(const SourceFile& src, int line, int meshLine, const Renderer& r) {
+void Loader::checkModel(const SourceFile& src, int line, int meshLine, const std::string& model,
+                        std::string_view drawer) {
     if (meshLine > 0)
         fail(src, line, "model",
-             "a renderer draws a mesh or a model, not both (mesh is given on line " +
+             "a " + std::string(drawer) +
+                 " draws a mesh or a model, not both (mesh is given on line " +
                  std::to_string(meshLine) + ")");
-    if (!isModelName(r.model))
+    if (!isModelName(model))
         fail(src, line, "model",
-             inQuotes(r.model) +
+             inQuotes(model) +
                  " is not a model name (lower-case letters, digits and _; no folders or "
                  "endings)");
     // Each model once per load: a level has hundreds of fences and trees.
-    if (!modelsSeen_.insert(r.model).second) return;
-    const fs::path file = modelPath(folder_.parent_path(), r.model);
+    if (!modelsSeen_.insert(model).second) return;
+    const fs::path file = modelPath(folder_.parent_path(), model);
     try {
         loadModelFile(file);
     } catch (const ModelError& e) {
         fail(src, line, "model",
-             "model " + inQuotes(r.model) + " (" + file.string() + "): " + e.what());
+             "model " + inQuotes(model) + " (" + file.string() + "): " + e.what());
     }
 }
 

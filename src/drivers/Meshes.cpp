@@ -185,11 +185,6 @@ const std::vector<Entry>& entries() {
              b.cylinder({0, 0, 0}, 0.5f, 0.5f, 1.0f, 1, 18);
          },
          false, false},
-        {"cone",
-         [](Builder& b) {
-             b.cylinder({0, 0, 0}, 0.5f, 0.0f, 1.0f, 1, 18);
-         },
-         false, false},
         {"sphere",
          [](Builder& b) {
              b.sphere({0, 0, 0}, glm::vec3(0.5f), 9, 16);

@@ -48,7 +48,7 @@ TEST(Meshes, PrimitivesFitTheUnitBoxAndTuftsStandOnTheGround) {
         EXPECT_NEAR(m.boundsMin.y, 0.0f, 0.02f) << tuft;
     }
     // Models are files now: the old names are no meshes.
-    for (const char* gone : {"tractor", "barn", "pine"})
+    for (const char* gone : {"tractor", "barn", "cone"})
         EXPECT_TRUE(buildMesh(gone).vertices.empty());
 }
 

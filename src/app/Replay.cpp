@@ -138,6 +138,9 @@ std::vector<std::pair<std::uint16_t, T>> runLengths(const std::vector<T>& values
 }  // namespace
 
 std::string Replay::encode() const {
+    if (inputs.size() > kMaxFrames)
+        throw ReplayError("the run has " + std::to_string(inputs.size()) +
+                          " frames, more than a replay holds (" + std::to_string(kMaxFrames) + ")");
     Writer w;
     for (char c : kMagic) w.u8(static_cast<std::uint8_t>(c));
     w.u16(kFormat);
@@ -232,6 +235,9 @@ Replay Replay::decode(const std::string& bytes, const std::string& fileName) {
         p.store.push_back(std::move(e));
     }
     const std::uint32_t frames = r.u32();
+    if (frames > kMaxFrames)
+        r.fail("it claims " + std::to_string(frames) + " frames, more than a replay holds (" +
+               std::to_string(kMaxFrames) + ")");
     const std::uint32_t nEvents = r.count(7, "event");
     for (std::uint32_t i = 0; i < nEvents; ++i) {
         ReplayEvent e;

@@ -64,6 +64,9 @@ struct Replay {
     // (0.1 s) is 120.
     static constexpr int kTicksPerSecond = 1200;
     static constexpr std::uint8_t kMaxTicks = 120;
+    // Over a day and a half at 60 frames a second; a file claiming more is damaged, and
+    // reading it must not reserve gigabytes on its word.
+    static constexpr std::uint32_t kMaxFrames = 8'000'000;
     static constexpr double seconds(std::uint8_t ticks) {
         return static_cast<double>(ticks) / kTicksPerSecond;
     }

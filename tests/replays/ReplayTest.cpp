@@ -129,6 +129,10 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithTheirFault) {
         return x.encode();
     };
     const std::size_t slidePath = good.find("/Canvas/SettingsPanel");
+    // The frame count (3) comes just before the event count (2).
+    const std::string counts("\x03\0\0\0\x02\0\0\0", 8);
+    const std::size_t frameCount = good.find(counts);
+    ASSERT_NE(frameCount, std::string::npos);
     const struct {
         const char* what;
         std::string bytes;
@@ -146,6 +150,10 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithTheirFault) {
         {"a huge count", good.substr(0, 28) + std::string("\xff\xff\xff\x7f", 4) + good.substr(32),
          "more than the file holds"},
         // the kind byte comes before the path's two length bytes
+        {"a frame count past all sense",
+         good.substr(0, frameCount) + std::string("\xff\xff\xff\xff", 4) +
+             good.substr(frameCount + 4),
+         "claims 4294967295 frames, more than a replay holds"},
         {"an unknown event", good.substr(0, slidePath - 3) + "\x07" + good.substr(slidePath - 2),
          "an event of kind 7 is none"},
         {"events out of order",

@@ -11,11 +11,14 @@ origin is not where the game expects it (on the ground in the middle; coin and w
 a primitive lacks normals or texture coordinates, or a material is double-sided.
 """
 
-import json
 import math
 import os
 import struct
 import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from glb import local_matrix as node_matrix, matmul as mat_mul, positions, read_glb  # noqa: E402
 
 # name: (width, height, length or None when free, required nodes, triangle budget, centred)
 EXPECTED = {
@@ -43,53 +46,6 @@ EXPECTED = {
     "wheel": ((0.3, 1.0, 1.0), [], (100, 1500), True),
 }
 TOLERANCE = 0.1  # of the size, or 0.15 m, whichever is more
-
-
-def read_glb(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    magic, version, length = struct.unpack_from("<4sII", data, 0)
-    if magic != b"glTF" or version != 2 or length != len(data):
-        raise ValueError(f"{path}: not a glTF 2.0 binary file")
-    off, doc, binary = 12, None, b""
-    while off < len(data):
-        clen, ctype = struct.unpack_from("<II", data, off)
-        chunk = data[off + 8:off + 8 + clen]
-        if ctype == 0x4E4F534A:
-            doc = json.loads(chunk)
-        elif ctype == 0x004E4942:
-            binary = chunk
-        off += 8 + clen
-    if doc is None:
-        raise ValueError(f"{path}: no JSON chunk")
-    return doc, binary
-
-
-def mat_mul(a, b):
-    return [[sum(a[i][k] * b[k][j] for k in range(4)) for j in range(4)] for i in range(4)]
-
-
-def node_matrix(n):
-    if "matrix" in n:
-        m = n["matrix"]
-        return [[m[c * 4 + r] for c in range(4)] for r in range(4)]
-    tx, ty, tz = n.get("translation", [0, 0, 0])
-    x, y, z, w = n.get("rotation", [0, 0, 0, 1])
-    sx, sy, sz = n.get("scale", [1, 1, 1])
-    r = [[1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)],
-         [2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)],
-         [2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)]]
-    s = (sx, sy, sz)
-    t = (tx, ty, tz)
-    return [[r[i][0] * s[0], r[i][1] * s[1], r[i][2] * s[2], t[i]] for i in range(3)] + [[0, 0, 0, 1]]
-
-
-def positions(doc, binary, acc_index):
-    acc = doc["accessors"][acc_index]
-    view = doc["bufferViews"][acc["bufferView"]]
-    base = view.get("byteOffset", 0) + acc.get("byteOffset", 0)
-    stride = view.get("byteStride", 12)
-    return [struct.unpack_from("<3f", binary, base + i * stride) for i in range(acc["count"])]
 
 
 def read_model(path):

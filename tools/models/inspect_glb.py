@@ -7,10 +7,12 @@ no textures, a tint slot, sizes within the budget). Exits 1 when a check fails.
 """
 
 import glob
-import json
 import os
-import struct
 import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from glb import local_matrix, matmul, positions, read_glb  # noqa: E402
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -33,53 +35,6 @@ IMPLEMENTS = {"drawbar", "trolley", "harrow", "plough", "seeder", "seeder_folded
               "combine_reel", "sprayer_tank", "spray_boom"}
 # Moving parts of implements, the roof light and the loads.
 SMALL = {"seeder_rotor", "mower_disc", "beacon", "sack", "crate", "water_tank", "grain_heap", "flour_bag"}
-
-
-def read_glb(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    magic, version, length = struct.unpack_from("<4sII", data, 0)
-    if magic != b"glTF" or version != 2 or length != len(data):
-        raise ValueError(f"{path}: not a glTF 2.0 binary")
-    off = 12
-    doc, binary = None, b""
-    while off < length:
-        n, kind = struct.unpack_from("<II", data, off)
-        chunk = data[off + 8:off + 8 + n]
-        if kind == 0x4E4F534A:
-            doc = json.loads(chunk)
-        elif kind == 0x004E4942:
-            binary = chunk
-        off += 8 + n
-    return doc, binary
-
-
-def matmul(a, b):
-    return [[sum(a[i][k] * b[k][j] for k in range(4)) for j in range(4)] for i in range(4)]
-
-
-def local_matrix(node):
-    if "matrix" in node:
-        m = node["matrix"]
-        return [[m[j * 4 + i] for j in range(4)] for i in range(4)]
-    tx, ty, tz = node.get("translation", [0, 0, 0])
-    x, y, z, w = node.get("rotation", [0, 0, 0, 1])
-    sx, sy, sz = node.get("scale", [1, 1, 1])
-    r = [[1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)],
-         [2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)],
-         [2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)]]
-    return [[r[0][0] * sx, r[0][1] * sy, r[0][2] * sz, tx], [r[1][0] * sx, r[1][1] * sy, r[1][2] * sz, ty],
-            [r[2][0] * sx, r[2][1] * sy, r[2][2] * sz, tz], [0, 0, 0, 1]]
-
-
-def positions(doc, binary, index):
-    a = doc["accessors"][index]
-    if a["componentType"] != 5126 or a["type"] != "VEC3":
-        raise ValueError("positions are not float vec3")
-    view = doc["bufferViews"][a["bufferView"]]
-    start = view.get("byteOffset", 0) + a.get("byteOffset", 0)
-    stride = view.get("byteStride", 12)
-    return [struct.unpack_from("<3f", binary, start + k * stride) for k in range(a["count"])]
 
 
 def inspect(path):

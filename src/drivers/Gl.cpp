@@ -1,5 +1,6 @@
 #include "drivers/Gl.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -45,6 +46,46 @@ GLuint buildProgram(const char* name, const char* vertexSrc, const char* fragmen
         throw std::runtime_error(std::string("shader ") + name + " does not link: " + log.data());
     }
     return p;
+}
+
+FragmentCounter::~FragmentCounter() {
+    if (!queries_.empty()) glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
+}
+
+void FragmentCounter::begin(const char* part) {
+    if (!armed_) return;
+    end();
+    auto at = std::find(parts_.begin(), parts_.end(), part);
+    if (at == parts_.end()) at = parts_.insert(parts_.end(), part);
+    GLuint q = 0;
+    glGenQueries(1, &q);
+    queries_.push_back(q);
+    partOf_.push_back(static_cast<std::size_t>(at - parts_.begin()));
+    glBeginQuery(GL_SAMPLES_PASSED, q);
+    open_ = true;
+}
+
+void FragmentCounter::end() {
+    if (!open_) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    open_ = false;
+}
+
+std::vector<std::pair<std::string, unsigned long long>> FragmentCounter::collect() {
+    end();
+    std::vector<std::pair<std::string, unsigned long long>> out;
+    for (auto& p : parts_) out.emplace_back(p, 0ull);
+    for (std::size_t i = 0; i < queries_.size(); ++i) {
+        GLuint64 n = 0;
+        glGetQueryObjectui64v(queries_[i], GL_QUERY_RESULT, &n);
+        out[partOf_[i]].second += n;
+    }
+    if (!queries_.empty()) glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
+    queries_.clear();
+    partOf_.clear();
+    parts_.clear();
+    armed_ = false;
+    return out;
 }
 
 }  // namespace fw::drivers

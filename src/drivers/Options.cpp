@@ -176,7 +176,8 @@ Captures and measurements:
                           and 4 set its speed, Space or P pauses, Escape ends it
   --screenshot FILE.png   write a picture of the window after --after seconds, then quit
   --frame-stats N         measure N frames after --after seconds, print the median, 95th and
-                          99th percentile frame times (whole frame and game+physics), then quit
+                          99th percentile frame times (whole frame and game+physics) and the
+                          last frame's draw calls, triangles and fragments per part, then quit
   --frame-dt SECONDS      advance the game by this much every frame (0.001 to 0.1) instead of
                           by the clock, for repeatable captures
   --help                  show this text

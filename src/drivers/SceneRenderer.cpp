@@ -530,7 +530,8 @@ void SceneRenderer::walk(const SceneObject& o, const glm::mat4& parent, double g
                 walkModel(*r, o, scaled, gameDt);
             } else {
                 glm::mat4 world = scaled;
-                if (GpuMesh* g = mesh(crops_.meshFor(o, *r, world))) items_.push_back({r, world, g});
+                if (GpuMesh* g = mesh(crops_.meshFor(o, *r, world)))
+                    items_.push_back({r, world, g});
             }
             fx_.noteRenderer(*r, scaled);
         } else if (auto* cam = dynamic_cast<const Camera*>(comp)) {
@@ -566,6 +567,7 @@ void SceneRenderer::drawBatch(const GpuMesh& m, const std::vector<Instance>& ins
     instanceOffset_ += bytes;
     ++drawCalls_;
     instances_ += static_cast<int>(inst.size());
+    triangles_ += static_cast<long long>(m.count / 3) * static_cast<long long>(inst.size());
 }
 
 void SceneRenderer::draw(Scene* scene, int width, int height, int quality, double gameDt) {
@@ -575,6 +577,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     items_.clear();
     cameras_.clear();
     drawCalls_ = instances_ = 0;
+    triangles_ = 0;
     instanceOffset_ = 0;
     ++generation_;
     crops_.setView(detailLevel(quality), view_.eye);
@@ -734,6 +737,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         // themselves.
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(3.0f, 8.0f);
+        countFragments("sun's shadow map");
         glUseProgram(depthProgram_);
         glUniformMatrix4fv(glGetUniformLocation(depthProgram_, "uLightViewProj"), 1, GL_FALSE,
                            glm::value_ptr(lightViewProj));
@@ -751,6 +755,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
             drawBatch(*m, run);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
+        if (fragments_) fragments_->end();
         glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
 
@@ -831,6 +836,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     auto use = [&](int surface) {
         if (programs[surface] != used) glUseProgram(used = programs[surface]);
     };
+    countFragments("opaque");
     for (std::size_t i = 0; i < batches; ++i) {
         use(order_[i].surface);
         drawBatch(*order_[i].mesh, order_[i].list);
@@ -849,6 +855,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         glDisable(GL_CULL_FACE);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
+        countFragments("sky");
         glUseProgram(skyProgram_);
         glUniform3fv(glGetUniformLocation(skyProgram_, "uRay"), 4, glm::value_ptr(rays[0]));
         glUniform3fv(glGetUniformLocation(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
@@ -875,6 +882,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     if (!blobs_.empty()) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
+        countFragments("blob shadows");
         glUseProgram(shadowProgram_);
         if (GpuMesh* plane = mesh("plane")) drawBatch(*plane, blobs_);
         glUseProgram(used = program_);
@@ -883,12 +891,15 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     std::sort(transparent_.begin(), transparent_.end(),
               [](const Opaque& a, const Opaque& b) { return a.distance > b.distance; });
     std::vector<Instance> one(1);
+    countFragments("see-through");
     for (const Opaque& t : transparent_) {
         one[0] = t.instance;
         use(t.surface);
         drawBatch(*t.mesh, one);
     }
+    countFragments("particles");
     drawCalls_ += fx_.draw(viewProj, v.view, v.eye, light, fogStart, v.farClip);
+    if (fragments_) fragments_->end();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

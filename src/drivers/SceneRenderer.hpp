@@ -18,8 +18,8 @@
 #include "drivers/CropLook.hpp"
 #include "drivers/Gl.hpp"
 #include "drivers/Meshes.hpp"
-#include "drivers/Particles.hpp"
 #include "drivers/ModelLibrary.hpp"
+#include "drivers/Particles.hpp"
 
 namespace fw {
 class Scene;
@@ -56,6 +56,9 @@ class SceneRenderer {
     const ViewInfo& lastView() const { return view_; }
     int lastDrawCalls() const { return drawCalls_; }
     int lastInstances() const { return instances_; }
+    long long lastTriangles() const { return triangles_; }
+    // Where the fragments of each part of the view are counted (null: not counted).
+    void setFragmentCounter(FragmentCounter* c) { fragments_ = c; }
     // Mesh names that renderers asked for and that do not exist (each once).
     const std::set<std::string>& unknownMeshes() const { return unknown_; }
 
@@ -142,6 +145,11 @@ class SceneRenderer {
     std::vector<Instance> blobs_;
     ViewInfo view_;
     int drawCalls_ = 0, instances_ = 0;
+    long long triangles_ = 0;
+    FragmentCounter* fragments_ = nullptr;
+    void countFragments(const char* part) {
+        if (fragments_) fragments_->begin(part);
+    }
     CropLooks crops_;
     ParticleEffects fx_;
 

@@ -292,10 +292,12 @@ void UiRenderer::begin(int width, int height) {
     width_ = width;
     height_ = height;
     verts_.clear();
+    drawCalls_ = 0;
 }
 
 void UiRenderer::end() {
     flush();
+    lastDrawCalls_ = drawCalls_;
 }
 
 void UiRenderer::flush() {
@@ -317,6 +319,7 @@ void UiRenderer::flush() {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts_.data());
+    if (fragments_) fragments_->begin("interface");
     const std::size_t n = verts_.size();
     std::size_t start = 0;
     while (start < n) {
@@ -329,8 +332,10 @@ void UiRenderer::flush() {
                     static_cast<float>(height_));
         glUniform1i(glGetUniformLocation(p, "uAtlas"), 0);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(end - start));
+        ++drawCalls_;
         start = end;
     }
+    if (fragments_) fragments_->end();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     verts_.clear();

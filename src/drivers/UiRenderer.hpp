@@ -99,7 +99,13 @@ class UiRenderer {
     // driving controls at the player's opacity.
     void setOpacity(float o) { opacity_ = o; }
 
+    // Draw calls of the last frame, and where its fragments are counted (null: not).
+    int lastDrawCalls() const { return lastDrawCalls_; }
+    void setFragmentCounter(FragmentCounter* c) { fragments_ = c; }
+
   private:
+    int drawCalls_ = 0, lastDrawCalls_ = 0;
+    FragmentCounter* fragments_ = nullptr;
     struct V {
         float x, y, lx, ly, hx, hy, r, g, b, a, mode, radius, p1, p2, u, v;
     };

@@ -100,6 +100,7 @@ WindowApp::~WindowApp() {
     ui_.reset();
     uiRenderer_.reset();
     scene_.reset();
+    fragments_.reset();
     if (fbo_) {
         glDeleteFramebuffers(1, &fbo_);
         glDeleteRenderbuffers(1, &colorRb_);
@@ -156,6 +157,9 @@ void WindowApp::open() {
     }
     scene_ = std::make_unique<SceneRenderer>();
     uiRenderer_ = std::make_unique<UiRenderer>();
+    fragments_ = std::make_unique<FragmentCounter>();
+    scene_->setFragmentCounter(fragments_.get());
+    uiRenderer_->setFragmentCounter(fragments_.get());
     ui_ = std::make_unique<UiView>(*uiRenderer_);
     courseHud_ = std::make_unique<CourseHud>(*uiRenderer_);
     input_ = std::make_unique<InputMapper>();
@@ -404,6 +408,22 @@ void WindowApp::draw() {
     drawSeconds_ += seconds(SDL_GetPerformanceCounter() - t0);
 }
 
+// The fragments each part of the counted frame shaded, and all of them as so many times
+// the window's pixels.
+void WindowApp::printFragments() {
+    int w = 0, h = 0;
+    drawableSize(w, h);
+    const double pixels = std::max(1.0, static_cast<double>(w) * static_cast<double>(h));
+    unsigned long long all = 0;
+    for (const auto& [part, n] : fragments_->collect()) {
+        std::printf("fragments         %-17s %9llu  %.2f x the window\n", part.c_str(), n,
+                    static_cast<double>(n) / pixels);
+        all += n;
+    }
+    std::printf("fragments         %-17s %9llu  %.2f x the window\n", "in all", all,
+                static_cast<double>(all) / pixels);
+}
+
 bool WindowApp::saveScreenshot(const std::filesystem::path& file) {
     if (captured_.empty()) return false;
     // GL rows run bottom-up; PNG rows top-down. The window has no use for alpha.
@@ -569,6 +589,9 @@ int WindowApp::run() {
             captureNextFrame();
             captureArmed = true;
         }
+        // The last measured frame's fragments are counted (the queries cost a little).
+        if (measuring && due && static_cast<int>(totals.size()) + 1 == opt_.frameStats)
+            fragments_->arm();
         if (!step()) return status;
         if (capturing && captureArmed) {
             if (!saveScreenshot(opt_.screenshot)) {
@@ -593,8 +616,13 @@ int WindowApp::run() {
                 std::printf("game and physics  median %.3f ms  p95 %.3f ms  p99 %.3f ms\n",
                             ms(percentile(games, 0.5)), ms(percentile(games, 0.95)),
                             ms(percentile(games, 0.99)));
-                std::printf("3D view           %d draw calls, %d instances (the last frame)\n",
-                            scene_->lastDrawCalls(), scene_->lastInstances());
+                std::printf(
+                    "3D view           %d draw calls, %d instances, %lld triangles (the "
+                    "last frame)\n",
+                    scene_->lastDrawCalls(), scene_->lastInstances(), scene_->lastTriangles());
+                std::printf("interface         %d draw calls (the last frame)\n",
+                            uiRenderer_->lastDrawCalls());
+                printFragments();
                 std::fflush(stdout);
                 return status;
             }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/Gl.hpp"
 #include "drivers/Options.hpp"
 
 namespace fw {
@@ -61,6 +62,7 @@ class WindowApp {
     UiView& ui() { return *ui_; }
     const FrameTimes& lastFrame() const { return last_; }
     // Writes the last drawn frame as a PNG; false when it cannot be written.
+    void printFragments();
     bool saveScreenshot(const std::filesystem::path& file);
     // The next frame reads back its picture for saveScreenshot.
     void captureNextFrame() { captureRequested_ = true; }
@@ -114,6 +116,7 @@ class WindowApp {
     SDL_GLContext gl_ = nullptr;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> uiRenderer_;
+    std::unique_ptr<FragmentCounter> fragments_;  // --frame-stats counts the last frame
     std::unique_ptr<UiView> ui_;
     std::unique_ptr<CourseHud> courseHud_;
     std::unique_ptr<InputMapper> input_;

@@ -1,5 +1,6 @@
 #include "drivers/SceneRenderer.hpp"
 
+#include "drivers/MeshDetail.hpp"
 #include "drivers/SkyLight.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -424,8 +425,10 @@ SceneRenderer::~SceneRenderer() {
 SceneRenderer::GpuMesh* SceneRenderer::mesh(const std::string& name) {
     auto it = lookup_.find(name);
     if (it != lookup_.end()) return it->second;
+    // Crop tufts have their own, coarser looks by distance.
     MeshData data = buildCropMesh(name);
-    if (data.vertices.empty()) data = buildMesh(name);
+    const bool crop = !data.vertices.empty();
+    if (!crop) data = buildMesh(name);
     if (data.vertices.empty()) {
         // An unknown name draws as a box, so the object is still seen.
         unknown_.insert(name);
@@ -433,10 +436,22 @@ SceneRenderer::GpuMesh* SceneRenderer::mesh(const std::string& name) {
         lookup_[name] = box;
         return box;
     }
-    return upload(data, name);
+    return upload(data, name, !crop);
 }
 
-SceneRenderer::GpuMesh* SceneRenderer::upload(const MeshData& data, const std::string& key) {
+SceneRenderer::GpuMesh* SceneRenderer::upload(const MeshData& data, const std::string& key,
+                                              bool withLevels) {
+    GpuMesh* g = uploadOne(data);
+    if (withLevels)
+        for (const DetailLevel& level : lowerDetails(data)) {
+            g->levels.push_back(uploadOne(level.mesh));
+            g->errors.push_back(level.error);
+        }
+    lookup_[key] = g;
+    return g;
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::uploadOne(const MeshData& data) {
     auto g = std::make_unique<GpuMesh>();
     g->count = static_cast<GLsizei>(data.vertices.size());
     g->center = (data.boundsMin + data.boundsMax) * 0.5f;
@@ -478,7 +493,6 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const MeshData& data, const std::s
     glBindVertexArray(0);
     GpuMesh* p = g.get();
     owned_.push_back(std::move(g));
-    lookup_[key] = p;
     return p;
 }
 
@@ -634,6 +648,8 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     blobs_.clear();
     casters_.clear();
     const Frustum frustum(viewProj);
+    // Pixels on screen of one metre one metre ahead.
+    const float pixelsPerUnit = v.proj[1][1] * static_cast<float>(height) * 0.5f;
     const bool blobShadows = detail == 1, sunShadows = detail >= 2;
 
     // The sun's shadow map covers one cascade fitted round the near part of the view (the
@@ -681,6 +697,14 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
                       glm::length(glm::vec3(it.world[2]))});
         const float r = it.mesh->radius * s + 0.01f;
         const bool seen = frustum.sphereVisible(c, r);
+        // Seen small, a coarser level of the mesh looks the same for fewer triangles: its
+        // error, at the mesh's nearest point, stays under a pixel.
+        const GpuMesh* drawn = it.mesh;
+        if (seen && !it.mesh->levels.empty()) {
+            const int level = pickDetail(it.mesh->errors, s, glm::distance(c, v.eye) - r,
+                                         pixelsPerUnit, kDetailTolerance);
+            if (level >= 0) drawn = it.mesh->levels[static_cast<std::size_t>(level)];
+        }
         const Material* mat = it.r->drawnMaterial();
         const glm::vec4 color = mat ? mat->color : glm::vec4(it.r->colorRgb, 1.0f);
         // Flat planes (the ground, fields, roads) throw no shadow worth drawing.
@@ -701,9 +725,9 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         float d = glm::distance(c, v.eye);
         const int surface = mode != 0 ? 2 : grain.amount > 0.0f || r > kPlainRadius ? 1 : 0;
         if (in.color.a < 0.999f)
-            transparent_.push_back({d, it.mesh, in, surface});
+            transparent_.push_back({d, drawn, in, surface});
         else
-            opaque_.push_back({d, it.mesh, in, surface});
+            opaque_.push_back({d, drawn, in, surface});
         if (blobShadows && it.mesh->blob && it.r->castShadow) {
             glm::vec3 base = glm::vec3(it.world * glm::vec4(0, it.mesh->bottom, 0, 1));
             glm::vec3 ax = glm::vec3(it.world[0]), az = glm::vec3(it.world[2]);

@@ -74,6 +74,9 @@ class SceneRenderer {
         float bottom = 0.0f;        // lowest y of the mesh
         glm::vec2 footprint{1.0f};  // x and z extents
         bool model = false, blob = false, flat = false;
+        // Coarser versions for when it is seen small, and how far each may be off.
+        std::vector<const GpuMesh*> levels;
+        std::vector<float> errors;
     };
     struct Instance {
         glm::mat4 model;
@@ -87,7 +90,10 @@ class SceneRenderer {
         const GpuMesh* mesh;
     };
     GpuMesh* mesh(const std::string& name);
-    GpuMesh* upload(const MeshData& data, const std::string& key);
+    // A new mesh on the GPU, with its lower-detail levels when it has enough triangles to
+    // be worth them (registered under key; the levels are not).
+    GpuMesh* upload(const MeshData& data, const std::string& key, bool withLevels = true);
+    GpuMesh* uploadOne(const MeshData& data);
     void walk(const SceneObject& o, const glm::mat4& parent, double gameDt);
     void drawBatch(const GpuMesh& m, const std::vector<Instance>& inst);
     // The best run's ghost (GhostDraw.cpp): its parts, then see-through with the rest.
@@ -134,6 +140,11 @@ class SceneRenderer {
     static constexpr float kShadowReach = 60.0f;
     // Up to this bounding radius (metres) a plain mesh takes its fog at its vertices.
     static constexpr float kPlainRadius = 24.0f;
+    // How far (pixels on screen) a lower-detail level may be off the full mesh. A thin part
+    // (a fence rail, a barn's trim) collapses at an error of about half its thickness, so
+    // at a pixel rails two pixels thick would vanish from a fence; at 0.4 what goes is
+    // under a pixel thick and the far fences keep their rails.
+    static constexpr float kDetailTolerance = 0.4f;
     struct Batch {
         const GpuMesh* mesh = nullptr;
         int surface = 0;

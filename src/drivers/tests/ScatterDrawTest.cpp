@@ -104,5 +104,25 @@ TEST_F(ScatterDraw, AModelsCopiesDrawEveryPartAndAMissingModelDrawsBoxes) {
     fw::forgetModelFiles();
 }
 
+// Seen small, a copy is drawn from a coarser level of its mesh; near, from the full one.
+TEST_F(ScatterDraw, FarCopiesDrawFewerTriangles) {
+    open();
+    sceneWithCamera(0.0f);
+    Scatter& near = scatter("Near", row(0.0f, 10.0f));
+    Scatter& far = scatter("Far", row(0.0f, 90.0f));
+    near.mesh = far.mesh = "sphere";
+    SceneRenderer r;
+    Scene* s = live();
+    const long long full = static_cast<long long>(buildMesh("sphere").vertices.size() / 3);
+    far.setEnabled(false);
+    r.draw(s, 320, 240, 1, 0.0);
+    EXPECT_EQ(r.lastTriangles(), full);
+    far.setEnabled(true);
+    near.setEnabled(false);
+    r.draw(s, 320, 240, 1, 0.0);
+    EXPECT_GT(r.lastTriangles(), 0);
+    EXPECT_LT(r.lastTriangles(), full * 4 / 5);
+}
+
 }  // namespace
 }  // namespace fw::drivers::test

@@ -40,8 +40,15 @@ Drive driveOf(const SceneObject& o) {
 }  // namespace
 
 const SceneRenderer::DrawnModel* SceneRenderer::drawnModel(const std::string& name) {
+    // Asked for every model renderer of every frame: the models of the folder in use are
+    // found by their name alone, with no key string built (and allocated) each time.
+    if (assetDir_ != byNameDir_) {
+        byName_.clear();
+        byNameDir_ = assetDir_;
+    }
+    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
     const std::string key = assetDir_ + "\n" + name;
-    if (auto it = models_.find(key); it != models_.end()) return it->second.get();
+    if (auto it = models_.find(key); it != models_.end()) return byName_[name] = it->second.get();
     std::unique_ptr<DrawnModel> made;
     try {
         auto file = loadModelFile(modelPath(assetDir_, name));
@@ -62,6 +69,7 @@ const SceneRenderer::DrawnModel* SceneRenderer::drawnModel(const std::string& na
     }
     const DrawnModel* p = made.get();
     models_[key] = std::move(made);
+    byName_[name] = p;
     return p;
 }
 

@@ -41,7 +41,7 @@ void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
     }
 
     // Positions first: what the device played since the last snapshot.
-    played_ = mixer_.positions();
+    mixer_.positions(played_);
     std::sort(played_.begin(), played_.end());
 
     std::size_t n = 0;

@@ -136,7 +136,7 @@ class ParticleEffects {
     };
     static constexpr DustLook kDust[2] = {
         {9.0f, {0.9f, 1.4f}, {0.35f, 0.55f}, 1.2f, {0.6f, 0.78f}},
-        {22.0f, {1.2f, 2.0f}, {0.4f, 0.7f}, 2.0f, {0.55f, 0.72f}},
+        {24.0f, {1.2f, 2.0f}, {0.4f, 0.7f}, 2.2f, {0.6f, 0.78f}},
     };
     // How each system's billboard is shaded: the radius (as a share of its half size)
     // where a round one starts to fade, where it is clear, and whether it is round.

@@ -29,15 +29,20 @@ uniform vec3 uUp;
 uniform vec3 uLight;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
+uniform vec2 uNear;  // clear up to this distance from the camera, full from this one
+uniform vec3 uShape;  // where the edge starts to fade and where it is clear; 1 = round
 out vec2 vCorner;
 out vec4 vColor;
 void main() {
-    vec3 w = iPosSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * iPosSize.w;
+    // A round puff is drawn as an octagon hugging the circle where it turns clear, which
+    // shades little more than the puff (a square around it shaded twice its area).
+    vec2 corner = aCorner * (uShape.z > 0.5 ? uShape.y : 1.0);
+    vec3 w = iPosSize.xyz + (uRight * corner.x + uUp * corner.y) * iPosSize.w;
     float depth = -(uView * vec4(w, 1.0)).z;
     float f = clamp((depth - uFog.x) * uFog.y, 0.0, 1.0);
     vColor = vec4(mix(iColor.rgb * uLight, uFogColor, f * f * (3.0 - 2.0 * f)),
-                  iColor.a * smoothstep(2.0, 7.0, depth));
-    vCorner = aCorner;
+                  iColor.a * smoothstep(uNear.x, uNear.y, depth));
+    vCorner = corner;
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
@@ -45,11 +50,11 @@ void main() {
 const char* kFragment = R"(#version 330 core
 in vec2 vCorner;
 in vec4 vColor;
-uniform vec2 uShape;  // where the edge starts to fade, 1 = round (0: a square flake)
+uniform vec3 uShape;  // where the edge starts to fade and where it is clear; 1 = round
 out vec4 oColor;
 void main() {
     float r = length(vCorner) * 2.0;
-    float a = mix(1.0, 1.0 - smoothstep(uShape.x, 1.0, r), uShape.y);
+    float a = mix(1.0, 1.0 - smoothstep(uShape.x, uShape.y, r), uShape.z);
     oColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
@@ -209,9 +214,13 @@ void ParticleEffects::emitFor(const Seen& v, Track& t, float dt, int detail) {
     t.surface = surface;
     const float full = detail >= 2 ? 1.0f : 0.45f;
 
-    // Dust off both rear wheels, more the faster it goes; it hangs and spreads.
+    // Dust off both rear wheels, more the faster it goes; it hangs and spreads. At detail 1
+    // there are fewer puffs, smaller and gone sooner, each a little denser: the puffs sit
+    // between the wheels and the chase camera, where every one covers a good part of the
+    // screen with blended fragments.
+    const DustLook& look = kDust[detail >= 2 ? 1 : 0];
     if ((surface == Surface::Soil || surface == Surface::Gravel) && mps > 1.0f) {
-        t.dustDue += dt * full * 26.0f * std::min(mps / 5.0f, 2.0f);
+        t.dustDue += dt * look.rate * std::min(mps / 5.0f, 2.0f);
         // Paler than the ground it comes off: dry dust in the light.
         const glm::vec3 tint =
             surface == Surface::Soil ? glm::vec3(0.8f, 0.7f, 0.54f) : glm::vec3(0.8f, 0.77f, 0.7f);
@@ -222,10 +231,11 @@ void ParticleEffects::emitFor(const Seen& v, Track& t, float dt, int detail) {
                     up * 0.25f + right * between(-0.2f, 0.2f);
             p.vel = -fwd * dir * mps * between(0.05f, 0.2f) + up * between(0.9f, 1.8f) +
                     right * side * between(0.2f, 0.8f);
-            p.life = between(1.3f, 2.2f);
-            p.size0 = between(0.4f, 0.7f);
-            p.size1 = (detail >= 2 ? 2.3f : 1.8f) * between(0.8f, 1.1f);
-            p.color = glm::vec4(tint * between(0.92f, 1.08f), between(0.55f, 0.72f));
+            p.life = between(look.life[0], look.life[1]);
+            p.size0 = between(look.size0[0], look.size0[1]);
+            p.size1 = look.size1 * between(0.8f, 1.1f);
+            p.color =
+                glm::vec4(tint * between(0.92f, 1.08f), between(look.alpha[0], look.alpha[1]));
             systems_[Dust].emit(p);
         }
     } else {
@@ -280,6 +290,25 @@ void ParticleEffects::emitFor(const Seen& v, Track& t, float dt, int detail) {
     }
 }
 
+void ParticleEffects::billboards(const ParticleSystem& pool, System s, const glm::mat4& view,
+                                 glm::vec3 eye, std::vector<Billboard>& out) {
+    out.clear();
+    for (const Particle& p : pool.live()) {
+        // Right at the camera a puff would cover the screen at a high price in fill.
+        if (glm::distance(p.pos, eye) < kNearClear) continue;
+        const float k = std::clamp(p.age / p.life, 0.0f, 1.0f);
+        const float fade = s == Chaff ? 1.0f - k * k : (1.0f - k) * std::min(k * 6.0f, 1.0f);
+        const float alpha = p.color.a * fade;
+        // What the shader would fade to next to nothing near the camera is not drawn: the
+        // closest puffs are the biggest on the screen.
+        const float depth = -(view * glm::vec4(p.pos, 1.0f)).z;
+        const float t = std::clamp((depth - kNearClear) / (kNearFull - kNearClear), 0.0f, 1.0f);
+        if (alpha * t * t * (3.0f - 2.0f * t) < kClearEnough) continue;
+        out.push_back({glm::vec4(p.pos, glm::mix(p.size0, p.size1, std::sqrt(k))),
+                       glm::vec4(glm::vec3(p.color), alpha)});
+    }
+}
+
 int ParticleEffects::draw(const glm::mat4& viewProj, const glm::mat4& view, glm::vec3 eye,
                           const SkyLight& light, float fogStart, float farClip) {
     bool any = false;
@@ -287,8 +316,16 @@ int ParticleEffects::draw(const glm::mat4& viewProj, const glm::mat4& view, glm:
     if (!any) return 0;
     if (!program_) {
         program_ = buildProgram("particles", kVertex, kFragment);
-        const float corners[12] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
-                                   -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
+        // A square (two triangles), then an octagon (a fan) whose sides touch the circle
+        // of radius 0.5.
+        float corners[12 + 16] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
+                                  -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
+        const float reach = 0.5f / std::cos(3.14159265f / 8.0f);
+        for (int i = 0; i < 8; ++i) {
+            const float a = 3.14159265f / 8.0f + static_cast<float>(i) * 3.14159265f / 4.0f;
+            corners[12 + 2 * i] = reach * std::cos(a);
+            corners[12 + 2 * i + 1] = reach * std::sin(a);
+        }
         glGenVertexArrays(1, &vao_);
         glGenBuffers(1, &quadVbo_);
         glGenBuffers(1, &instanceVbo_);
@@ -322,20 +359,14 @@ int ParticleEffects::draw(const glm::mat4& viewProj, const glm::mat4& view, glm:
     glUniform3fv(glGetUniformLocation(program_, "uFogColor"), 1, glm::value_ptr(light.fogColor));
     glUniform2f(glGetUniformLocation(program_, "uFog"), fogStart,
                 1.0f / std::max(farClip - fogStart, 0.001f));
+    glUniform2f(glGetUniformLocation(program_, "uNear"), kNearClear, kNearFull);
     const GLint shape = glGetUniformLocation(program_, "uShape");
     glBindVertexArray(vao_);
     glDisable(GL_CULL_FACE);
     int calls = 0;
     for (int s = 0; s < kSystems; ++s) {
-        batch_.clear();
-        for (const Particle& p : systems_[static_cast<std::size_t>(s)].live()) {
-            // Right at the camera a puff would cover the screen at a high price in fill.
-            if (glm::distance(p.pos, eye) < 2.0f) continue;
-            const float k = std::clamp(p.age / p.life, 0.0f, 1.0f);
-            const float fade = s == Chaff ? 1.0f - k * k : (1.0f - k) * std::min(k * 6.0f, 1.0f);
-            batch_.push_back({glm::vec4(p.pos, glm::mix(p.size0, p.size1, std::sqrt(k))),
-                              glm::vec4(glm::vec3(p.color), p.color.a * fade)});
-        }
+        const auto sys = static_cast<System>(s);
+        billboards(systems_[static_cast<std::size_t>(s)], sys, view, eye, batch_);
         if (batch_.empty()) continue;
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const std::size_t bytes = batch_.size() * sizeof(Billboard);
@@ -343,12 +374,13 @@ int ParticleEffects::draw(const glm::mat4& viewProj, const glm::mat4& view, glm:
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
                      GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch_.data());
-        // Dust a soft puff, a drop round and crisp, chaff a flat flake.
-        if (s == Chaff)
-            glUniform2f(shape, 0.0f, 0.0f);
+        // Dust a soft puff, a drop round and crisp (both octagons), chaff a flat flake.
+        const Shape& sh = kShapes[static_cast<std::size_t>(s)];
+        glUniform3f(shape, sh.fadeFrom, sh.clearAt, sh.round ? 1.0f : 0.0f);
+        if (sh.round)
+            glDrawArraysInstanced(GL_TRIANGLE_FAN, 6, 8, static_cast<GLsizei>(batch_.size()));
         else
-            glUniform2f(shape, s == Splash ? 0.7f : 0.2f, 1.0f);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(batch_.size()));
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(batch_.size()));
         ++calls;
     }
     glBindVertexArray(0);

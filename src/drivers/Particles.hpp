@@ -91,7 +91,20 @@ class ParticleEffects {
     const ParticleSystem& system(System s) const { return systems_[s]; }
     // Per system: the cap at detail 0, 1 and 2.
     static constexpr std::array<std::array<std::size_t, 3>, kSystems> kCaps = {
-        {{0, 96, 240}, {0, 64, 200}, {0, 48, 140}}};
+        {{0, 64, 200}, {0, 64, 200}, {0, 48, 140}}};
+
+    // Particles fade out towards the camera: clear nearer than kNearClear metres, full from
+    // kNearFull on.
+    static constexpr float kNearClear = 2.0f, kNearFull = 7.0f;
+    // A billboard this clear or clearer (its alpha with every fade) is not drawn.
+    static constexpr float kClearEnough = 0.03f;
+    struct Billboard {
+        glm::vec4 posSize;
+        glm::vec4 color;  // the alpha with the particle's fade over its life
+    };
+    // The billboards drawn for one system's particles, seen from the view.
+    static void billboards(const ParticleSystem& pool, System s, const glm::mat4& view,
+                           glm::vec3 eye, std::vector<Billboard>& out);
 
   private:
     struct Seen {
@@ -115,10 +128,24 @@ class ParticleEffects {
     unsigned generation_ = 0;
     std::uint32_t rng_ = 0x9e3779b9u;
 
-    struct Billboard {
-        glm::vec4 posSize;
-        glm::vec4 color;
+    // How dust looks at detail 1 and at 2: puffs a second, their life, sizes at birth and
+    // death, alpha.
+    struct DustLook {
+        float rate;
+        float life[2], size0[2], size1, alpha[2];
     };
+    static constexpr DustLook kDust[2] = {
+        {9.0f, {0.9f, 1.4f}, {0.35f, 0.55f}, 1.2f, {0.6f, 0.78f}},
+        {24.0f, {1.2f, 2.0f}, {0.4f, 0.7f}, 2.2f, {0.6f, 0.78f}},
+    };
+    // How each system's billboard is shaded: the radius (as a share of its half size)
+    // where a round one starts to fade, where it is clear, and whether it is round.
+    struct Shape {
+        float fadeFrom, clearAt;
+        bool round;
+    };
+    static constexpr Shape kShapes[kSystems] = {
+        {0.15f, 0.85f, true}, {0.9f, 1.0f, false}, {0.7f, 1.0f, true}};
     std::vector<Billboard> batch_;
     GLuint program_ = 0, vao_ = 0, quadVbo_ = 0, instanceVbo_ = 0;
     std::size_t instanceCapacity_ = 0;

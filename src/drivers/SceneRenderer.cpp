@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -519,12 +520,42 @@ glm::mat4 SceneRenderer::motionMatrix(const Animator& a, float t) {
     return I;
 }
 
+namespace {
+// What the walk looks for in a component, told by its class table: one call per component,
+// where a chain of dynamic_casts over every component of every object cost the frame's
+// main thread more than anything else the walk did. The classes are final, so the table
+// names the class exactly.
+enum class Drawn { Other, Animator, Scatter, Renderer, Camera, Car };
+Drawn drawnKind(const Component& c) {
+    static const ClassInfo* const animator = &Animator::classInfo();
+    static const ClassInfo* const scatter = &Scatter::classInfo();
+    static const ClassInfo* const renderer = &Renderer::classInfo();
+    static const ClassInfo* const camera = &Camera::classInfo();
+    static const ClassInfo* const car = &CarController::classInfo();
+    const ClassInfo* i = &c.info();
+    if (i == renderer) return Drawn::Renderer;
+    if (i == animator) return Drawn::Animator;
+    if (i == scatter) return Drawn::Scatter;
+    if (i == camera) return Drawn::Camera;
+    if (i == car) return Drawn::Car;
+    return Drawn::Other;
+}
+}  // namespace
+
 void SceneRenderer::walk(const SceneObject& o, const glm::mat4& parent, double gameDt) {
     if (!o.activeSelf()) return;
     glm::mat4 m = parent * localMatrix(o);
-    for (auto& c : o.components()) {
-        if (auto* an = dynamic_cast<const Animator*>(c.get());
-            an && an->enabled() && !an->motion.empty()) {
+    const auto& components = o.components();
+    // Kinds of this object's components, worked out once for both passes below.
+    constexpr std::size_t kKept = 8;
+    std::array<Drawn, kKept> kinds{};
+    const std::size_t n = components.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Drawn k = drawnKind(*components[i]);
+        if (i < kKept) kinds[i] = k;
+        if (k != Drawn::Animator) continue;
+        const auto* an = static_cast<const Animator*>(components[i].get());
+        if (an->enabled() && !an->motion.empty()) {
             Motion& mo = motion_[an];
             mo.t += static_cast<float>(gameDt);
             mo.seen = generation_;
@@ -532,26 +563,33 @@ void SceneRenderer::walk(const SceneObject& o, const glm::mat4& parent, double g
         }
     }
     glm::mat4 scaled = glm::scale(m, o.local().scale);
-    for (auto& c : o.components()) {
-        const Component* comp = c.get();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Component* comp = components[i].get();
         if (!comp->enabled()) continue;
-        if (auto* sc = dynamic_cast<const Scatter*>(comp)) {
-            scatters_.emplace_back(sc, scaled);
-            continue;
-        }
-        if (auto* r = dynamic_cast<const Renderer*>(comp)) {
-            if (!r->model.empty()) {
-                walkModel(*r, o, scaled, gameDt);
-            } else {
-                glm::mat4 world = scaled;
-                if (GpuMesh* g = mesh(crops_.meshFor(o, *r, world)))
-                    items_.push_back({r, world, g});
+        switch (i < kKept ? kinds[i] : drawnKind(*comp)) {
+            case Drawn::Scatter:
+                scatters_.emplace_back(static_cast<const Scatter*>(comp), scaled);
+                break;
+            case Drawn::Renderer: {
+                const auto* r = static_cast<const Renderer*>(comp);
+                if (!r->model.empty()) {
+                    walkModel(*r, o, scaled, gameDt);
+                } else {
+                    glm::mat4 world = scaled;
+                    if (GpuMesh* g = mesh(crops_.meshFor(o, *r, world)))
+                        items_.push_back({r, world, g});
+                }
+                fx_.noteRenderer(*r, scaled);
+                break;
             }
-            fx_.noteRenderer(*r, scaled);
-        } else if (auto* cam = dynamic_cast<const Camera*>(comp)) {
-            cameras_.emplace_back(cam, m);
-        } else if (auto* car = dynamic_cast<const CarController*>(comp)) {
-            fx_.noteVehicle(o, *car, m);
+            case Drawn::Camera:
+                cameras_.emplace_back(static_cast<const Camera*>(comp), m);
+                break;
+            case Drawn::Car:
+                fx_.noteVehicle(o, *static_cast<const CarController*>(comp), m);
+                break;
+            default:
+                break;
         }
     }
     for (auto& ch : o.children()) walk(*ch, scaled, gameDt);

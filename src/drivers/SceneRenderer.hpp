@@ -182,6 +182,8 @@ class SceneRenderer {
     void forgetUnseenModels();
     std::string assetDir_;
     std::unordered_map<std::string, std::unique_ptr<DrawnModel>> models_;
+    std::string byNameDir_;  // the folder byName_ holds the models of
+    std::unordered_map<std::string, const DrawnModel*> byName_;
     std::unordered_map<const Renderer*, Rolling> rolling_;
     std::vector<glm::mat4> placed_;  // the parts' places while one model is walked
     std::vector<glm::mat4> parts_;   // a still model's parts, for a scatter's copies or the ghost

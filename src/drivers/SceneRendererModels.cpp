@@ -28,11 +28,22 @@ struct Drive {
 
 // The car controller of the vehicle a model belongs to, or the path follower of a traffic
 // car; a trailer has neither and rolls by how far it moved.
+// Asked for every moving model in every frame, up through its parents: the components are
+// told apart by their class tables (both classes are final), not by dynamic_cast.
 Drive driveOf(const SceneObject& o) {
+    static const ClassInfo* const carInfo = &CarController::classInfo();
+    static const ClassInfo* const pathInfo = &PathFollower::classInfo();
     for (const SceneObject* a = &o; a; a = a->parent()) {
-        if (const auto* car = a->get<CarController>()) return {car, true, car->speed() / 3.6f};
-        if (const auto* path = a->get<PathFollower>())
-            return {nullptr, true, path->enabled() ? path->speed : 0.0f};
+        const PathFollower* path = nullptr;
+        for (const auto& c : a->components()) {
+            const ClassInfo* i = &c->info();
+            if (i == carInfo) {
+                const auto* car = static_cast<const CarController*>(c.get());
+                return {car, true, car->speed() / 3.6f};
+            }
+            if (i == pathInfo && !path) path = static_cast<const PathFollower*>(c.get());
+        }
+        if (path) return {nullptr, true, path->enabled() ? path->speed : 0.0f};
     }
     return {};
 }
@@ -40,8 +51,15 @@ Drive driveOf(const SceneObject& o) {
 }  // namespace
 
 const SceneRenderer::DrawnModel* SceneRenderer::drawnModel(const std::string& name) {
+    // Asked for every model renderer of every frame: the models of the folder in use are
+    // found by their name alone, with no key string built (and allocated) each time.
+    if (assetDir_ != byNameDir_) {
+        byName_.clear();
+        byNameDir_ = assetDir_;
+    }
+    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
     const std::string key = assetDir_ + "\n" + name;
-    if (auto it = models_.find(key); it != models_.end()) return it->second.get();
+    if (auto it = models_.find(key); it != models_.end()) return byName_[name] = it->second.get();
     std::unique_ptr<DrawnModel> made;
     try {
         auto file = loadModelFile(modelPath(assetDir_, name));
@@ -62,6 +80,7 @@ const SceneRenderer::DrawnModel* SceneRenderer::drawnModel(const std::string& na
     }
     const DrawnModel* p = made.get();
     models_[key] = std::move(made);
+    byName_[name] = p;
     return p;
 }
 

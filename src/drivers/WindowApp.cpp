@@ -78,14 +78,6 @@ const char* keyName(SDL_Keycode k) {
     return nullptr;
 }
 
-const CarController* findPlayerCar(const SceneObject& o) {
-    if (!o.activeSelf()) return nullptr;
-    if (o.tag == "Player")
-        if (auto* c = o.get<CarController>()) return c;
-    for (auto& ch : o.children())
-        if (auto* c = findPlayerCar(*ch)) return c;
-    return nullptr;
-}
 }  // namespace
 
 WindowApp::WindowApp(WindowOptions options) : opt_(std::move(options)) {}
@@ -439,10 +431,7 @@ bool WindowApp::saveScreenshot(const std::filesystem::path& file) {
 
 void WindowApp::syncAudio() {
     audio::FrameAudio fa;
-    const CarController* car = nullptr;
-    if (Scene* s = engine().scene())
-        for (auto& r : s->roots())
-            if ((car = findPlayerCar(*r))) break;
+    const CarController* car = playerCar_.find(engine().scene());
     if (car) {
         float top = std::max(car->maxSpeed, 1.0f);
         fa.enginePitch = 0.7f + std::clamp(std::fabs(car->speed()) / top, 0.0f, 1.3f);

@@ -13,6 +13,7 @@
 
 #include "drivers/Gl.hpp"
 #include "drivers/Options.hpp"
+#include "drivers/PlayerCar.hpp"
 
 namespace fw {
 class ReplayRecorder;
@@ -123,6 +124,7 @@ class WindowApp {
     std::unique_ptr<AudioDevice> audio_;
     struct SceneAudioHolder;
     std::unique_ptr<SceneAudioHolder> sceneAudio_;
+    PlayerCar playerCar_;
     bool sdlUp_ = false;
     bool softwareRenderer_ = false;
     bool quit_ = false;

@@ -175,6 +175,74 @@ TEST(SceneAudio, PlayingSourcesAreHeardAndTheirPositionAdvances) {
     resetProcess();
 }
 
+// The sources are found again only when the tree changes shape, so each change a frame can
+// bring is tried between two syncs: a source must be heard, or fall silent, at once.
+TEST(SceneAudio, WhatIsHeardFollowsTheTreeFromOneFrameToTheNext) {
+    resetProcess();
+    auto scene = std::make_unique<Scene>();
+    auto& first = scene->addRoot(std::make_unique<SceneObject>("First"));
+    auto& a = first.add<AudioSource>();
+    a.clip = "flat";
+    a.loop = true;
+    scene->activate();
+    a.play();
+    Mixer m(1000, constantBank(0.5f, 1000));
+    SceneAudio sync(m);
+    sync.sync(scene.get(), {});
+    EXPECT_EQ(m.activeVoices(), 1);
+
+    // A source added to a live object, then a new object with one.
+    auto& b = first.add<AudioSource>();
+    b.clip = "flat";
+    b.loop = true;
+    b.play();
+    sync.sync(scene.get(), {});
+    EXPECT_EQ(m.activeVoices(), 2);
+    auto child = std::make_unique<SceneObject>("Child");
+    auto& c = child->add<AudioSource>();
+    c.clip = "flat";
+    c.loop = true;
+    SceneObject& childRef = first.addChild(std::move(child));
+    c.play();
+    sync.sync(scene.get(), {});
+    EXPECT_EQ(m.activeVoices(), 3);
+
+    // Switched off and on again, disabled, destroyed.
+    childRef.setActive(false);
+    sync.sync(scene.get(), {});
+    EXPECT_EQ(m.activeVoices(), 2);
+    childRef.setActive(true);
+    sync.sync(scene.get(), {});
+    EXPECT_EQ(m.activeVoices(), 3);
+    b.setEnabled(false);
+    sync.sync(scene.get(), {});
+    EXPECT_EQ(m.activeVoices(), 2);
+    scene->destroy(childRef);
+    sync.sync(scene.get(), {});
+    EXPECT_EQ(m.activeVoices(), 1);
+
+    // Another scene in its place: only its own sources.
+    scene->unload();
+    sync.sync(nullptr, {});
+    EXPECT_EQ(m.activeVoices(), 0);
+    scene = std::make_unique<Scene>();
+    auto& other = scene->addRoot(std::make_unique<SceneObject>("Other"));
+    auto& d = other.add<AudioSource>();
+    d.clip = "flat";
+    d.loop = true;
+    scene->activate();
+    d.play();
+    sync.sync(scene.get(), {});
+    EXPECT_EQ(m.activeVoices(), 1);
+    mix(m, 100);
+    sync.sync(scene.get(), {});
+    EXPECT_NEAR(d.position, 0.1, 1e-6);
+    scene->unload();
+    sync.sync(nullptr, {});
+    EXPECT_EQ(m.activeVoices(), 0);
+    resetProcess();
+}
+
 TEST(SceneAudio, EngineHumFollowsThePitchAndStandsInWhenTheSceneHasNone) {
     ClipBank bank;
     bank.add(Clip{"engine", 1000, std::vector<float>(1000, 0.5f)});

@@ -201,3 +201,50 @@ TEST(Particles, VehiclesThrowUpWhatTheirGroundAndWorkGiveWithinEachCap) {
 
 }  // namespace
 }  // namespace fw::drivers
+
+namespace fw::drivers {
+namespace {
+
+// Blended puffs are what the dust costs: one nearly clear (by its age, or by being near the
+// camera, where the shader fades it out) is not drawn, while anything that shows is.
+TEST(Particles, NearlyClearPuffsAreNotDrawn) {
+    // The camera at the origin looking down -z.
+    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+    struct Case {
+        const char* what;
+        float distance, age, alpha;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"fresh, in the open", 20.0f, 0.3f, 0.6f, true},
+        {"just born", 20.0f, 0.0f, 0.6f, false},
+        {"about to die", 20.0f, 0.99f, 0.6f, false},
+        {"half way through its life", 20.0f, 0.5f, 0.6f, true},
+        {"nearer than the camera sees any", 1.5f, 0.3f, 0.6f, false},
+        {"where the near fade starts", 2.2f, 0.3f, 0.6f, false},
+        {"a few metres off", 3.5f, 0.3f, 0.6f, true},
+        {"thin to start with", 20.0f, 0.3f, 0.02f, false},
+    };
+    for (const Case& c : cases) {
+        ParticleSystem pool(0.0f, 0.0f);
+        pool.setCap(1);
+        Particle p;
+        p.pos = {0.0f, 0.0f, -c.distance};
+        p.life = 1.0f;
+        p.age = c.age;
+        p.color = glm::vec4(1.0f, 1.0f, 1.0f, c.alpha);
+        pool.emit(p);
+        std::vector<ParticleEffects::Billboard> out;
+        ParticleEffects::billboards(pool, ParticleEffects::Dust, view, glm::vec3(0.0f), out);
+        ASSERT_EQ(out.size(), c.drawn ? 1u : 0u) << c.what;
+        if (!c.drawn) continue;
+        // Drawn with the fade of its age; the shader adds the near fade.
+        const float k = c.age;
+        EXPECT_NEAR(out[0].color.a, c.alpha * (1.0f - k) * std::min(6.0f * k, 1.0f), 1e-5f)
+            << c.what;
+        EXPECT_EQ(glm::vec3(out[0].posSize), p.pos) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace fw::drivers

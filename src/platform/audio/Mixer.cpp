@@ -59,11 +59,16 @@ void Mixer::submit(const std::vector<SourceState>& sources, float masterVolume, 
 }
 
 std::vector<std::pair<std::uintptr_t, double>> Mixer::positions() const {
-    std::lock_guard lock(mutex_);
     std::vector<std::pair<std::uintptr_t, double>> out;
+    positions(out);
+    return out;
+}
+
+void Mixer::positions(std::vector<std::pair<std::uintptr_t, double>>& out) const {
+    std::lock_guard lock(mutex_);
+    out.clear();
     out.reserve(voices_.size());
     for (auto& [k, v] : voices_) out.emplace_back(k, v.clip ? v.pos / v.clip->sampleRate : 0.0);
-    return out;
 }
 
 int Mixer::activeVoices() const {

@@ -39,6 +39,8 @@ class Mixer {
     // Main thread: seconds played of each voice the mixer holds (a finished one-shot
     // reports its clip's length).
     std::vector<std::pair<std::uintptr_t, double>> positions() const;
+    // The same into a list kept by the caller (no allocation once it is big enough).
+    void positions(std::vector<std::pair<std::uintptr_t, double>>& out) const;
 
     // Device thread: fills interleaved stereo frames.
     void mix(float* stereo, int frames);

@@ -1,6 +1,6 @@
 #include "platform/audio/SceneAudio.hpp"
 
-#include <unordered_map>
+#include <algorithm>
 
 #include "platform/core/Components.hpp"
 #include "platform/core/GameSettings.hpp"
@@ -10,32 +10,51 @@
 namespace fw::audio {
 
 namespace {
+// Every source of the tree, live or not, in tree order.
 void collect(const SceneObject& o, std::vector<AudioSource*>& out) {
-    if (!o.activeInHierarchy()) return;
     for (auto& c : o.components())
-        if (auto* a = dynamic_cast<AudioSource*>(c.get()); a && a->enabled()) out.push_back(a);
+        if (&c->info() == &AudioSource::classInfo())
+            out.push_back(static_cast<AudioSource*>(c.get()));
     for (auto& ch : o.children()) collect(*ch, out);
 }
 }  // namespace
 
+SourceState& SceneAudio::nextState(std::size_t& n) {
+    // Written over last frame's entries so that their clip names keep their storage.
+    if (n == states_.size()) states_.emplace_back();
+    SourceState& s = states_[n++];
+    std::string clip = std::move(s.clip);
+    s = SourceState{};
+    s.clip = std::move(clip);
+    return s;
+}
+
 void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
-    std::vector<AudioSource*> sources;
-    if (scene)
-        for (auto& r : scene->roots()) collect(*r, sources);
+    // The tree is walked again only when its shape changed; whether a source is heard
+    // (enabled, its object active) is read each frame.
+    if (scene != scene_ || treeGeneration() != generation_) {
+        scene_ = scene;
+        generation_ = treeGeneration();
+        all_.clear();
+        if (scene)
+            for (auto& r : scene->roots()) collect(*r, all_);
+    }
 
     // Positions first: what the device played since the last snapshot.
-    std::unordered_map<std::uintptr_t, double> played;
-    for (auto& [key, pos] : mixer_.positions()) played[key] = pos;
+    mixer_.positions(played_);
+    std::sort(played_.begin(), played_.end());
 
-    states_.clear();
+    std::size_t n = 0;
     bool engineHeard = false;
-    for (AudioSource* a : sources) {
+    for (AudioSource* a : all_) {
+        if (!a->enabled() || !a->object()->activeInHierarchy()) continue;
         auto key = reinterpret_cast<std::uintptr_t>(a);
-        if (auto it = played.find(key); it != played.end() && a->isPlaying())
-            a->position = it->second;
-        SourceState s;
+        auto it = std::lower_bound(played_.begin(), played_.end(), key,
+                                   [](const auto& p, std::uintptr_t k) { return p.first < k; });
+        if (it != played_.end() && it->first == key && a->isPlaying()) a->position = it->second;
+        SourceState& s = nextState(n);
         s.key = key;
-        s.clip = a->clip;
+        s.clip.assign(a->clip);
         // Music off in the settings silences the tracks, not the game's own sounds.
         s.volume = !gameSettings().music && a->clip.rfind("music", 0) == 0 ? 0.0f : a->volume;
         s.loop = a->loop;
@@ -48,18 +67,17 @@ void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
             engineHeard = engineHeard || a->isPlaying();
         }
         if (s.playing && !mixer_.clips().find(a->clip)) unknown_.insert(a->clip);
-        states_.push_back(std::move(s));
     }
     if (!engineHeard && frame.implicitEngineVolume > 0.0f) {
-        SourceState s;
+        SourceState& s = nextState(n);
         s.key = kImplicitEngineKey;
         s.clip = "engine";
         s.volume = frame.implicitEngineVolume;
         s.pitch = frame.enginePitch;
         s.loop = true;
         s.playing = true;
-        states_.push_back(std::move(s));
     }
+    states_.resize(n);
     mixer_.submit(states_, masterVolume(), process().masterPause);
 }
 

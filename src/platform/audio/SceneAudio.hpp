@@ -2,14 +2,18 @@
 // The main thread's half of the audio layer: once a frame it reads the live audio
 // sources of the loaded scene, hands the mixer a snapshot of them and writes back how far
 // each has played (AudioSource::position).
+#include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/Mixer.hpp"
 
 namespace fw {
 class Scene;
-}
+class AudioSource;
+}  // namespace fw
 
 namespace fw::audio {
 
@@ -34,6 +38,12 @@ class SceneAudio {
     Mixer& mixer_;
     std::set<std::string> unknown_;
     std::vector<SourceState> states_;
+    SourceState& nextState(std::size_t& n);
+    // The scene's sources as last found, and the tree generation they were found at.
+    const Scene* scene_ = nullptr;
+    std::uint64_t generation_ = 0;
+    std::vector<AudioSource*> all_;
+    std::vector<std::pair<std::uintptr_t, double>> played_;
 };
 
 }  // namespace fw::audio

@@ -10,7 +10,7 @@
 
 namespace fw {
 
-class Camera : public Component {
+class Camera final : public Component {
     FW_COMPONENT(Camera)
   public:
     float farClip = 1000.0f;
@@ -22,7 +22,7 @@ class Camera : public Component {
 // An animation controller: an enabled flag and named boolean parameters. What it plays
 // is a simple procedural motion of its object (spin, bob, swing, slide) that the window
 // draws; headless it only keeps its state.
-class Animator : public Component {
+class Animator final : public Component {
     FW_COMPONENT(Animator)
   public:
     std::string motion;  // "", "spin", "bob", "swing", "slide", "fly"
@@ -35,7 +35,7 @@ class Animator : public Component {
     void setBool(const std::string& name, bool value) { bools[name] = value; }
 };
 
-class Renderer : public Component {
+class Renderer final : public Component {
     FW_COMPONENT(Renderer)
   public:
     std::string mesh = "box";  // box, cylinder, cone, sphere, plane
@@ -55,7 +55,7 @@ class Renderer : public Component {
     std::optional<Material> own_;
 };
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
     FW_COMPONENT(AudioSource)
   public:
     std::string clip;  // the name of a clip made by the audio layer

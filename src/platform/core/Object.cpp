@@ -2,13 +2,23 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <atomic>
+
 #include "platform/core/Component.hpp"
 #include "platform/core/Scene.hpp"
 
 namespace fw {
 
+namespace {
+std::atomic<std::uint64_t> treeGeneration_{1};
+}
+
+std::uint64_t treeGeneration() { return treeGeneration_.load(std::memory_order_relaxed); }
+void bumpTreeGeneration() { treeGeneration_.fetch_add(1, std::memory_order_relaxed); }
+
 SceneObject::SceneObject(std::string n) : name(std::move(n)) {}
-SceneObject::~SceneObject() = default;
+// A freed object may have been remembered by address; a new one could take its place.
+SceneObject::~SceneObject() { bumpTreeGeneration(); }
 
 void SceneObject::bump() {
     ++transformVersion_;
@@ -93,6 +103,7 @@ void SceneObject::propagateActive(bool parentActive, bool notify) {
 
 SceneObject& SceneObject::addChild(std::unique_ptr<SceneObject> child) {
     SceneObject& c = *child;
+    bumpTreeGeneration();
     c.parent_ = this;
     c.bump();  // its world transform now hangs off this object
     children_.push_back(std::move(child));
@@ -106,6 +117,7 @@ std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* child) {
         if (it->get() == child) {
             auto out = std::move(*it);
             children_.erase(it);
+            bumpTreeGeneration();
             out->parent_ = nullptr;
             out->bump();
             return out;
@@ -142,6 +154,7 @@ std::string SceneObject::path() const {
 
 Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;
+    bumpTreeGeneration();
     ref.setObjectInternal(this);
     components_.push_back(std::move(c));
     if (scene_) {

@@ -13,6 +13,13 @@ namespace fw {
 class Component;
 class Scene;
 
+// Moves on whenever an object or a component joins or leaves any tree (objects added,
+// detached, destroyed or freed; components added). What a system found by walking a tree
+// (the sources heard, the player's car) stays right while this has not moved; switching
+// objects on and off does not move it, so such lists are filtered by liveness when read.
+std::uint64_t treeGeneration();
+void bumpTreeGeneration();
+
 struct Transform {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};

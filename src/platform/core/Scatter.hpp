@@ -15,7 +15,7 @@
 
 namespace fw {
 
-class Scatter : public Component {
+class Scatter final : public Component {
     FW_COMPONENT(Scatter)
   public:
     // Numbers per copy in `points`: x, y, z, yaw in degrees, then the size along x, y, z

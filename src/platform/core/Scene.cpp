@@ -16,6 +16,7 @@ SceneObject& Scene::addRoot(std::unique_ptr<SceneObject> o) {
     SceneObject& ref = *o;
     ref.setParentInternal(nullptr);
     roots_.push_back(std::move(o));
+    bumpTreeGeneration();
     if (live_) {
         ref.attachToScene(this);
         ref.propagateActive(true, true);
@@ -120,6 +121,7 @@ void Scene::destroy(SceneObject& o) {
             if (it->get() == &o) {
                 owned = std::move(*it);
                 roots_.erase(it);
+                bumpTreeGeneration();
                 break;
             }
     }
@@ -139,6 +141,7 @@ void Scene::unload() {
     }
     roots_.clear();
     graveyard_.clear();
+    bumpTreeGeneration();
     behaviours_.clear();
     dispatch_.clear();
     pendingStart_.clear();

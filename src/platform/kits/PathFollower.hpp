@@ -8,7 +8,7 @@
 
 namespace fw {
 
-class PathFollower : public Component {
+class PathFollower final : public Component {
     FW_COMPONENT(PathFollower)
   public:
     std::vector<glm::vec3> waypoints;  // local to the object's parent

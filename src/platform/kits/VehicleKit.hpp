@@ -35,7 +35,7 @@ void setControlScheme(ControlScheme s);
 // `turningRadius` at walking pace and widens with speed (twice as wide at
 // `steerFadeSpeed`). With the throttle released the vehicle rolls to a stop. A kinematic
 // rigid body is left alone: the vehicle neither moves nor reports a speed.
-class CarController : public Component {
+class CarController final : public Component {
     FW_COMPONENT(CarController)
   public:
     // Handling, per vehicle template (one scene unit is one metre).

@@ -1,0 +1,29 @@
+#pragma once
+// The player's car as the window hears it: the car controller of the first object tagged
+// "Player" (in tree order) that is switched on itself and under parents switched on. The
+// objects that carry a car controller are found by a walk of the tree only when its shape
+// changed (treeGeneration); whether one is the player's and switched on is read on every
+// call, so a vehicle swapped or switched off is never heard from a stale list.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace fw {
+class Scene;
+class SceneObject;
+class CarController;
+}  // namespace fw
+
+namespace fw::drivers {
+
+class PlayerCar {
+  public:
+    const CarController* find(const Scene* scene);
+
+  private:
+    const Scene* scene_ = nullptr;
+    std::uint64_t generation_ = 0;
+    std::vector<std::pair<const SceneObject*, const CarController*>> cars_;
+};
+
+}  // namespace fw::drivers

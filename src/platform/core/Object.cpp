@@ -71,6 +71,7 @@ void SceneObject::setActive(bool active) {
     if (destroyed_) return;
     if (active == activeSelf_) return;
     activeSelf_ = active;
+    noteShapeChanged();
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->live());
     propagateActive(parentActive, true);
 }
@@ -96,6 +97,7 @@ SceneObject& SceneObject::addChild(std::unique_ptr<SceneObject> child) {
     c.parent_ = this;
     c.bump();  // its world transform now hangs off this object
     children_.push_back(std::move(child));
+    noteShapeChanged();
     if (scene_) c.attachToScene(scene_);
     c.propagateActive(activeInHierarchy_, true);
     return c;
@@ -106,6 +108,7 @@ std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* child) {
         if (it->get() == child) {
             auto out = std::move(*it);
             children_.erase(it);
+            noteShapeChanged();
             out->parent_ = nullptr;
             out->bump();
             return out;
@@ -144,6 +147,7 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.setObjectInternal(this);
     components_.push_back(std::move(c));
+    noteShapeChanged();
     if (scene_) {
         ref.onAddedToScene();
         if (activeInHierarchy_ && ref.enabled()) ref.onActivated();

@@ -3,6 +3,7 @@
 // flag, a transform local to its parent, ordered children and components.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -87,6 +88,11 @@ public:
 
     Scene* scene() const { return scene_; }
     bool destroyed() const { return destroyed_; }
+    // Moves whenever any hierarchy changes shape: an object added, removed or switched on
+    // or off, a component added. What a walk of a scene found stays true until it moves, so
+    // a walk made every frame (the interface's canvases) can be kept.
+    static std::uint64_t shapeVersion() { return shapeVersion_.load(std::memory_order_relaxed); }
+    static void noteShapeChanged() { shapeVersion_.fetch_add(1, std::memory_order_relaxed); }
     // The template this object was instantiated from, if any.
     const SceneObject* madeFrom() const { return madeFrom_; }
 
@@ -121,6 +127,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     void bump();
+    static inline std::atomic<std::uint64_t> shapeVersion_{0};
 };
 
 }  // namespace fw

@@ -10,12 +10,14 @@ namespace fw {
 
 Scene::~Scene() {
     if (live_ && !unloading_) unload();
+    SceneObject::noteShapeChanged();  // another scene may come at the same address
 }
 
 SceneObject& Scene::addRoot(std::unique_ptr<SceneObject> o) {
     SceneObject& ref = *o;
     ref.setParentInternal(nullptr);
     roots_.push_back(std::move(o));
+    SceneObject::noteShapeChanged();
     if (live_) {
         ref.attachToScene(this);
         ref.propagateActive(true, true);
@@ -120,6 +122,7 @@ void Scene::destroy(SceneObject& o) {
             if (it->get() == &o) {
                 owned = std::move(*it);
                 roots_.erase(it);
+                SceneObject::noteShapeChanged();
                 break;
             }
     }
@@ -138,6 +141,7 @@ void Scene::unload() {
         for (auto& r : roots_) removeFromScene(*r);
     }
     roots_.clear();
+    SceneObject::noteShapeChanged();
     graveyard_.clear();
     behaviours_.clear();
     dispatch_.clear();

@@ -343,6 +343,8 @@ void UiRenderer::begin(int width, int height) {
     width_ = width;
     height_ = height;
     verts_.clear();
+    pieces_.clear();
+    glue(false);
     drawCalls_ = 0;
 }
 
@@ -352,7 +354,10 @@ void UiRenderer::end() {
 }
 
 void UiRenderer::flush() {
-    if (verts_.empty()) return;
+    if (verts_.empty()) {
+        pieces_.clear();
+        return;
+    }
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -372,20 +377,21 @@ void UiRenderer::flush() {
     // Quads of one kind drawn together where that leaves the picture as it was: the modes
     // alternate (a button's face, its text, an icon), and a draw call a run costs more on a
     // software rasteriser than the few quads in it.
-    const std::size_t quads = verts_.size() / 6;
-    boxes_.resize(quads);
-    for (std::size_t q = 0; q < quads; ++q) {
-        const V* v = &verts_[q * 6];
+    const std::size_t pieces = pieces_.size();
+    pieces_.push_back(verts_.size());
+    boxes_.resize(pieces);
+    for (std::size_t q = 0; q < pieces; ++q) {
         UiQuadBox& b = boxes_[q];
-        b.x0 = b.x1 = v[0].x;
-        b.y0 = b.y1 = v[0].y;
-        for (int i = 1; i < 6; ++i) {
-            b.x0 = std::min(b.x0, v[i].x);
-            b.x1 = std::max(b.x1, v[i].x);
-            b.y0 = std::min(b.y0, v[i].y);
-            b.y1 = std::max(b.y1, v[i].y);
+        const V& first = verts_[pieces_[q]];
+        b.x0 = b.x1 = first.x;
+        b.y0 = b.y1 = first.y;
+        for (std::size_t i = pieces_[q] + 1; i < pieces_[q + 1]; ++i) {
+            b.x0 = std::min(b.x0, verts_[i].x);
+            b.x1 = std::max(b.x1, verts_[i].x);
+            b.y0 = std::min(b.y0, verts_[i].y);
+            b.y1 = std::max(b.y1, verts_[i].y);
         }
-        b.mode = std::clamp(static_cast<int>(v[0].mode + 0.5f), 0, kModes - 1);
+        b.mode = std::clamp(static_cast<int>(first.mode + 0.5f), 0, kModes - 1);
     }
     const std::vector<std::vector<std::size_t>> runs = batchRuns(boxes_);
     ordered_.clear();
@@ -393,10 +399,12 @@ void UiRenderer::flush() {
     std::vector<std::pair<std::size_t, std::size_t>> spans;  // first vertex, count
     spans.reserve(runs.size());
     for (const auto& run : runs) {
-        spans.emplace_back(ordered_.size(), run.size() * 6);
+        const std::size_t first = ordered_.size();
         for (std::size_t q : run)
-            ordered_.insert(ordered_.end(), verts_.begin() + static_cast<std::ptrdiff_t>(q * 6),
-                            verts_.begin() + static_cast<std::ptrdiff_t>(q * 6 + 6));
+            ordered_.insert(ordered_.end(),
+                            verts_.begin() + static_cast<std::ptrdiff_t>(pieces_[q]),
+                            verts_.begin() + static_cast<std::ptrdiff_t>(pieces_[q + 1]));
+        spans.emplace_back(first, ordered_.size() - first);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ordered_.data());
     if (fragments_) fragments_->begin("interface");
@@ -414,6 +422,7 @@ void UiRenderer::flush() {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     verts_.clear();
+    pieces_.clear();
 }
 
 void UiRenderer::quad(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 color, float mode,
@@ -421,6 +430,7 @@ void UiRenderer::quad(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 color,
     color.a *= opacity_;
     if (color.a <= 0.0f || half.x <= 0.0f || half.y <= 0.0f) return;
     // One pixel of margin for the soft edge.
+    startPiece();
     glm::vec2 e = half + glm::vec2(mode == 2 ? 0.0f : 1.0f);
     float cs = std::cos(angle), sn = std::sin(angle);
     auto put = [&](float sx, float sy) {
@@ -490,6 +500,7 @@ void UiRenderer::disc(glm::vec2 c, float r0, float r1, glm::vec2 half, glm::vec4
     // inner edge's chords lie inside theirs.
     const float out = r1 / std::cos(kPi / kSides);
     r0 = std::max(r0, 0.0f);
+    startPiece();
     auto put = [&](float rad, float ang) {
         glm::vec2 l{rad * std::cos(ang), rad * std::sin(ang)};
         glm::vec2 p = c + l;
@@ -601,6 +612,7 @@ void UiRenderer::text(const std::string& s, const UiRect& r, float px, glm::vec4
         float x = align == "left" ? r.x : align == "right" ? r.x + r.w - w : r.x + (r.w - w) * 0.5f;
         x = std::round(x);
         std::uint32_t prev = 0;
+        glue(true);  // a line's glyphs are placed together
         for (std::uint32_t cp : decodeUtf8(ln)) {
             if (prev) x += font_.kern(prev, cp) * k;
             const Font::Glyph& g = font_.glyph(cp);
@@ -617,6 +629,7 @@ void UiRenderer::text(const std::string& s, const UiRect& r, float px, glm::vec4
             x += g.advance * k;
             prev = cp;
         }
+        glue(false);
         baseline += lh;
     }
 }

@@ -129,6 +129,16 @@ class UiRenderer {
               float radius, float p1, float p2);
     void flush();
     std::vector<V> verts_, ordered_;
+    // Where each piece (a quad, a disc's segments, a line of text) begins in verts_: a
+    // piece is placed among the runs as a whole, by its bounds.
+    std::vector<std::size_t> pieces_;
+    bool gluing_ = false, glued_ = false;
+    void startPiece() {
+        if (gluing_ && glued_) return;
+        pieces_.push_back(verts_.size());
+        glued_ = gluing_;
+    }
+    void glue(bool on) { gluing_ = on, glued_ = false; }
     std::vector<UiQuadBox> boxes_;
     static constexpr int kModes = 9;
     GLuint programs_[kModes] = {};

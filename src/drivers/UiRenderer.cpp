@@ -38,8 +38,8 @@ void main() {
 )";
 
 // One program per kind of shape (MODE), so that a software rasteriser, which runs every
-// side of a branch, only pays for the shape at hand. Runs of quads of one kind are drawn
-// together, in order.
+// side of a branch, only pays for the shape at hand. Quads of one kind are drawn together
+// where no other quad lies between them (batchRuns).
 const char* kFragmentBody = R"(
 in vec2 vLocal;
 flat in vec2 vHalf;
@@ -67,13 +67,23 @@ void main() {
     float w = max(fwidth(d) * 0.7, 0.004);
     a = smoothstep(0.5 - w, 0.5 + w, d);
 #elif MODE == 8
-    // A text's dark edge: the glyph grown by p1 (in distance-field units) joined with the
-    // glyph moved r (in atlas units) to the lower right, at opacity p2.
+    // An outlined glyph, its fill over its dark edge. The edge is the glyph grown by p1 (in
+    // distance-field units) joined with the glyph moved r (in atlas units) to the lower
+    // right, at opacity p2, read as the quad (a pixel wider than the glyph's box on each
+    // side) maps the glyph's cell; the fill is read as the glyph's own box maps it.
+    vec2 uvPerPixel = vec2(dFdx(vUv).x / dFdx(vLocal).x, dFdy(vUv).y / dFdy(vLocal).y);
+    float df = texture(uAtlas, vUv + vLocal * uvPerPixel / vHalf).r;
+    float wf = max(fwidth(df) * 0.7, 0.004);
+    float fill = vColor.a * smoothstep(0.5 - wf, 0.5 + wf, df);
     float d = texture(uAtlas, vUv).r;
     float s = texture(uAtlas, vUv - vec2(r)).r;
     float w = max(fwidth(d) * 0.7, 0.004);
-    a = max(smoothstep(0.5 - vParams.z - w, 0.5 - vParams.z + w, d), smoothstep(0.5 - w, 0.5 + w, s)) *
-        vParams.w;
+    float edge = max(smoothstep(0.5 - vParams.z - w, 0.5 - vParams.z + w, d),
+                     smoothstep(0.5 - w, 0.5 + w, s)) * vParams.w * vColor.a;
+    // The two layers blended into one, as drawing the edge and then the fill would.
+    float both = fill + edge * (1.0 - fill);
+    oColor = vec4(vColor.rgb * (fill / max(both, 1e-5)), both);
+    return;
 #elif MODE == 3 || MODE == 5
     // Clockwise from the top (screen y grows downwards).
     float ang = atan(vLocal.x, -vLocal.y);
@@ -134,6 +144,47 @@ std::vector<std::uint32_t> glyphSet() {
 }
 
 }  // namespace
+
+std::vector<std::vector<std::size_t>> batchRuns(const std::vector<UiQuadBox>& quads) {
+    struct Run {
+        int mode;
+        UiQuadBox bounds;
+        std::vector<std::size_t> members;
+    };
+    auto overlap = [](const UiQuadBox& a, const UiQuadBox& b) {
+        // Quads that only touch share no pixel: a pixel centre on a common edge belongs to
+        // one side only.
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    std::vector<Run> runs;
+    for (std::size_t q = 0; q < quads.size(); ++q) {
+        const UiQuadBox& b = quads[q];
+        // Back through the runs to the earliest of this mode that nothing in between covers.
+        std::size_t target = runs.size();
+        for (std::size_t j = runs.size(); j-- > 0;) {
+            const Run& run = runs[j];
+            if (run.mode == b.mode) target = j;
+            if (overlap(run.bounds, b) &&
+                std::any_of(run.members.begin(), run.members.end(),
+                            [&](std::size_t m) { return overlap(quads[m], b); }))
+                break;
+        }
+        if (target == runs.size()) {
+            runs.push_back({b.mode, b, {}});
+        } else {
+            UiQuadBox& u = runs[target].bounds;
+            u.x0 = std::min(u.x0, b.x0);
+            u.y0 = std::min(u.y0, b.y0);
+            u.x1 = std::max(u.x1, b.x1);
+            u.y1 = std::max(u.y1, b.y1);
+        }
+        runs[target].members.push_back(q);
+    }
+    std::vector<std::vector<std::size_t>> out;
+    out.reserve(runs.size());
+    for (Run& run : runs) out.push_back(std::move(run.members));
+    return out;
+}
 
 struct Font::Impl {
     stbtt_fontinfo info;
@@ -292,6 +343,8 @@ void UiRenderer::begin(int width, int height) {
     width_ = width;
     height_ = height;
     verts_.clear();
+    pieces_.clear();
+    glue(false);
     drawCalls_ = 0;
 }
 
@@ -301,7 +354,10 @@ void UiRenderer::end() {
 }
 
 void UiRenderer::flush() {
-    if (verts_.empty()) return;
+    if (verts_.empty()) {
+        pieces_.clear();
+        return;
+    }
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -318,27 +374,55 @@ void UiRenderer::flush() {
         capacity_ = std::max(bytes, capacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts_.data());
+    // Quads of one kind drawn together where that leaves the picture as it was: the modes
+    // alternate (a button's face, its text, an icon), and a draw call a run costs more on a
+    // software rasteriser than the few quads in it.
+    const std::size_t pieces = pieces_.size();
+    pieces_.push_back(verts_.size());
+    boxes_.resize(pieces);
+    for (std::size_t q = 0; q < pieces; ++q) {
+        UiQuadBox& b = boxes_[q];
+        const V& first = verts_[pieces_[q]];
+        b.x0 = b.x1 = first.x;
+        b.y0 = b.y1 = first.y;
+        for (std::size_t i = pieces_[q] + 1; i < pieces_[q + 1]; ++i) {
+            b.x0 = std::min(b.x0, verts_[i].x);
+            b.x1 = std::max(b.x1, verts_[i].x);
+            b.y0 = std::min(b.y0, verts_[i].y);
+            b.y1 = std::max(b.y1, verts_[i].y);
+        }
+        b.mode = std::clamp(static_cast<int>(first.mode + 0.5f), 0, kModes - 1);
+    }
+    const std::vector<std::vector<std::size_t>> runs = batchRuns(boxes_);
+    ordered_.clear();
+    ordered_.reserve(verts_.size());
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // first vertex, count
+    spans.reserve(runs.size());
+    for (const auto& run : runs) {
+        const std::size_t first = ordered_.size();
+        for (std::size_t q : run)
+            ordered_.insert(ordered_.end(),
+                            verts_.begin() + static_cast<std::ptrdiff_t>(pieces_[q]),
+                            verts_.begin() + static_cast<std::ptrdiff_t>(pieces_[q + 1]));
+        spans.emplace_back(first, ordered_.size() - first);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ordered_.data());
     if (fragments_) fragments_->begin("interface");
-    const std::size_t n = verts_.size();
-    std::size_t start = 0;
-    while (start < n) {
-        const int mode = static_cast<int>(verts_[start].mode + 0.5f);
-        std::size_t end = start + 6;
-        while (end < n && static_cast<int>(verts_[end].mode + 0.5f) == mode) end += 6;
-        GLuint p = programs_[std::clamp(mode, 0, kModes - 1)];
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        GLuint p = programs_[boxes_[runs[i].front()].mode];
         glUseProgram(p);
         glUniform2f(glGetUniformLocation(p, "uScreen"), static_cast<float>(width_),
                     static_cast<float>(height_));
         glUniform1i(glGetUniformLocation(p, "uAtlas"), 0);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(end - start));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(spans[i].first),
+                     static_cast<GLsizei>(spans[i].second));
         ++drawCalls_;
-        start = end;
     }
     if (fragments_) fragments_->end();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     verts_.clear();
+    pieces_.clear();
 }
 
 void UiRenderer::quad(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 color, float mode,
@@ -346,6 +430,7 @@ void UiRenderer::quad(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 color,
     color.a *= opacity_;
     if (color.a <= 0.0f || half.x <= 0.0f || half.y <= 0.0f) return;
     // One pixel of margin for the soft edge.
+    startPiece();
     glm::vec2 e = half + glm::vec2(mode == 2 ? 0.0f : 1.0f);
     float cs = std::cos(angle), sn = std::sin(angle);
     auto put = [&](float sx, float sy) {
@@ -415,6 +500,7 @@ void UiRenderer::disc(glm::vec2 c, float r0, float r1, glm::vec2 half, glm::vec4
     // inner edge's chords lie inside theirs.
     const float out = r1 / std::cos(kPi / kSides);
     r0 = std::max(r0, 0.0f);
+    startPiece();
     auto put = [&](float rad, float ang) {
         glm::vec2 l{rad * std::cos(ang), rad * std::sin(ang)};
         glm::vec2 p = c + l;
@@ -516,39 +602,35 @@ void UiRenderer::text(const std::string& s, const UiRect& r, float px, glm::vec4
     const float k = size / Font::kBasePx;
     const float lh = font_.lineHeight() * k;
     const float block = lh * static_cast<float>(lines.size());
-    // The whole edge first, then the glyphs, so that no edge darkens a neighbouring glyph.
-    // The distance field reaches its padding beyond the glyph; the edge stays inside it.
+    // An outlined glyph is one quad, its fill over its edge. The distance field reaches its
+    // padding beyond the glyph; the edge stays inside it.
+    const bool outlined = outlinePx > 0.0f;
     const float edgeBase = std::min(outlinePx / k, 4.0f);  // in pixels of the atlas
-    for (int pass = outlinePx > 0.0f ? 0 : 1; pass < 2; ++pass) {
-        const bool edge = pass == 0;
-        float baseline = r.y + (r.h - block) * 0.5f + font_.ascent() * k;
-        for (const std::string& ln : lines) {
-            float w = textWidth(ln, size);
-            float x = align == "left"    ? r.x
-                      : align == "right" ? r.x + r.w - w
-                                         : r.x + (r.w - w) * 0.5f;
-            x = std::round(x);
-            std::uint32_t prev = 0;
-            for (std::uint32_t cp : decodeUtf8(ln)) {
-                if (prev) x += font_.kern(prev, cp) * k;
-                const Font::Glyph& g = font_.glyph(cp);
-                if (g.drawn) {
-                    glm::vec2 c{x + (g.x0 + g.x1) * 0.5f * k,
-                                std::round(baseline) + (g.y0 + g.y1) * 0.5f * k};
-                    glm::vec2 h{(g.x1 - g.x0) * 0.5f * k, (g.y1 - g.y0) * 0.5f * k};
-                    if (edge)
-                        quad(c, h, 0.0f, {0.0f, 0.0f, 0.0f, color.a}, 8.0f,
-                             edgeBase / static_cast<float>(Font::kAtlasSize),
-                             0.75f * edgeBase * Font::kFieldPerPixel, 0.62f,
-                             {g.u0, g.v0, g.u1, g.v1});
-                    else
-                        quad(c, h, 0.0f, color, 2.0f, 0, 0, 0, {g.u0, g.v0, g.u1, g.v1});
-                }
-                x += g.advance * k;
-                prev = cp;
+    float baseline = r.y + (r.h - block) * 0.5f + font_.ascent() * k;
+    for (const std::string& ln : lines) {
+        float w = textWidth(ln, size);
+        float x = align == "left" ? r.x : align == "right" ? r.x + r.w - w : r.x + (r.w - w) * 0.5f;
+        x = std::round(x);
+        std::uint32_t prev = 0;
+        glue(true);  // a line's glyphs are placed together
+        for (std::uint32_t cp : decodeUtf8(ln)) {
+            if (prev) x += font_.kern(prev, cp) * k;
+            const Font::Glyph& g = font_.glyph(cp);
+            if (g.drawn) {
+                glm::vec2 c{x + (g.x0 + g.x1) * 0.5f * k,
+                            std::round(baseline) + (g.y0 + g.y1) * 0.5f * k};
+                glm::vec2 h{(g.x1 - g.x0) * 0.5f * k, (g.y1 - g.y0) * 0.5f * k};
+                if (outlined)
+                    quad(c, h, 0.0f, color, 8.0f, edgeBase / static_cast<float>(Font::kAtlasSize),
+                         0.75f * edgeBase * Font::kFieldPerPixel, 0.62f, {g.u0, g.v0, g.u1, g.v1});
+                else
+                    quad(c, h, 0.0f, color, 2.0f, 0, 0, 0, {g.u0, g.v0, g.u1, g.v1});
             }
-            baseline += lh;
+            x += g.advance * k;
+            prev = cp;
         }
+        glue(false);
+        baseline += lh;
     }
 }
 

@@ -56,6 +56,17 @@ class Font {
 // Decodes UTF-8; a broken sequence gives U+FFFD for each bad byte.
 std::vector<std::uint32_t> decodeUtf8(const std::string& s);
 
+// A quad's bounds on screen and its kind of shape (which program draws it).
+struct UiQuadBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int mode = 0;
+};
+// Groups quads given in drawing order into runs of one mode, each drawn in one call, so that
+// the picture stays the same: a quad joins an earlier run of its mode only when it overlaps
+// no quad of the runs after that one (those would otherwise end up beneath it). Returns the
+// runs in drawing order, each the indices of its quads in order.
+std::vector<std::vector<std::size_t>> batchRuns(const std::vector<UiQuadBox>& quads);
+
 class UiRenderer {
   public:
     UiRenderer();
@@ -86,7 +97,7 @@ class UiRenderer {
 
     // Text in the rectangle: wrapped at spaces, shrunk until it fits, centred vertically.
     // With an outline, a dark edge that many pixels wide (and as far again to the lower
-    // right) goes under the whole text first, read from the glyphs' distance field.
+    // right) lies under each glyph, read from the glyphs' distance field.
     void text(const std::string& s, const UiRect& r, float px, glm::vec4 color,
               const std::string& align = "center", float outlinePx = 0.0f);
     float textWidth(const std::string& s, float px) const;
@@ -117,7 +128,18 @@ class UiRenderer {
     void disc(glm::vec2 c, float r0, float r1, glm::vec2 half, glm::vec4 color, float mode,
               float radius, float p1, float p2);
     void flush();
-    std::vector<V> verts_;
+    std::vector<V> verts_, ordered_;
+    // Where each piece (a quad, a disc's segments, a line of text) begins in verts_: a
+    // piece is placed among the runs as a whole, by its bounds.
+    std::vector<std::size_t> pieces_;
+    bool gluing_ = false, glued_ = false;
+    void startPiece() {
+        if (gluing_ && glued_) return;
+        pieces_.push_back(verts_.size());
+        glued_ = gluing_;
+    }
+    void glue(bool on) { gluing_ = on, glued_ = false; }
+    std::vector<UiQuadBox> boxes_;
     static constexpr int kModes = 9;
     GLuint programs_[kModes] = {};
     GLuint vao_ = 0, vbo_ = 0;

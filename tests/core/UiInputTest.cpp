@@ -167,5 +167,51 @@ TEST_F(UiInputTest, AFullScreenAdvertTakesPressesAndEscapeClosesIt) {
     EXPECT_EQ(journal(), std::vector<std::string>{"under:ping"});
 }
 
+// The canvases are found once and kept while the scene keeps its shape: every change that
+// adds, removes or switches a canvas shows in the very next look.
+TEST_F(UiInputTest, TheInterfaceFollowsCanvasesAddedRemovedAndSwitched) {
+    Scene* scene = engine().scene();
+    auto names = [&] {
+        std::vector<std::string> n;
+        for (const UiWidget& w : collectWidgets(scene, 1280, 720)) n.push_back(w.obj->name);
+        return n;
+    };
+    using Names = std::vector<std::string>;
+    SceneObject* low = scene->find("Low");
+    SceneObject* top = scene->find("Top");
+    ASSERT_TRUE(low && top);
+    EXPECT_EQ(names(), (Names{"Low", "Top", "Under", "Modal", "Inside"}));
+
+    top->setActive(false);
+    EXPECT_EQ(names(), (Names{"Low", "Modal", "Inside"}));
+    top->setActive(true);
+    low->get<Canvas>()->setEnabled(false);
+    EXPECT_EQ(names(), (Names{"Top", "Under"}));
+    low->get<Canvas>()->setEnabled(true);
+    low->get<Canvas>()->order = 20;
+    EXPECT_EQ(names(), (Names{"Top", "Under", "Low", "Modal", "Inside"}));
+
+    // A canvas put on an object later draws in its order from then on; modal panels still
+    // come last.
+    SceneObject& late = scene->addRoot(std::make_unique<SceneObject>("Late"));
+    EXPECT_EQ(names(), (Names{"Top", "Under", "Low", "Modal", "Inside"}));
+    late.add<Canvas>().order = 5;
+    EXPECT_EQ(names(), (Names{"Late", "Top", "Under", "Low", "Modal", "Inside"}));
+    auto nested = std::make_unique<SceneObject>("Nested");
+    nested->add<Canvas>().order = 30;
+    late.addChild(std::move(nested));
+    EXPECT_EQ(names(), (Names{"Late", "Top", "Under", "Low", "Nested", "Modal", "Inside"}));
+
+    destroy(&late);
+    EXPECT_EQ(names(), (Names{"Top", "Under", "Low", "Modal", "Inside"}));
+
+    // Another scene: its own canvases, none of the last one's.
+    auto other = std::make_unique<Scene>();
+    other->addRoot(std::make_unique<SceneObject>("Other")).add<Canvas>();
+    engine().setScene(std::move(other));
+    scene = engine().scene();
+    EXPECT_EQ(names(), (Names{"Other"}));
+}
+
 }  // namespace
 }  // namespace fw::test

@@ -16,7 +16,9 @@ targets=${FUZZ_TARGETS:-fuzz_scene fuzz_scene_includes fuzz_scenario fuzz_settin
 jobs=${FUZZ_JOBS:-1}
 parallel_targets=${FUZZ_PARALLEL:-$(nproc)}
 build=build/fuzz
-bin=$build/fuzzers
+# The targets live in the sanitizer build of the tests (the fuzz preset is that tree), so
+# after `make test` nothing is compiled again.
+bin=build/debug-asan/fuzzers
 
 if [ "${FUZZ_NO_BUILD:-0}" != 1 ]; then
   cmake --preset fuzz >/dev/null || exit 2

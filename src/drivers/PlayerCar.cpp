@@ -11,24 +11,11 @@ void collect(const SceneObject& o,
     if (auto* c = o.get<CarController>()) out.emplace_back(&o, c);
     for (auto& ch : o.children()) collect(*ch, out);
 }
-
-bool switchedOnUp(const SceneObject* o) {
-    for (; o; o = o->parent())
-        if (!o->activeSelf()) return false;
-    return true;
-}
 }  // namespace
 
 const CarController* PlayerCar::find(const Scene* scene) {
-    if (scene != scene_ || treeGeneration() != generation_) {
-        scene_ = scene;
-        generation_ = treeGeneration();
-        cars_.clear();
-        if (scene)
-            for (auto& r : scene->roots()) collect(*r, cars_);
-    }
-    for (auto& [o, car] : cars_)
-        if (o->tag == "Player" && switchedOnUp(o)) return car;
+    for (auto& [o, car] : cars_.of(scene, collect))
+        if (o->tag == "Player" && switchedOnUpward(o)) return car;
     return nullptr;
 }
 

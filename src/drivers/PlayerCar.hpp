@@ -4,13 +4,11 @@
 // objects that carry a car controller are found by a walk of the tree only when its shape
 // changed (treeGeneration); whether one is the player's and switched on is read on every
 // call, so a vehicle swapped or switched off is never heard from a stale list.
-#include <cstdint>
 #include <utility>
-#include <vector>
+
+#include "platform/core/TreeFinds.hpp"
 
 namespace fw {
-class Scene;
-class SceneObject;
 class CarController;
 }  // namespace fw
 
@@ -21,9 +19,7 @@ class PlayerCar {
     const CarController* find(const Scene* scene);
 
   private:
-    const Scene* scene_ = nullptr;
-    std::uint64_t generation_ = 0;
-    std::vector<std::pair<const SceneObject*, const CarController*>> cars_;
+    TreeFinds<std::pair<const SceneObject*, const CarController*>> cars_;
 };
 
 }  // namespace fw::drivers

@@ -30,15 +30,8 @@ SourceState& SceneAudio::nextState(std::size_t& n) {
 }
 
 void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
-    // The tree is walked again only when its shape changed; whether a source is heard
-    // (enabled, its object active) is read each frame.
-    if (scene != scene_ || treeGeneration() != generation_) {
-        scene_ = scene;
-        generation_ = treeGeneration();
-        all_.clear();
-        if (scene)
-            for (auto& r : scene->roots()) collect(*r, all_);
-    }
+    // Whether a source is heard (enabled, its object active) is read each frame.
+    const std::vector<AudioSource*>& all = all_.of(scene, collect);
 
     // Positions first: what the device played since the last snapshot.
     mixer_.positions(played_);
@@ -46,7 +39,7 @@ void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
 
     std::size_t n = 0;
     bool engineHeard = false;
-    for (AudioSource* a : all_) {
+    for (AudioSource* a : all) {
         if (!a->enabled() || !a->object()->activeInHierarchy()) continue;
         auto key = reinterpret_cast<std::uintptr_t>(a);
         auto it = std::lower_bound(played_.begin(), played_.end(), key,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/Mixer.hpp"
+#include "platform/core/TreeFinds.hpp"
 
 namespace fw {
 class Scene;
@@ -40,9 +41,7 @@ class SceneAudio {
     std::vector<SourceState> states_;
     SourceState& nextState(std::size_t& n);
     // The scene's sources as last found, and the tree generation they were found at.
-    const Scene* scene_ = nullptr;
-    std::uint64_t generation_ = 0;
-    std::vector<AudioSource*> all_;
+    TreeFinds<AudioSource*> all_;  // every source of the tree, live or not
     std::vector<std::pair<std::uintptr_t, double>> played_;
 };
 

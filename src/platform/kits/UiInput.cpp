@@ -8,6 +8,7 @@
 #include "platform/core/GameSettings.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/core/Scene.hpp"
+#include "platform/core/TreeFinds.hpp"
 #include "platform/kits/AdService.hpp"
 
 namespace fw {
@@ -19,32 +20,11 @@ void collectCanvases(SceneObject& o, std::vector<std::pair<SceneObject*, Canvas*
     for (auto& ch : o.children()) collectCanvases(*ch, out);
 }
 
-// Switched on, and every object above it too.
-bool switchedOn(const SceneObject* o) {
-    for (; o; o = o->parent())
-        if (!o->activeSelf()) return false;
-    return true;
-}
-
-// The canvases of a scene, depth first. Walking the whole scene for them every frame showed
-// in profiles (thousands of objects, a handful of canvases), so the walk is kept while the
-// tree keeps its shape; whether a canvas is switched on, and its order, are read afresh
-// each time.
+// The canvases of a scene, depth first, kept while its tree keeps its shape; whether a
+// canvas is switched on, and its order, are read afresh each time.
 const std::vector<std::pair<SceneObject*, Canvas*>>& canvasesOf(Scene& scene) {
-    struct Kept {
-        const Scene* scene = nullptr;
-        std::uint64_t version = 0;
-        std::vector<std::pair<SceneObject*, Canvas*>> canvases;
-    };
-    thread_local Kept kept;
-    const std::uint64_t version = treeGeneration();
-    if (kept.scene != &scene || kept.version != version) {
-        kept.scene = &scene;
-        kept.version = version;
-        kept.canvases.clear();
-        for (auto& r : scene.roots()) collectCanvases(*r, kept.canvases);
-    }
-    return kept.canvases;
+    thread_local TreeFinds<std::pair<SceneObject*, Canvas*>> kept;
+    return kept.of(&scene, collectCanvases);
 }
 
 bool isModal(const SceneObject& o) {
@@ -99,7 +79,7 @@ std::vector<UiWidget> collectWidgets(Scene* scene, float W, float H) {
     if (!scene) return out;
     std::vector<std::pair<int, SceneObject*>> canvases;
     for (auto& [o, canvas] : canvasesOf(*scene))
-        if (canvas->enabled() && switchedOn(o)) canvases.emplace_back(canvas->order, o);
+        if (canvas->enabled() && switchedOnUpward(o)) canvases.emplace_back(canvas->order, o);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     Collector c{W, H, out, {}};

@@ -7,7 +7,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -545,16 +544,9 @@ Drawn drawnKind(const Component& c) {
 void SceneRenderer::walk(const SceneObject& o, const glm::mat4& parent, double gameDt) {
     if (!o.activeSelf()) return;
     glm::mat4 m = parent * localMatrix(o);
-    const auto& components = o.components();
-    // Kinds of this object's components, worked out once for both passes below.
-    constexpr std::size_t kKept = 8;
-    std::array<Drawn, kKept> kinds{};
-    const std::size_t n = components.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Drawn k = drawnKind(*components[i]);
-        if (i < kKept) kinds[i] = k;
-        if (k != Drawn::Animator) continue;
-        const auto* an = static_cast<const Animator*>(components[i].get());
+    for (auto& c : o.components()) {
+        if (drawnKind(*c) != Drawn::Animator) continue;
+        const auto* an = static_cast<const Animator*>(c.get());
         if (an->enabled() && !an->motion.empty()) {
             Motion& mo = motion_[an];
             mo.t += static_cast<float>(gameDt);
@@ -563,10 +555,10 @@ void SceneRenderer::walk(const SceneObject& o, const glm::mat4& parent, double g
         }
     }
     glm::mat4 scaled = glm::scale(m, o.local().scale);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Component* comp = components[i].get();
+    for (auto& c : o.components()) {
+        const Component* comp = c.get();
         if (!comp->enabled()) continue;
-        switch (i < kKept ? kinds[i] : drawnKind(*comp)) {
+        switch (drawnKind(*comp)) {
             case Drawn::Scatter:
                 scatters_.emplace_back(static_cast<const Scatter*>(comp), scaled);
                 break;
@@ -735,12 +727,13 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
                       glm::length(glm::vec3(it.world[2]))});
         const float r = it.mesh->radius * s + 0.01f;
         const bool seen = frustum.sphereVisible(c, r);
+        const float d = glm::distance(c, v.eye);
         // Seen small, a coarser level of the mesh looks the same for fewer triangles: its
-        // error, at the mesh's nearest point, stays under a pixel.
+        // error, at the mesh's nearest point, stays within kDetailTolerance on screen.
         const GpuMesh* drawn = it.mesh;
         if (seen && !it.mesh->levels.empty()) {
-            const int level = pickDetail(it.mesh->errors, s, glm::distance(c, v.eye) - r,
-                                         pixelsPerUnit, kDetailTolerance);
+            const int level =
+                pickDetail(it.mesh->errors, s, d - r, pixelsPerUnit, kDetailTolerance);
             if (level >= 0) drawn = it.mesh->levels[static_cast<std::size_t>(level)];
         }
         const Material* mat = it.r->drawnMaterial();
@@ -760,7 +753,6 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         glm::vec2 off = mat ? mat->textureOffset : glm::vec2(0.0f);
         Grain grain = mat ? grainOf(mat->name) : Grain{};
         in.offset = {off.x, off.y, grain.perMetre, grain.amount};
-        float d = glm::distance(c, v.eye);
         const int surface = mode != 0 ? 2 : grain.amount > 0.0f || r > kPlainRadius ? 1 : 0;
         if (in.color.a < 0.999f)
             transparent_.push_back({d, drawn, in, surface});

@@ -115,7 +115,20 @@ flat in float vMode;
 flat in float vGrain;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start)
-uniform sampler2D uNoise;
+// Smoothed value noise on the integer lattice, hashed in integer arithmetic: a software
+// rasteriser works this out several times faster than it reads a filtered texture.
+float lattice(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = p - i;
+    f = f * f * (3.0 - 2.0 * f);
+    uvec2 c = uvec2(ivec2(i));
+    uvec4 h = (uvec4(c.x, c.x + 1u, c.x, c.x + 1u) * 0x9E3779B1u) ^
+              (uvec4(c.y, c.y, c.y + 1u, c.y + 1u) * 0x85EBCA77u);
+    h = (h ^ (h >> 15u)) * 0x2C1B3C6Du;
+    vec4 v = vec4(h >> 8u) * (1.0 / 16777215.0);
+    vec2 r = mix(v.xy, v.zw, f.y);
+    return mix(r.x, r.y, f.x);
+}
 #endif
 #if SHADOWS
 in vec3 vShadow;
@@ -146,9 +159,12 @@ void main() {
     float checker = mod(floor(vUv.x) + floor(vUv.y), 2.0);
     k = vMode < 1.5 ? stripes : checker;
 #endif
-    // The ground's grain: fine noise and patches of a few metres in one channel, mipmapped
-    // so that it calms down into the distance instead of shimmering.
-    float nz = texture(uNoise, vGround).r * 1.7 - 0.85;
+    // The ground's grain: patches of a few metres and a fine grain, each faded out where
+    // its cells shrink below a pixel (as a mipmap would calm it) instead of shimmering.
+    vec2 fineAt = vGround * 96.0, patchAt = vGround * 12.0;
+    float fineFade = 1.0 - smoothstep(0.35, 0.9, length(fwidth(fineAt)));
+    float patchFade = 1.0 - smoothstep(0.35, 0.9, length(fwidth(patchAt)));
+    float nz = (lattice(fineAt) - 0.5) * fineFade + 0.7 * (lattice(patchAt) - 0.5) * patchFade;
     float grain = 1.0 + vGrain * nz;
 #endif
 #if SHADOWS
@@ -234,7 +250,7 @@ std::string withShadows(const char* body, bool shadows, int surface) {
            "\n#define SURFACE " + std::to_string(surface) + "\n" + body;
 }
 
-// The ground's grain by material: how many times the noise tile repeats per metre and how
+// The ground's grain by material: how many times its noise's pattern repeats per metre and how
 // strongly it marks the colour. Grass and soil have a coarse, patchy grain; asphalt a fine
 // speckle; gravel a coarse speckle; water a gentle ripple. Other materials stay plain.
 struct Grain {
@@ -250,47 +266,6 @@ Grain grainOf(const std::string& material) {
     };
     auto it = kGrains.find(material);
     return it == kGrains.end() ? Grain{} : it->second;
-}
-
-// A tileable noise of 256 x 256 made at start-up: fine grain (a few texels) and, at 0.7 of
-// its strength, patches (a few dozen texels), each the sum of smoothed value noise on a
-// lattice that wraps, so the tile repeats without a seam. The two are summed into one
-// channel: a single-channel texture is the cheapest for a software rasteriser to filter,
-// and filtering the sum is the sum of the filtered parts.
-std::vector<unsigned char> makeNoise(int size) {
-    auto hash = [](int x, int y, int seed) {
-        unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u +
-                     static_cast<unsigned>(seed) * 2246822519u;
-        h = (h ^ (h >> 13)) * 1274126177u;
-        return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
-    };
-    auto value = [&](float x, float y, int cells, int seed) {
-        float fx = x * static_cast<float>(cells), fy = y * static_cast<float>(cells);
-        int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-        float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-        tx = tx * tx * (3.0f - 2.0f * tx);
-        ty = ty * ty * (3.0f - 2.0f * ty);
-        auto at = [&](int i, int j) {
-            return hash((i % cells + cells) % cells, (j % cells + cells) % cells, seed);
-        };
-        float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
-        return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
-    };
-    std::vector<unsigned char> out(static_cast<std::size_t>(size * size));
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float u = static_cast<float>(x) / static_cast<float>(size);
-            float v = static_cast<float>(y) / static_cast<float>(size);
-            float fine = 0.55f * value(u, v, size / 2, 1) + 0.3f * value(u, v, size / 4, 2) +
-                         0.15f * value(u, v, size / 8, 3);
-            float coarse = 0.6f * value(u, v, 8, 4) + 0.4f * value(u, v, 16, 5);
-            const float sum = (std::clamp(fine, 0.0f, 1.0f) - 0.5f) +
-                              0.7f * (std::clamp(coarse, 0.0f, 1.0f) - 0.5f);  // -0.85..0.85
-            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
-                static_cast<std::size_t>(x)] =
-                static_cast<unsigned char>(std::lround((sum / 1.7f + 0.5f) * 255.0f));
-        }
-    return out;
 }
 
 // The lowest window row (from the bottom) the horizon crosses; the sky lies above it.
@@ -366,21 +341,6 @@ SceneRenderer::SceneRenderer() {
     skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceVbo_);
-
-    const int n = 256;
-    std::vector<unsigned char> noise = makeNoise(n);
-    glGenTextures(1, &noiseTex_);
-    glBindTexture(GL_TEXTURE_2D, noiseTex_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    // Nearest between mip levels: half the texture reads of full trilinear filtering, and
-    // the grain is too soft for the step between levels to show.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void SceneRenderer::ensureShadowMap() {
@@ -414,7 +374,6 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &skyVao_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    glDeleteTextures(1, &noiseTex_);
     for (auto& pair : programs_)
         for (GLuint p : pair) glDeleteProgram(p);
     glDeleteProgram(depthProgram_);
@@ -753,7 +712,10 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         glm::vec2 off = mat ? mat->textureOffset : glm::vec2(0.0f);
         Grain grain = mat ? grainOf(mat->name) : Grain{};
         in.offset = {off.x, off.y, grain.perMetre, grain.amount};
-        const int surface = mode != 0 ? 2 : grain.amount > 0.0f || r > kPlainRadius ? 1 : 0;
+        // A big mesh of few triangles takes its fog per pixel; one of many (a hill) has
+        // corners close enough together to take it per vertex.
+        const bool coarse = r > kPlainRadius && drawn->count < kFogVertices;
+        const int surface = mode != 0 ? 2 : grain.amount > 0.0f || coarse ? 1 : 0;
         if (in.color.a < 0.999f)
             transparent_.push_back({d, drawn, in, surface});
         else
@@ -842,7 +804,6 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(light.fogColor));
         glUniform2f(glGetUniformLocation(p, "uFog"), fogStart,
                     1.0f / std::max(v.farClip - fogStart, 0.001f));
-        glUniform1i(glGetUniformLocation(p, "uNoise"), 0);
         glUniform1i(glGetUniformLocation(p, "uShadowMap"), 1);
         glUniformMatrix4fv(glGetUniformLocation(p, "uShadowMatrix"), 1, GL_FALSE,
                            glm::value_ptr(shadowMatrix));
@@ -853,7 +814,6 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, sunShadows ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, noiseTex_);
     glUseProgram(program_);
 
     glEnable(GL_DEPTH_TEST);
@@ -894,7 +854,11 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
     for (std::size_t i = 0; i < batches; ++i) {
         use(order_[i].surface);
         drawBatch(*order_[i].mesh, order_[i].list);
+        // A software rasteriser starts on what it was handed so far while this thread
+        // prepares the rest; held back, its threads would wait for the buffer swap.
+        if (i % kBatchesPerFlush == kBatchesPerFlush - 1) glFlush();
     }
+    glFlush();
 
     // The sky where nothing opaque was drawn.
     {

@@ -107,7 +107,7 @@ class SceneRenderer {
     static constexpr int kShadowSize = 1024;
     // [without, with the sun's shadow map][plain; grained or big; with a texture as well]
     GLuint programs_[2][3] = {{0, 0, 0}, {0, 0, 0}};
-    GLuint depthProgram_ = 0, noiseTex_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
+    GLuint depthProgram_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
     int detail_ = -1;
     GLuint program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0, instanceVbo_ = 0;
     std::size_t instanceCapacity_ = 0, instanceOffset_ = 0;  // bytes
@@ -138,8 +138,12 @@ class SceneRenderer {
     std::vector<Instance> casterRun_;
     // How far from the camera the sun's shadow map reaches, in metres.
     static constexpr float kShadowReach = 60.0f;
-    // Up to this bounding radius (metres) a plain mesh takes its fog at its vertices.
+    // Up to this bounding radius (metres) a plain mesh takes its fog at its vertices, and
+    // beyond it when it has at least kFogVertices (a hill: its corners lie close enough).
     static constexpr float kPlainRadius = 24.0f;
+    static constexpr GLsizei kFogVertices = 192;
+    // The opaque batches handed on to the rasteriser at a time.
+    static constexpr std::size_t kBatchesPerFlush = 4;
     // How far (pixels on screen) a lower-detail level may be off the full mesh. A thin part
     // (a fence rail, a barn's trim) collapses at an error of about half its thickness, so
     // at a pixel rails two pixels thick would vanish from a fence; at 0.4 what goes is

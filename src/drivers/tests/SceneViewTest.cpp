@@ -101,6 +101,26 @@ TEST_F(SceneView, GroundPatchesAndPlainMeshesShowTheirColoursAndFadeIntoTheFog) 
     glm::vec2 g = onScreen({-5, 0, 10});
     Rgb ground = p.at(static_cast<int>(g.x), static_cast<int>(g.y));
     EXPECT_GT(ground.g, ground.r + 30) << ground.r << "," << ground.g << "," << ground.b;
+
+    // The grass has a grain near by, and far away, where its cells are smaller than a
+    // pixel, it has calmed down instead of speckling from one pixel to the next.
+    auto rowOfGround = [&](float z, float x0, float x1) {
+        glm::ivec2 from = onScreen({x0, 0, z}), to = onScreen({x1, 0, z});
+        int lo = 255, hi = 0, steps = 0, jumps = 0;
+        for (int x = from.x; x <= to.x; ++x) {
+            const int v = brightness(p.at(x, from.y));
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            if (x > from.x) jumps += std::abs(v - brightness(p.at(x - 1, from.y)));
+            ++steps;
+        }
+        return std::pair{hi - lo, static_cast<double>(jumps) / std::max(steps - 1, 1)};
+    };
+    const auto [nearRange, nearJump] = rowOfGround(6.0f, -12.0f, -1.0f);
+    const auto [farRange, farJump] = rowOfGround(90.0f, -120.0f, -20.0f);
+    EXPECT_GT(nearRange, 12) << "no grain near by";
+    EXPECT_LT(farJump, 0.6) << "the far grain speckles (range " << farRange << ")";
+    EXPECT_LT(nearJump, 1.0) << "the near grain is noise, not patches";
 }
 
 }  // namespace fw::drivers::test

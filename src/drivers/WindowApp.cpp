@@ -571,7 +571,7 @@ int WindowApp::run() {
     const bool capturing = !opt_.screenshot.empty();
     const bool measuring = opt_.frameStats > 0;
     std::vector<double> totals, games;
-    bool captureArmed = false;
+    bool captureArmed = false, captured = false;
     while (true) {
         bool due = ranSeconds_ - startAt >= opt_.after - 1e-9;
         if (capturing && due && !captureArmed) {
@@ -582,7 +582,7 @@ int WindowApp::run() {
         if (measuring && due && static_cast<int>(totals.size()) + 1 == opt_.frameStats)
             fragments_->arm();
         if (!step()) return status;
-        if (capturing && captureArmed) {
+        if (capturing && captureArmed && !captured) {
             if (!saveScreenshot(opt_.screenshot)) {
                 std::cerr << "fieldwork-window: cannot write the screenshot "
                           << opt_.screenshot.string() << "\n";
@@ -591,6 +591,9 @@ int WindowApp::run() {
             std::cout << "screenshot written to " << opt_.screenshot.string() << " after "
                       << (ranSeconds_ - startAt) << " s\n";
             if (!measuring) return status;
+            // Written once; the frame that read the picture back is not one of the measured.
+            captured = true;
+            continue;
         }
         if (measuring && due) {
             totals.push_back(last_.total);

@@ -3,6 +3,8 @@
 #include "drivers/MeshDetail.hpp"
 #include "drivers/SkyLight.hpp"
 
+#include <meshoptimizer.h>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -369,6 +371,7 @@ SceneRenderer::~SceneRenderer() {
     for (auto& m : owned_) {
         glDeleteVertexArrays(1, &m->vao);
         glDeleteBuffers(1, &m->vbo);
+        glDeleteBuffers(1, &m->ebo);
     }
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &skyVao_);
@@ -420,13 +423,34 @@ SceneRenderer::GpuMesh* SceneRenderer::uploadOne(const MeshData& data) {
     g->model = data.model;
     g->blob = data.shadowBlob;
     g->flat = data.boundsMax.y - data.boundsMin.y < 1e-4f;
+    // Drawn by index, each corner the triangles share (the same in every attribute) kept
+    // once: a software rasteriser runs the vertex stage on this thread, once per corner
+    // it is given, and keeps the last few it ran. The triangles keep their order.
+    const std::size_t n = data.vertices.size();
+    std::vector<unsigned> remap(n);
+    const std::size_t unique = meshopt_generateVertexRemap(
+        remap.data(), nullptr, n, data.vertices.data(), n, sizeof(MeshVertex));
+    std::vector<MeshVertex> vertices(unique);
+    meshopt_remapVertexBuffer(vertices.data(), data.vertices.data(), n, sizeof(MeshVertex),
+                              remap.data());
     glGenVertexArrays(1, &g->vao);
     glGenBuffers(1, &g->vbo);
+    glGenBuffers(1, &g->ebo);
     glBindVertexArray(g->vao);
     glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
+    if (unique <= 0xffff) {
+        std::vector<unsigned short> small(remap.begin(), remap.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(unsigned short)),
+                     small.data(), GL_STATIC_DRAW);
+        g->indexType = GL_UNSIGNED_SHORT;
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(unsigned)),
+                     remap.data(), GL_STATIC_DRAW);
+        g->indexType = GL_UNSIGNED_INT;
+    }
     const GLsizei stride = sizeof(MeshVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -566,7 +590,8 @@ void SceneRenderer::drawBatch(const GpuMesh& m, const std::vector<Instance>& ins
         glVertexAttribPointer(
             4 + static_cast<GLuint>(i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
             reinterpret_cast<void*>(instanceOffset_ + static_cast<std::size_t>(i) * 16));
-    glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(inst.size()));
+    glDrawElementsInstanced(GL_TRIANGLES, m.count, m.indexType, nullptr,
+                            static_cast<GLsizei>(inst.size()));
     instanceOffset_ += bytes;
     ++drawCalls_;
     instances_ += static_cast<int>(inst.size());

@@ -67,8 +67,9 @@ class SceneRenderer {
 
   private:
     struct GpuMesh {
-        GLuint vao = 0, vbo = 0;
-        GLsizei count = 0;
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei count = 0;  // corners drawn: three a triangle
+        GLenum indexType = GL_UNSIGNED_INT;
         glm::vec3 center{0.0f};
         float radius = 0.0f;
         float bottom = 0.0f;        // lowest y of the mesh

@@ -739,7 +739,7 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         in.offset = {off.x, off.y, grain.perMetre, grain.amount};
         // A big mesh of few triangles takes its fog per pixel; one of many (a hill) has
         // corners close enough together to take it per vertex.
-        const bool coarse = r > kPlainRadius && drawn->count < kFogVertices;
+        const bool coarse = r > kPlainRadius && drawn->count < kFogCorners;
         const int surface = mode != 0 ? 2 : grain.amount > 0.0f || coarse ? 1 : 0;
         if (in.color.a < 0.999f)
             transparent_.push_back({d, drawn, in, surface});

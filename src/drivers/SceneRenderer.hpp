@@ -140,9 +140,9 @@ class SceneRenderer {
     // How far from the camera the sun's shadow map reaches, in metres.
     static constexpr float kShadowReach = 60.0f;
     // Up to this bounding radius (metres) a plain mesh takes its fog at its vertices, and
-    // beyond it when it has at least kFogVertices (a hill: its corners lie close enough).
+    // beyond it when it draws at least kFogCorners (a hill: its corners lie close enough).
     static constexpr float kPlainRadius = 24.0f;
-    static constexpr GLsizei kFogVertices = 192;
+    static constexpr GLsizei kFogCorners = 192;
     // The opaque batches handed on to the rasteriser at a time.
     static constexpr std::size_t kBatchesPerFlush = 4;
     // How far (pixels on screen) a lower-detail level may be off the full mesh. A thin part

@@ -161,12 +161,14 @@ void main() {
     float checker = mod(floor(vUv.x) + floor(vUv.y), 2.0);
     k = vMode < 1.5 ? stripes : checker;
 #endif
-    // The ground's grain: patches of a few metres and a fine grain, each faded out where
-    // its cells shrink below a pixel (as a mipmap would calm it) instead of shimmering.
-    vec2 fineAt = vGround * 96.0, patchAt = vGround * 12.0;
+    // The ground's grain: patches of a few metres and a fine grain (its lattice turned, so
+    // that no rows line up with the fields and roads), each faded out where its cells
+    // shrink below a pixel (as a mipmap would calm it) instead of shimmering. The weights
+    // give each the spread of a sum of octaves.
+    vec2 fineAt = mat2(0.8, 0.6, -0.6, 0.8) * vGround * 96.0, patchAt = vGround * 12.0;
     float fineFade = 1.0 - smoothstep(0.35, 0.9, length(fwidth(fineAt)));
     float patchFade = 1.0 - smoothstep(0.35, 0.9, length(fwidth(patchAt)));
-    float nz = (lattice(fineAt) - 0.5) * fineFade + 0.7 * (lattice(patchAt) - 0.5) * patchFade;
+    float nz = 0.65 * (lattice(fineAt) - 0.5) * fineFade + 0.5 * (lattice(patchAt) - 0.5) * patchFade;
     float grain = 1.0 + vGrain * nz;
 #endif
 #if SHADOWS

@@ -740,9 +740,10 @@ void SceneRenderer::draw(Scene* scene, int width, int height, int quality, doubl
         Grain grain = mat ? grainOf(mat->name) : Grain{};
         in.offset = {off.x, off.y, grain.perMetre, grain.amount};
         // A big mesh of few triangles takes its fog per pixel; one of many (a hill) has
-        // corners close enough together to take it per vertex.
-        const bool coarse = r > kPlainRadius && drawn->count < kFogCorners;
-        const int surface = mode != 0 ? 2 : grain.amount > 0.0f || coarse ? 1 : 0;
+        // corners close enough together to take it per vertex. Told by the full mesh, so
+        // that a change of level does not change how its fog is drawn.
+        const bool fogPerPixel = r > kPlainRadius && it.mesh->count < kFogCorners;
+        const int surface = mode != 0 ? 2 : grain.amount > 0.0f || fogPerPixel ? 1 : 0;
         if (in.color.a < 0.999f)
             transparent_.push_back({d, drawn, in, surface});
         else

@@ -140,7 +140,7 @@ class SceneRenderer {
     // How far from the camera the sun's shadow map reaches, in metres.
     static constexpr float kShadowReach = 60.0f;
     // Up to this bounding radius (metres) a plain mesh takes its fog at its vertices, and
-    // beyond it when it draws at least kFogCorners (a hill: its corners lie close enough).
+    // beyond it when its full mesh has kFogCorners corners (a hill: they lie close enough).
     static constexpr float kPlainRadius = 24.0f;
     static constexpr GLsizei kFogCorners = 192;
     // The opaque batches handed on to the rasteriser at a time.

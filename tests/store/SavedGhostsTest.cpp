@@ -22,16 +22,6 @@ SavedGhost ghostOf(const std::string& mode, int level, double time) {
     return {mode, level, 1, time, frames};
 }
 
-void runSql(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
 TEST(SavedGhosts, RowsGoWithTheirTransactionAndSurviveARestart) {
     TempDir dir;
     {
@@ -73,13 +63,14 @@ TEST(SavedGhosts, RowsGoWithTheirTransactionAndSurviveARestart) {
 TEST(SavedGhosts, AStoreFromBeforeTheTableOpensAndGetsIt) {
     TempDir dir;
     const fs::path file = dir / "saves.db";
-    runSql(file,
-           // As the game made it then, to the blank.
-           "CREATE TABLE prefs(  key TEXT PRIMARY KEY NOT NULL,"
-           "  kind INTEGER NOT NULL CHECK (kind IN (0, 1)),  ivalue INTEGER,  fvalue REAL);"
-           "CREATE INDEX prefs_check ON prefs(key, kind, ivalue, fvalue);"
-           "INSERT INTO prefs VALUES ('TotalCash', 0, 4200, NULL), ('BestTime1', 1, NULL, 7.5);"
-           "PRAGMA application_id=1234; PRAGMA user_version=5;");
+    test::runSql(
+        file,
+        // As the game made it then, to the blank.
+        "CREATE TABLE prefs(  key TEXT PRIMARY KEY NOT NULL,"
+        "  kind INTEGER NOT NULL CHECK (kind IN (0, 1)),  ivalue INTEGER,  fvalue REAL);"
+        "CREATE INDEX prefs_check ON prefs(key, kind, ivalue, fvalue);"
+        "INSERT INTO prefs VALUES ('TotalCash', 0, 4200, NULL), ('BestTime1', 1, NULL, 7.5);"
+        "PRAGMA application_id=1234; PRAGMA user_version=5;");
     {
         // Reading it as it is changes nothing and finds no ghosts.
         SavedPrefs reader;
@@ -130,7 +121,7 @@ TEST(SavedGhosts, ARowThatIsNotAsTheGameWritesItIsLeftOutWithAWarning) {
             store.setInt("TotalCash", 300);
             store.setGhost(ghostOf("wheat", 2, 4.0));
         }
-        runSql(dir / "saves.db", std::string("INSERT INTO ghosts VALUES ") + c.values + ";");
+        test::runSql(dir / "saves.db", std::string("INSERT INTO ghosts VALUES ") + c.values + ";");
         SavedPrefs store;
         store.open(dir.path());
         const auto warnings = store.takeWarnings();
@@ -150,7 +141,7 @@ TEST(SavedGhosts, AGhostsTableOfAnotherLayoutIsDamage) {
         store.setInt("TotalCash", 300);
         store.open(dir.path());  // backed up
     }
-    runSql(dir / "saves.db", "DROP TABLE ghosts; CREATE TABLE ghosts(mode, level, frames);");
+    test::runSql(dir / "saves.db", "DROP TABLE ghosts; CREATE TABLE ghosts(mode, level, frames);");
     SavedPrefs store;
     store.open(dir.path());
     const auto warnings = store.takeWarnings();

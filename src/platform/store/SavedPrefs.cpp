@@ -152,7 +152,7 @@ void SavedPrefs::refreshBackup(const Stamp& stamp) {
             std::error_code ec;
             if (fs::exists(backup, ec)) {
                 const BackupInfo info = readBackupInfo(backup, stamp);
-                if (stamp.id != 0 && info.stamp == stamp) return;
+                if (!stamp.id.empty() && info.stamp == stamp) return;
                 if (info.entries > static_cast<std::int64_t>(values_.size())) {
                     warnings_.push_back(
                         "The backup " + describe(backup) + " holds more saved values (" +

@@ -14,8 +14,10 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -25,23 +27,43 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// prefs_check repeats every column: integrity_check compares each index with its table, so a
-// changed byte in any saved value shows up, not only damage to the page structure.
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs("
-    "  key TEXT PRIMARY KEY NOT NULL,"
-    "  kind INTEGER NOT NULL CHECK (kind IN (0, 1)),"
-    "  ivalue INTEGER,"
-    "  fvalue REAL);"
-    "CREATE INDEX IF NOT EXISTS prefs_check ON prefs(key, kind, ivalue, fvalue);"
-    // Came later: a store made before it gets it at its next start.
-    "CREATE TABLE IF NOT EXISTS ghosts("
-    "  mode TEXT NOT NULL,"
-    "  level INTEGER NOT NULL,"
-    "  vehicle INTEGER NOT NULL,"
-    "  time REAL NOT NULL,"
-    "  frames BLOB NOT NULL,"
-    "  PRIMARY KEY (mode, level));";
+// The file format (docs/saves.md, "File format"): an SQLite database whose header carries
+// kApplicationId and, as user_version, the version of its layout. Each step brings a store of
+// the version before it to its own; a store is taken through every step it lacks in one
+// transaction at its first start by a game that knows them. A later change of layout is a new
+// step at the end, never an edit of one that shipped.
+struct LayoutStep {
+    int version;
+    const char* sql;
+};
+constexpr LayoutStep kLayoutSteps[] = {
+    // prefs_check repeats every column: integrity_check compares each index with its table, so
+    // a changed byte in any saved value shows up, not only damage to the page structure.
+    {1,
+     "CREATE TABLE prefs("
+     "  key TEXT PRIMARY KEY NOT NULL,"
+     "  kind INTEGER NOT NULL CHECK (kind IN (0, 1)),"
+     "  ivalue INTEGER,"
+     "  fvalue REAL);"
+     "CREATE INDEX prefs_check ON prefs(key, kind, ivalue, fvalue);"},
+    {2,
+     "CREATE TABLE ghosts("
+     "  mode TEXT NOT NULL,"
+     "  level INTEGER NOT NULL,"
+     "  vehicle INTEGER NOT NULL,"
+     "  time REAL NOT NULL,"
+     "  frames BLOB NOT NULL,"
+     "  PRIMARY KEY (mode, level));"},
+    // Which store this is and how many commits it has seen; every commit updates the row, so
+    // each transaction in a write-ahead log carries the identity of the store it was written
+    // for.
+    {3, "CREATE TABLE stamp(id BLOB NOT NULL, commits INTEGER NOT NULL);"},
+};
+constexpr int kLayoutVersion = 3;
+// Stores made before the format had a version kept a random identity in application_id and
+// their commit count in user_version; the version then follows from their tables.
+constexpr int kLastUnversionedLayout = 2;
+constexpr std::size_t kIdBytes = 16;
 
 // A second game may be busy recovering a large store; that takes seconds, not minutes.
 constexpr auto kOpenLockWait = std::chrono::seconds(60);
@@ -181,41 +203,38 @@ std::vector<std::string> schemaOf(sqlite3* db, const fs::path& file) {
     return objects;
 }
 
-// What the layout of docs/saves.md looks like once SQLite has stored it.
-const std::vector<std::string>& expectedSchema() {
-    static const std::vector<std::string> schema = [] {
-        Db db = openConnection({});
-        exec(db.get(), kSchema, {});
-        return schemaOf(db.get(), {});
-    }();
-    return schema;
+void applySteps(sqlite3* db, const fs::path& file, int from, int to) {
+    for (const LayoutStep& step : kLayoutSteps)
+        if (step.version > from && step.version <= to) exec(db, step.sql, file);
 }
 
-// The layout of a store made before the ghosts table: the expected one without it.
-const std::vector<std::string>& layoutBeforeGhosts() {
-    static const std::vector<std::string> schema = [] {
-        std::vector<std::string> s = expectedSchema();
-        std::erase_if(s, [](const std::string& o) { return o.find(" on ghosts: ") != o.npos; });
-        return s;
+// What each version's layout looks like once SQLite has stored it, from 0 (no tables).
+const std::vector<std::vector<std::string>>& layouts() {
+    static const std::vector<std::vector<std::string>> all = [] {
+        std::vector<std::vector<std::string>> out;
+        for (int version = 0; version <= kLayoutVersion; ++version) {
+            Db db = openConnection({});
+            applySteps(db.get(), {}, 0, version);
+            out.push_back(schemaOf(db.get(), {}));
+        }
+        return out;
     }();
-    return schema;
+    return all;
 }
 
-enum class Layout { None, BeforeGhosts, Current };
-
-// A new file has no table yet; a database with other contents, or a table that does not hold
-// the keys, kinds and checks the game relies on, is not ours to read or write into.
-Layout layoutOf(sqlite3* db, const fs::path& file) {
+// Which version's layout the file holds: 0 for a new file with no table yet. A database with
+// other contents, or a table that does not hold the keys, kinds and checks the game relies
+// on, is not ours to read or write into.
+int layoutOf(sqlite3* db, const fs::path& file) {
     const std::vector<std::string> found = schemaOf(db, file);
-    if (found.empty()) return Layout::None;
-    if (found == expectedSchema()) return Layout::Current;
-    if (found == layoutBeforeGhosts()) return Layout::BeforeGhosts;
+    for (int version = 0; version <= kLayoutVersion; ++version)
+        if (found == layouts()[static_cast<std::size_t>(version)]) return version;
     bool table = false;
     for (const std::string& object : found) table = table || object.starts_with("table prefs ");
     if (!table) throw DamagedFile{"it is a database without saved progress"};
+    const std::vector<std::string>& current = layouts().back();
     for (const std::string& object : found) {
-        if (std::find(expectedSchema().begin(), expectedSchema().end(), object) ==
-            expectedSchema().end()) {
+        if (std::find(current.begin(), current.end(), object) == current.end()) {
             throw DamagedFile{"its table of saved values has an unknown layout (" + object + ")"};
         }
     }
@@ -309,20 +328,71 @@ struct Inspected {
     std::vector<std::string> warnings;
 };
 
+// The layout's version, checked against what the header says. A store written by a newer
+// game is sound, only not ours to change: it is left as it is, and neither set aside nor read.
+int checkedLayout(sqlite3* db, const fs::path& file) {
+    const auto appId = static_cast<std::uint32_t>(readNumber(db, "PRAGMA application_id", file));
+    if (appId != kApplicationId) {
+        const int layout = layoutOf(db, file);
+        if (layout > kLastUnversionedLayout) {
+            throw DamagedFile{"its header does not name the format of its tables"};
+        }
+        return layout;
+    }
+    const sqlite3_int64 stored = readNumber(db, "PRAGMA user_version", file);
+    if (stored > kLayoutVersion) {
+        throw StoreError("The save file " + describe(file) +
+                         " was written by a newer version of the game (file format " +
+                         std::to_string(stored) + "; this one knows up to " +
+                         std::to_string(kLayoutVersion) + "). It was left as it is.");
+    }
+    const int layout = layoutOf(db, file);
+    if (layout != stored) {
+        throw DamagedFile{"its tables are not those of file format " + std::to_string(stored)};
+    }
+    return layout;
+}
+
 Inspected inspect(sqlite3* db, const fs::path& file) {
     const sqlite3_int64 bytes = sizeOf(db, file);
     checkIntegrity(db, file, bytes);
     Inspected in;
-    const Layout layout = layoutOf(db, file);
-    if (layout != Layout::None) in.values = loadValues(db, file, bytes);
-    if (layout == Layout::Current) in.ghosts = loadGhosts(db, file, in.warnings);
+    const int layout = checkedLayout(db, file);
+    if (layout >= 1) in.values = loadValues(db, file, bytes);
+    if (layout >= 2) in.ghosts = loadGhosts(db, file, in.warnings);
     return in;
 }
 
+std::string bigEndianBytes(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+// A store of the current format keeps its stamp in its one row of `stamp`; one made before
+// the format had versions kept it in the header (no identity when it had none).
 Stamp readStamp(sqlite3* db, const fs::path& file) {
     Stamp stamp;
-    stamp.id = static_cast<std::uint32_t>(readNumber(db, "PRAGMA application_id", file));
-    stamp.commits = static_cast<std::uint32_t>(readNumber(db, "PRAGMA user_version", file));
+    const auto appId = static_cast<std::uint32_t>(readNumber(db, "PRAGMA application_id", file));
+    if (appId != kApplicationId) {
+        if (appId != 0) stamp.id = bigEndianBytes(appId);
+        stamp.commits = static_cast<std::uint32_t>(readNumber(db, "PRAGMA user_version", file));
+        return stamp;
+    }
+    Stmt query = prepareRead(db, "SELECT id, commits FROM stamp", file);
+    int rows = 0;
+    while (nextRow(query.get(), file)) {
+        ++rows;
+        const bool blob = sqlite3_column_type(query.get(), 0) == SQLITE_BLOB;
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(query.get(), 0));
+        const int size = sqlite3_column_bytes(query.get(), 0);
+        if (!blob || !bytes || size != static_cast<int>(kIdBytes) ||
+            sqlite3_column_type(query.get(), 1) != SQLITE_INTEGER) {
+            throw DamagedFile{"its stamp is not as the game writes it"};
+        }
+        stamp.id.assign(bytes, kIdBytes);
+        stamp.commits = sqlite3_column_int64(query.get(), 1);
+    }
+    if (rows != 1) throw DamagedFile{"it has " + std::to_string(rows) + " stamps instead of one"};
     return stamp;
 }
 
@@ -352,19 +422,75 @@ struct LogChecksum {
     }
 };
 
+// Where a committed transaction of a store's own log shows the store's identity: the page
+// that holds it, and a test of that page's bytes.
+struct IdentityPage {
+    std::uint32_t pageNo = 0;  // 0: the store has no identity yet, so its log is trusted
+    std::function<std::optional<std::string>(const unsigned char* page, std::size_t size)> check;
+};
+
+// The stamp's page and identity as the database file alone holds them (the log is not read:
+// it is what is being checked). Every commit updates the stamp's one row, which sits in the
+// table's root page, so every transaction of the store's own log writes that page.
+IdentityPage stampPage(const fs::path& file) {
+    IdentityPage where;
+    std::string id;
+    try {
+        Db alone = openForReading(file, true);
+        Stmt query = prepareRead(alone.get(),
+                                 "SELECT s.id, m.rootpage FROM stamp s, sqlite_master m"
+                                 " WHERE m.type = 'table' AND m.name = 'stamp'",
+                                 file);
+        if (!nextRow(query.get(), file)) return where;
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(query.get(), 0));
+        if (!bytes || sqlite3_column_bytes(query.get(), 0) != static_cast<int>(kIdBytes))
+            return where;
+        id.assign(bytes, kIdBytes);
+        where.pageNo = static_cast<std::uint32_t>(sqlite3_column_int64(query.get(), 1));
+    } catch (const StoreError&) {
+        return where;  // a file that cannot be read is judged by the integrity check, not here
+    } catch (const DamagedFile&) {
+        return where;
+    }
+    where.check = [id](const unsigned char* page, std::size_t size) -> std::optional<std::string> {
+        // The identity is 16 random bytes: another database's page holds them by chance with
+        // a probability of about 2^-119 per place.
+        const std::string_view bytes(reinterpret_cast<const char*>(page), size);
+        if (bytes.find(id) != std::string_view::npos) return std::nullopt;
+        return "it was written for another database";
+    };
+    return where;
+}
+
 // Whether the write-ahead log beside file was written for another database; the reason if so.
 // SQLite replays any log whose own checksums hold, whatever database it came from. Every
-// commit this game makes rewrites the header page with the store's identity (Stamp), so each
-// committed transaction in our own log carries it. A store without an identity yet (new, or
-// made before identities were kept) cannot be told apart and its log is trusted, as before.
+// commit this game makes writes the store's identity (Stamp), so each committed transaction
+// in our own log carries it. A store without an identity yet (new, or made before identities
+// were kept) cannot be told apart and its log is trusted, as before.
 std::optional<std::string> foreignLog(const fs::path& file) {
     std::ifstream db(file, std::ios::binary);
     unsigned char header[100];
     if (!db.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
-    const std::uint32_t id = bigEndian32(header + 68);
-    if (id == 0) return std::nullopt;
     std::uint32_t pageSize = (std::uint32_t(header[16]) << 8) | header[17];
     if (pageSize == 1) pageSize = 65536;
+    // Not a size SQLite writes: the file is damaged, which its integrity check tells.
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return std::nullopt;
+    IdentityPage expect;
+    if (const std::uint32_t id = bigEndian32(header + 68); id == kApplicationId) {
+        expect = stampPage(file);
+    } else if (id != 0) {
+        // A store from before the file format had versions: its identity sat in the header.
+        expect.pageNo = 1;
+        expect.check = [id](const unsigned char* page, std::size_t) -> std::optional<std::string> {
+            const std::uint32_t inPage = bigEndian32(page + 68);
+            if (inPage == id) return std::nullopt;
+            // This log took the store to the current format; what follows is stamped the new
+            // way. Only a start whose log could not be folded in first gets here.
+            if (inPage == kApplicationId) return std::string();
+            return "it was written for another database";
+        };
+    }
+    if (expect.pageNo == 0) return std::nullopt;
 
     std::ifstream log(withSuffix(file, "-wal"), std::ios::binary);
     unsigned char logHeader[32];
@@ -398,8 +524,11 @@ std::optional<std::string> foreignLog(const fs::path& file) {
             break;
         sum = next;
         const std::uint32_t pageNo = bigEndian32(frame.data());
-        if (pageNo == 1) {
-            if (bigEndian32(page + 68) != id) return "it was written for another database";
+        if (pageNo == expect.pageNo) {
+            if (auto why = expect.check(page, pageSize)) {
+                if (why->empty()) return std::nullopt;
+                return why;
+            }
             stampedSinceCommit = true;
         }
         const bool commit = bigEndian32(frame.data() + 4) != 0;
@@ -458,36 +587,48 @@ bool checkpointFully(sqlite3* db, const fs::path& file) {
     return sqlite3_column_int(pragma.get(), 0) == 0;
 }
 
-std::uint32_t newStoreId() {
+std::string newStoreId() {
     std::random_device random;
-    std::uniform_int_distribution<std::uint32_t> pick(1, UINT32_MAX);
-    return pick(random);
+    std::uniform_int_distribution<unsigned> byte(0, 255);
+    std::string id(kIdBytes, '\0');
+    for (char& c : id) c = static_cast<char>(byte(random));
+    return id;
 }
 
-// Creates the layout in a new file and gives a store without an identity one, in a single
-// commit whose header page carries it. An older log is folded in first, so the log never
-// mixes transactions with and without the identity.
-Stamp prepareStore(sqlite3* db, const fs::path& file, Layout layout) {
-    Stamp stamp = readStamp(db, file);
-    if (layout == Layout::Current && stamp.id != 0) return stamp;
-    if (stamp.id == 0 && !checkpointFully(db, file)) return stamp;  // next start tries again
+// Gives a store of the current layout its stamp and the header its format; inside the
+// caller's transaction.
+Stamp writeStamp(sqlite3* db, const fs::path& file, std::int64_t commits) {
+    Stamp stamp{newStoreId(), commits};
+    Stmt insert = prepare(db, "INSERT INTO stamp(id, commits) VALUES (?1, ?2)", file);
+    sqlite3_bind_blob(insert.get(), 1, stamp.id.data(), static_cast<int>(stamp.id.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_int64(insert.get(), 2, stamp.commits);
+    run(insert.get(), "Cannot use the save file " + describe(file));
+    const std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                            ";PRAGMA user_version=" + std::to_string(kLayoutVersion);
+    exec(db, sql.c_str(), file);
+    return stamp;
+}
+
+// Takes a new file, or a store of an earlier layout, to the current layout in one commit,
+// which counts like any other, so that the backup is made again. The log is folded in first so
+// that it does not hold transactions stamped both ways (should another game's reader keep part
+// of it, foreignLog accepts the change of format).
+Stamp prepareStore(sqlite3* db, const fs::path& file, int layout) {
+    const Stamp before = readStamp(db, file);
+    if (layout == kLayoutVersion) return before;
+    checkpointFully(db, file);
     exec(db, "BEGIN IMMEDIATE", file);
+    Stamp stamp;
     try {
-        exec(db, kSchema, file);
-        stamp = readStamp(db, file);
-        // A new layout is a change like any other commit, so the backup is made again.
-        if (stamp.id == 0) stamp.id = newStoreId();
-        stamp.commits += 1;
-        const std::string sql =
-            "PRAGMA application_id=" + std::to_string(static_cast<std::int32_t>(stamp.id)) +
-            ";PRAGMA user_version=" + std::to_string(static_cast<std::int32_t>(stamp.commits));
-        exec(db, sql.c_str(), file);
+        applySteps(db, file, layout, kLayoutVersion);
+        stamp = writeStamp(db, file, before.commits + 1);
         exec(db, "COMMIT", file);
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    // Puts the identity in the file itself, where the check of a log looks for it.
+    // Puts the stamp in the file itself, where the check of a log looks for it.
     checkpointFully(db, file);
     return stamp;
 }
@@ -512,7 +653,7 @@ std::unique_ptr<Connection> makeConnection(Db db, const fs::path& file) {
     conn->savepoint = prepare(handle, "SAVEPOINT nested", file);
     conn->release = prepare(handle, "RELEASE nested", file);
     conn->rollbackTo = prepare(handle, "ROLLBACK TO nested", file);
-    conn->readCommits = prepare(handle, "PRAGMA user_version", file);
+    conn->countCommit = prepare(handle, "UPDATE stamp SET commits = commits + 1", file);
     return conn;
 }
 
@@ -579,7 +720,8 @@ fs::path backupPathFor(const fs::path& file) {
 
 std::unique_ptr<Connection> openMemory() {
     Db db = openConnection({});
-    exec(db.get(), kSchema, {});
+    applySteps(db.get(), {}, 0, kLayoutVersion);
+    writeStamp(db.get(), {}, 0);
     return makeConnection(std::move(db), {});
 }
 
@@ -646,9 +788,9 @@ OpenedFile openFile(const fs::path& file, bool emptyIsDamage) {
     // Everything up to here only reads, so a damaged file is left as it was found.
     const sqlite3_int64 bytes = sizeOf(db.get(), file);
     checkIntegrity(db.get(), file, bytes);
-    const Layout layout = layoutOf(db.get(), file);
-    if (layout != Layout::None) opened.values = loadValues(db.get(), file, bytes);
-    if (layout == Layout::Current) opened.ghosts = loadGhosts(db.get(), file, opened.warnings);
+    const int layout = checkedLayout(db.get(), file);
+    if (layout >= 1) opened.values = loadValues(db.get(), file, bytes);
+    if (layout >= 2) opened.ghosts = loadGhosts(db.get(), file, opened.warnings);
     useWriteAheadLog(db.get(), file);
     exec(db.get(), "PRAGMA synchronous=FULL", file);
     opened.stamp = prepareStore(db.get(), file, layout);
@@ -781,7 +923,7 @@ BackupInfo readBackupInfo(const fs::path& backup, const Stamp& current) {
     BackupInfo info;
     info.stamp = readStamp(db.get(), backup);
     // Counting reads the whole index, which a current backup does not need.
-    if (current.id == 0 || info.stamp != current) {
+    if (current.id.empty() || info.stamp != current) {
         info.entries = readNumber(db.get(), "SELECT count(*) FROM prefs", backup);
     }
     return info;
@@ -813,17 +955,10 @@ void writeBackup(const Connection& conn, const fs::path& backup) {
 }
 
 void stampCommit(Connection& conn, const std::string& what) {
-    sqlite3_int64 commits = 0;
-    {
-        ResetOnExit reset(conn.readCommits.get());
-        const int rc = sqlite3_step(conn.readCommits.get());
-        if (rc != SQLITE_ROW) fail(conn.db.get(), rc, what);
-        commits = sqlite3_column_int64(conn.readCommits.get(), 0);
+    run(conn.countCommit.get(), what);
+    if (sqlite3_changes(conn.db.get()) != 1) {
+        throw StoreError(what + ": the store's stamp is missing");
     }
-    const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(commits) + 1);
-    const std::string sql = "PRAGMA user_version=" + std::to_string(next);
-    const int rc = sqlite3_exec(conn.db.get(), sql.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) fail(conn.db.get(), rc, what);
 }
 
 }  // namespace fw::store_detail

@@ -26,19 +26,24 @@ struct Connection {
     Stmt savepoint;
     Stmt release;
     Stmt rollbackTo;
-    Stmt readCommits;
+    Stmt countCommit;
     bool readOnly = false;
 };
 
 constexpr int kIntKind = 0;
 constexpr int kFloatKind = 1;
 
-// Which store a file holds and how many commits it has seen, kept in the database header
-// (application_id and user_version). Every commit rewrites the header page with it, so each
-// transaction in a write-ahead log carries the identity of the store it was written for.
+// SQLite's application_id of every save file of the game ("FLDW"), so that tools can tell
+// them; user_version holds the version of the file's layout (docs/saves.md, "File format").
+constexpr std::uint32_t kApplicationId = 0x464C4457;
+
+// Which store a file holds and how many commits it has seen, kept in the table `stamp`, whose
+// one row every commit updates, so each transaction in a write-ahead log carries the identity
+// of the store it was written for. A store from before the file format had versions kept it
+// in the header until its first start by this game.
 struct Stamp {
-    std::uint32_t id = 0;  // 0: a store made before stamps were kept
-    std::uint32_t commits = 0;
+    std::string id;  // 16 random bytes; empty for a store made before stamps were kept
+    std::int64_t commits = 0;
     bool operator==(const Stamp&) const = default;
 };
 

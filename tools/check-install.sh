@@ -28,8 +28,11 @@ else
   echo "desktop-file-validate: not installed, skipped"
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
-  echo "appstreamcli validate: passed"
+  # Pedantic, and no note of any kind is let through.
+  notes=$(appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/$id.metainfo.xml") ||
+    fail "appstreamcli validate: $notes"
+  ! grep -q '^[EWIP]: ' <<<"$notes" || fail "appstreamcli validate --pedantic: $notes"
+  echo "appstreamcli validate --pedantic: passed"
 else
   echo "appstreamcli validate: not installed, skipped"
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the game's icon (a red tractor on a field under a dawn sky) as a 256x256 PNG.
 
-    tools/make_icon.py data/io.github.fieldwork.Fieldwork.png
+    tools/make_icon.py data/io.github.fieldwork.fieldwork.png
 
 Only the standard library: the picture is worked out pixel by pixel with 4x4
 supersampling and written with zlib.

@@ -40,12 +40,14 @@ int runAutoplayCommand(const CommandLine& cl, std::ostream& out, std::ostream& e
             return 2;
         }
     }
+    // Only a recording keeps the scene files' hash, and they are the same for every level.
+    const std::uint64_t sceneHash = cl.record.empty() ? 0 : contentHash(cl.assetDir);
     bool allAsAimed = true;
     for (auto& [mode, level] : targets) {
         AutoplayResult r;
         Replay replay;
         replay.gameVersion = gameVersion();
-        replay.contentHash = contentHash(cl.assetDir);
+        replay.contentHash = sceneHash;
         options.record = cl.record.empty() ? nullptr : &replay;
         try {
             r = autoplay(mode, level, options);

@@ -40,7 +40,7 @@ std::vector<Ticker*> makeScene(int n) {
     return out;
 }
 
-// One frame with 10,000 or 100,000 live behaviours; reported per behaviour.
+// One frame with 10,000, 100,000 or 1,000,000 live behaviours; reported per behaviour.
 void BM_UpdateDispatch(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     makeScene(n);
@@ -48,7 +48,7 @@ void BM_UpdateDispatch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
     resetProcess();
 }
-BENCHMARK(BM_UpdateDispatch)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_UpdateDispatch)->Arg(10000)->Arg(100000)->Arg(1000000);
 
 // Start a sequence, suspend it on a wait, resume it to its end.
 void BM_SequenceStartWaitResume(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // Components belong to one object. Every component class describes its fields (and,
 // for scripts, its operations) in a ClassInfo table: that table is how scene files
 // fill them, how instantiation re-points references, and how scenarios read them.
+#include <cstddef>
 #include <memory>
 
 namespace fw {
@@ -10,8 +11,12 @@ class SceneObject;
 struct ClassInfo;
 
 class Component {
-public:
+  public:
     virtual ~Component() = default;
+    // Components of one size live side by side (ComponentPool.hpp); the sized delete is
+    // called with the size of the most derived class through the virtual destructor.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes) noexcept;
     SceneObject* object() const { return object_; }
     SceneObject& obj() const { return *object_; }
 
@@ -33,12 +38,12 @@ public:
 
     void setObjectInternal(SceneObject* o) { object_ = o; }
 
-protected:
+  protected:
     Component() = default;
     Component(const Component& other) : enabled_(other.enabled_) {}
     Component& operator=(const Component&) = delete;
 
-private:
+  private:
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
 };
@@ -46,10 +51,12 @@ private:
 }  // namespace fw
 
 // Declares the class table and the copy used by instantiation.
-#define FW_COMPONENT(Class)                                                          \
-public:                                                                              \
-    const ::fw::ClassInfo& info() const override { return Class::classInfo(); }       \
-    static const ::fw::ClassInfo& classInfo();                                       \
-    std::unique_ptr<::fw::Component> clone() const override {                        \
-        return std::make_unique<Class>(*this);                                       \
+#define FW_COMPONENT(Class)                                   \
+  public:                                                     \
+    const ::fw::ClassInfo& info() const override {            \
+        return Class::classInfo();                            \
+    }                                                         \
+    static const ::fw::ClassInfo& classInfo();                \
+    std::unique_ptr<::fw::Component> clone() const override { \
+        return std::make_unique<Class>(*this);                \
     }

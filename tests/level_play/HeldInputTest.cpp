@@ -31,7 +31,9 @@ TEST_F(HeldInput, AThrottleHeldBehindThePauseAdvertDrivesNowhere) {
             fw::engine().input.keyThrottle = 1.0f;
             frames(1);
         }
-        if (c.paused) ASSERT_TRUE(v.advertisementpannel()->activeSelf()) << "still the advert";
+        if (c.paused) {
+            ASSERT_TRUE(v.advertisementpannel()->activeSelf()) << "still the advert";
+        }
         const glm::vec3 to = v.MyPlayer()->worldPosition();
         const float driven = glm::length(glm::vec2(to.x - from.x, to.z - from.z));
         EXPECT_GE(driven, c.least);

@@ -60,7 +60,9 @@ TEST_F(Guidance, AFirstPlaySeesTheCutInWholeUnderAHeldFastForwardKey) {
     for (int i = 0; i < 120; ++i) {
         ASSERT_TRUE(app->step());
         EXPECT_FALSE(app->fastForwarding()) << "step " << i;
-        if (i == 0) ASSERT_TRUE(app->saveScreenshot(data.path() / "first.png"));
+        if (i == 0) {
+            ASSERT_TRUE(app->saveScreenshot(data.path() / "first.png"));
+        }
     }
     EXPECT_EQ(app->gameFramesRun() - frames0, 120) << "one game frame a drawn frame";
     EXPECT_TRUE(cutInShows());

@@ -112,7 +112,7 @@ TEST_F(UiInputTest, TheKeyHelpShowsTheBindingsOfNow) {
         {Action::SteerLeft, "J", nullptr, "J and Right: steer", "Left and Right"},
         {Action::Pause, "K", nullptr, "K or Esc: pause", "P or Esc"},
         {Action::Help, "H", nullptr, "H: show or hide this help", "F1: show"},
-        {Action::Ok, "", nullptr, "(none) or Space: OK", "Enter or Space"},
+        {Action::Ok, "", nullptr, "(none): OK", "Enter: OK"},
         {Action::Brake, nullptr, "leftshoulder", "left shoulder brakes", "A brakes"},
         {Action::Back, nullptr, "y", "Y goes back", "B goes back"},
     };

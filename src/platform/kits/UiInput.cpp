@@ -380,7 +380,7 @@ const std::vector<std::string>& keyHelpLines() {
         key(Action::Brake) + ": brake",
         key(Action::Pause) + " or Esc: pause, and resume",
         key(Action::Back) + " or Backspace: back in a menu, close an advert",
-        key(Action::Ok) + " or Space: OK, the default button of a dialog",
+        key(Action::Ok) + ": OK, the default button of a dialog (Space too, in the menus)",
         "Hold " + key(Action::FastForward) + " or the right mouse button: fast-forward a wait",
         "F11 or Alt+Enter: full screen",
         key(Action::Help) + ": show or hide this help",

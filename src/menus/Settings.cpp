@@ -70,6 +70,7 @@ const char* const kSchemes[] = {"Buttons", "Tilt", "Steering wheel", "Joystick"}
 void Settings::update() {
     // The slider's controller starts the first time the overlay opens in a level, just
     // before this, and puts the saved volume on: the opening's volume is kept instead.
+    // (sliderMoved() looks at the slider every frame, so a move is never missed.)
     if (overlay && !sliderMoved() && firstUpdate_ && fw::masterVolume() != volumeOnOpen_)
         fw::setMasterVolume(volumeOnOpen_);
     firstUpdate_ = false;

@@ -6,7 +6,6 @@
 
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Object.hpp"
-#include "platform/ui/Widgets.hpp"
 
 class Settings : public fw::Behaviour {
     FW_COMPONENT(Settings)

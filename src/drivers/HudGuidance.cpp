@@ -7,6 +7,7 @@
 #include "drivers/UiRenderer.hpp"
 #include "effects/Percent.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/GameSettings.hpp"
 #include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/RunClock.hpp"
 #include "platform/kits/VehicleKit.hpp"
@@ -177,6 +178,14 @@ void CourseHud::drawOver(int width, int height, double realTime, bool fastForwar
         r_.triangle({f.x + 28.0f * s, cy}, half, 0.0f, kWhite);
         r_.triangle({f.x + 50.0f * s, cy}, half, 0.0f, kWhite);
         r_.text("4\u00d7", {f.x + 70.0f * s, f.y, f.w - 80.0f * s, f.h}, 34.0f * s, kWhite, "left");
+    } else if (CourseSystem::instance().fastForwardOffered()) {
+        // A level won before: its waits may be sped through, and the player is told how.
+        const CourseHudLayout l = courseHudLayout(width, height);
+        const UiRect& f = l.fastForward;
+        const std::string& key = gameSettings().keys[static_cast<std::size_t>(Action::FastForward)];
+        r_.rect(f, {0.0f, 0.0f, 0.0f, 0.35f}, 12.0f * s);
+        r_.text("Hold " + (key.empty() ? std::string("Tab") : key) + ": 4\u00d7", f, 20.0f * s,
+                kWhite);
     }
 }
 

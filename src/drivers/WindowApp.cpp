@@ -213,7 +213,7 @@ void WindowApp::toggleFullscreen() {
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void WindowApp::handleEvent(const SDL_Event& e) {
+void WindowApp::handleEvent(const SDL_Event& e, std::uint64_t seenFrame) {
     Input& in = engine().input;
     Scene* s = engine().scene();
     int w = 0, h = 0;
@@ -253,9 +253,9 @@ void WindowApp::handleEvent(const SDL_Event& e) {
                 (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
                 toggleFullscreen();
             else if (const char* bound = boundUiKey(boundAction(e.key.keysym.sym)))
-                pressKey(s, bound);
+                pressKey(s, bound, seenFrame);
             else if (const char* name = keyName(e.key.keysym.sym))
-                pressKey(s, name);
+                pressKey(s, name, seenFrame);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (listeningForBinding()) {
@@ -265,14 +265,15 @@ void WindowApp::handleEvent(const SDL_Event& e) {
                 break;
             }
             if (boundPadAction(e.cbutton.button) == Action::FastForward) ffPad_ = true;
-            if (const char* name = boundUiKey(boundPadAction(e.cbutton.button))) pressKey(s, name);
+            if (const char* name = boundUiKey(boundPadAction(e.cbutton.button)))
+                pressKey(s, name, seenFrame);
             // Start and B pause, resume and go back; A is OK, and held it fast-forwards.
             else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
                      e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
-                pressKey(s, "Escape");
+                pressKey(s, "Escape", seenFrame);
             else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
                 ffPad_ = true;
-                pressKey(s, "Enter");
+                pressKey(s, "Enter", seenFrame);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -447,8 +448,10 @@ bool WindowApp::step() {
         // What the events press and slide is the player's doing, kept for the next frame.
         std::optional<ReplayRecorder::Listening> listening;
         if (recording_) listening.emplace(*recording_);
+        for (const SDL_Event& early : earlyEvents_) handleEvent(early, shownBefore_);
+        earlyEvents_.clear();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handleEvent(e);
+        while (SDL_PollEvent(&e)) handleEvent(e, shownFrame_);
     }
     if (quit_ || process().quitRequested) {
         if (recording_) saveRecording(false, false);
@@ -484,6 +487,10 @@ bool WindowApp::step() {
     double frameSeconds = seconds(SDL_GetPerformanceCounter() - f0);
     syncAudio();
     SDL_GL_SwapWindow(window_);
+    // A key that went down while this frame was made is not an answer to what it shows.
+    shownBefore_ = shownFrame_;
+    shownFrame_ = engine().clock.frameCount;
+    for (SDL_Event e; SDL_PollEvent(&e);) earlyEvents_.push_back(e);
     // A frame costs the player the time from one picture to the next: swap to swap, which
     // holds the drawing however far the driver runs behind the calls (it holds back a new
     // frame while the old ones are still being drawn), and nothing is waited for that a

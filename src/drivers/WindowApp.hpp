@@ -94,7 +94,12 @@ class WindowApp {
     void saveRecording(bool won, bool failed);
     std::unique_ptr<ReplayRecorder> recording_;
     std::uint64_t recordHash_ = 0;
-    void handleEvent(const SDL_Event& e);
+    // seenFrame: the last engine frame on screen when the event came (UiInput's pressKey).
+    void handleEvent(const SDL_Event& e, std::uint64_t seenFrame);
+    // The events that came while the last frame was made and before its picture was up:
+    // they were meant for the frame before.
+    std::vector<SDL_Event> earlyEvents_;
+    std::uint64_t shownFrame_ = 0, shownBefore_ = 0;
     bool holdForAdvert(Uint64 now);
     void keepControlScheme();
     // The settings screen's changes: applied to the window at once, and kept in the file.

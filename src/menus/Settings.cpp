@@ -6,12 +6,14 @@
 #include <string>
 
 #include "menus/SettingsOpener.hpp"
+#include "menus/VolumeSaveController.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameSettings.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "state/ChosenVolume.hpp"
 #include "state/SceneNames.hpp"
 
 const fw::ClassInfo& Settings::classInfo() {
@@ -66,6 +68,12 @@ const char* const kSchemes[] = {"Buttons", "Tilt", "Steering wheel", "Joystick"}
 }  // namespace
 
 void Settings::update() {
+    // The slider's controller starts the first time the overlay opens in a level, just
+    // before this, and puts the saved volume on: the opening's volume is kept instead.
+    // (sliderMoved() looks at the slider every frame, so a move is never missed.)
+    if (overlay && !sliderMoved() && firstUpdate_ && fw::masterVolume() != volumeOnOpen_)
+        fw::setMasterVolume(volumeOnOpen_);
+    firstUpdate_ = false;
     const fw::GameSettings& g = fw::gameSettings();
     show(FullscreenValue, onOff(g.fullscreen));
     show(VsyncValue, onOff(g.vsync));
@@ -93,6 +101,16 @@ void Settings::update() {
 
 void Settings::onEnable() {
     volumeOnOpen_ = fw::masterVolume();
+    savedOnOpen_ = fw::chosenVolume();
+    firstUpdate_ = true;
+    moved_ = false;
+}
+
+bool Settings::sliderMoved() {
+    const auto* v = obj().get<VolumeSaveController>();
+    if (v && v->Volumeslider && std::fabs(v->Volumeslider->value() - savedOnOpen_) > 1e-6f)
+        moved_ = true;
+    return moved_;
 }
 
 void Settings::onDisable() {
@@ -182,7 +200,7 @@ void Settings::ResetBindings() {
 void Settings::Back() {
     fw::stopListening();
     if (overlay) {
-        fw::setMasterVolume(volumeOnOpen_);
+        if (sliderMoved()) fw::setMasterVolume(volumeOnOpen_);
         overlay->setActive(false);
         if (returnTo) returnTo->setActive(true);
         return;

@@ -50,7 +50,14 @@ class Settings : public fw::Behaviour {
     void Back();
 
   private:
-    // Over a paused level the sound is off; the volume slider lets the player hear a
-    // choice, and closing the panel gives the pause its silence back.
+    // Over a paused level the sound is off. Opening and closing the overlay leaves it so,
+    // whatever the volume slider's own start-up does (it applies the saved volume); only
+    // a move of the slider lets the player hear a choice, and Back then gives the pause
+    // its silence back.
     float volumeOnOpen_ = 0.0f;
+    float savedOnOpen_ = 0.0f;
+    bool firstUpdate_ = false;
+    bool moved_ = false;  // seen away from the saved volume since the opening
+    // Whether the player moved the overlay's volume slider since it opened.
+    bool sliderMoved();
 };

@@ -17,6 +17,7 @@
 #include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
+#include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/GhostRun.hpp"
 #include "platform/kits/RunClock.hpp"
 #include "platform/kits/VehicleKit.hpp"
@@ -89,6 +90,11 @@ struct Flow {
         fw::setTimeScale(1.0f);
         M::Instance = &m;
         fw::runClock().reset();
+        // A level's cut-ins and closing view are seen whole the first time; once it has
+        // been won they may be sped through.
+        if (fw::CourseSystem::alive())
+            fw::CourseSystem::instance().offerFastForward(
+                fw::SavedPrefs::instance().getInt(ModeT::completionKey(level())) == 1);
         if (m.myCamera) {
             switch (Mainmenu::camfar) {
                 case 0:

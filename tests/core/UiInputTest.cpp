@@ -112,7 +112,7 @@ TEST_F(UiInputTest, TheKeyHelpShowsTheBindingsOfNow) {
         {Action::SteerLeft, "J", nullptr, "J and Right: steer", "Left and Right"},
         {Action::Pause, "K", nullptr, "K or Esc: pause", "P or Esc"},
         {Action::Help, "H", nullptr, "H: show or hide this help", "F1: show"},
-        {Action::Ok, "", nullptr, "(none) or Space: OK", "Enter or Space"},
+        {Action::Ok, "", nullptr, "(none): OK", "Enter: OK"},
         {Action::Brake, nullptr, "leftshoulder", "left shoulder brakes", "A brakes"},
         {Action::Back, nullptr, "y", "Y goes back", "B goes back"},
     };
@@ -149,6 +149,75 @@ TEST_F(UiInputTest, KeysReachOnlyWhatIsShownAndUncovered) {
         if (*c.pinged) want.push_back(c.pinged);
         EXPECT_EQ(journal(), want);
     }
+}
+
+// A key is blocked where a click is: a panel over a button (a loading panel) takes both.
+TEST_F(UiInputTest, APanelOverAButtonTakesItsKeyAsItTakesItsClick) {
+    modal->setActive(false);
+    auto cover = std::make_unique<SceneObject>("Cover");
+    cover->add<Canvas>().order = 20;
+    auto p = widget("Loading", {0, 0}, {1, 1});
+    p->add<Panel>().colorRgba = {0, 0, 0, 1};
+    SceneObject* loading = &cover->addChild(std::move(p));
+    engine().scene()->addRoot(std::move(cover));
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "covered" : "uncovered");
+        loading->setActive(shown);
+        journal().clear();
+        click(640, 360);
+        const bool keyTook = pressKey(engine().scene(), "Escape");
+        EXPECT_EQ(keyTook, !shown);
+        const std::vector<std::string> want =
+            shown ? std::vector<std::string>{}
+                  : std::vector<std::string>{"under:ping", "under:ping"};
+        EXPECT_EQ(journal(), want);
+    }
+}
+
+// A key that went down before the player could see a button is not for that button.
+TEST_F(UiInputTest, AButtonTakesOnlyAKeyPressedAfterItCameOnScreen) {
+    modal->setActive(false);
+    engine().frame(1.0 / 60.0);
+    engine().frame(1.0 / 60.0);
+    modal->setActive(true);  // the modal panel comes up in this frame
+    const std::uint64_t now = engine().clock.frameCount;
+    journal().clear();
+    EXPECT_FALSE(pressKey(engine().scene(), "Enter", now - 1)) << "pressed before it showed";
+    EXPECT_TRUE(journal().empty());
+    EXPECT_TRUE(pressKey(engine().scene(), "Enter", now));
+    EXPECT_TRUE(pressKey(engine().scene(), "Enter")) << "a key pressed now";
+    EXPECT_EQ(journal(), (std::vector<std::string>{"inside:ping", "inside:ping"}));
+}
+
+// While there is a vehicle to drive, a key that drives only drives; in a menu the same key
+// presses the button that lists it.
+TEST_F(UiInputTest, ADrivingKeyPressesNoButtonWhileThereIsAVehicleToDrive) {
+    modal->setActive(true);
+    inside->get<Button>()->keys = {"Enter", "Space", "S", "W", "P"};
+    auto car = std::make_unique<SceneObject>("Car");
+    car->tag = "Player";
+    SceneObject* vehicle = &engine().scene()->addRoot(std::move(car));
+    const struct {
+        const char* key;
+        bool drives;
+    } keys[] = {{"Space", true}, {"S", true}, {"W", true}, {"Enter", false}, {"P", false}};
+    for (const bool driving : {false, true}) {
+        vehicle->setActive(driving);
+        engine().frame(1.0 / 60.0);
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(k.key) + (driving ? " in a level" : " in a menu"));
+            EXPECT_EQ(isDrivingKey(k.key == std::string("Enter") ? "Return" : k.key), k.drives);
+            journal().clear();
+            pressKey(engine().scene(), k.key);
+            EXPECT_EQ(journal().size(), driving && k.drives ? 0u : 1u);
+        }
+    }
+    // A driving key bound to something else no longer drives.
+    gameSettings().keys[static_cast<std::size_t>(Action::Pause)] = "W";
+    EXPECT_FALSE(isDrivingKey("W"));
+    journal().clear();
+    pressKey(engine().scene(), "W");
+    EXPECT_EQ(journal(), std::vector<std::string>{"inside:ping"});
 }
 
 TEST_F(UiInputTest, AFullScreenAdvertTakesPressesAndEscapeClosesIt) {

@@ -1,11 +1,13 @@
-// Speeding through the waits: while the player has no control, a held fast-forward runs
-// four game frames for each drawn one. The game's own frames, their number and what
-// happens in them stay as they are; only fewer pictures (and so less wall time) pass.
+// Speeding through the waits: while the player has no control in a level already won
+// once, a held fast-forward runs four game frames for each drawn one. The game's own
+// frames, their number and what happens in them stay as they are; only fewer pictures
+// (and so less wall time) pass. A level not yet won is seen whole.
 #include <gtest/gtest.h>
 
 #include "menus/LevelSelection1.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/kits/CourseGuidance.hpp"
+#include "platform/store/SavedPrefs.hpp"
 #include "play/Gameplay1.hpp"
 #include "support/GameFixture.hpp"
 
@@ -23,11 +25,13 @@ class FastForward : public test::GameFixture {
     };
 
     // Farming level 1 from its scene's load until the player may drive, stepped as the
-    // window steps it, with the fast-forward input held throughout or never.
-    Run play(bool held) {
+    // window steps it, with the fast-forward input held throughout or never, won before
+    // or not.
+    Run play(bool held, bool wonBefore = true) {
         resetProcess();
         SetUp();
         LevelSelection1::LevelNo = 0;
+        if (wonBefore) SavedPrefs::instance().setInt("Level0", 1);
         engine().loadNow("Gameplay");
         Run r;
         long long draws = 0;
@@ -78,6 +82,28 @@ TEST_F(FastForward, HoldingItThroughTheFirstCutInHandsOverAtTheSameFrameInAQuart
         "%.2f s held; the cut-in %.2f s plain, %.2f s held\n",
         plain.frames, plain.handoverTime, plain.drawn / 60.0, fast.drawn / 60.0,
         plain.cutInDrawn / 60.0, cutInWall);
+}
+
+TEST_F(FastForward, ALevelNotYetWonShowsItsLoadingAndCutInWholeUnderAHeldInput) {
+    const Run plain = play(false, false), held = play(true, false);
+    EXPECT_EQ(held.frames, plain.frames);
+    EXPECT_EQ(held.drawn, held.frames) << "every frame drawn";
+    EXPECT_EQ(held.cutInDrawn, plain.cutInDrawn);
+    EXPECT_NEAR(held.cutInDrawn / 60.0, 26.0, 0.2);
+}
+
+TEST_F(FastForward, ItIsOfferedOnlyWhileThePlayerWaitsInALevelWonBefore) {
+    for (const bool won : {false, true}) {
+        play(false, won);
+        // Handed over: the player drives, nothing is offered either way.
+        EXPECT_FALSE(CourseSystem::instance().fastForwardOffered()) << "won " << won;
+        // The same level loaded again: its loading wait.
+        engine().loadNow("Gameplay");
+        engine().frame(1.0 / 60.0);
+        ASSERT_TRUE(CourseSystem::instance().playerWaits());
+        EXPECT_EQ(CourseSystem::instance().fastForwardOffered(), won) << "won " << won;
+        EXPECT_EQ(CourseSystem::instance().framesPerDraw(true), won ? kFastForward : 1);
+    }
 }
 
 TEST_F(FastForward, ItDoesNothingWhileThePlayerDrives) {

@@ -1,6 +1,8 @@
 // The menu music player and the volume slider.
 #include "MenuTestSupport.hpp"
 #include "menus/Music.hpp"
+#include "menus/Settings.hpp"
+#include "menus/SettingsOpener.hpp"
 #include "menus/VolumeSaveController.hpp"
 #include "platform/core/Components.hpp"
 #include "state/SaveKeys.hpp"
@@ -182,6 +184,37 @@ TEST_F(VolumeTest, AStartUpFromAnotherSliderValueKeepsTheSavedVolume) {
     EXPECT_FLOAT_EQ(prefs().getFloat(fw::keys::VolumeValue), 0.3f);
     EXPECT_FLOAT_EQ(v.Volumeslider->value(), 0.3f);
     EXPECT_FLOAT_EQ(fw::masterVolume(), 0.3f);
+}
+
+// The pause menu's settings overlay writes the master volume on Back only when the player
+// moved its slider: the volume the pause left, or one something else set meanwhile, stays.
+TEST_F(VolumeTest, ThePauseMenusSettingsWriteTheVolumeOnlyAfterTheSliderMoved) {
+    struct Case {
+        const char* what;
+        float moveTo;  // < 0: the slider is not touched
+        float afterBack;
+    };
+    for (const Case& c : {Case{"untouched", -1.0f, 0.3f}, Case{"moved", 0.4f, 0.0f}}) {
+        SCOPED_TRACE(c.what);
+        prefs().setFloat(fw::keys::VolumeValue, 0.7f);
+        enter("Gameplay");
+        fw::setMasterVolume(0.0f);  // the pause's silence
+        auto& overlay = object("/Canvas/SettingsPanel");
+        object("/Canvas/PausePanel").setActive(true);
+        script<SettingsOpener>().Open();
+        frames(2);
+        EXPECT_FLOAT_EQ(fw::masterVolume(), 0.0f) << "opening keeps the silence";
+        if (c.moveTo >= 0.0f) {
+            overlay.get<VolumeSaveController>()->Volumeslider->setValue(c.moveTo);
+            EXPECT_FLOAT_EQ(fw::masterVolume(), c.moveTo) << "a choice is heard";
+        } else {
+            fw::setMasterVolume(0.3f);  // set by something else while it shows
+        }
+        frames(1);
+        overlay.get<Settings>()->Back();
+        EXPECT_FLOAT_EQ(fw::masterVolume(), c.afterBack);
+        EXPECT_FALSE(overlay.activeSelf());
+    }
 }
 
 }  // namespace

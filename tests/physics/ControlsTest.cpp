@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.hpp"
+#include "platform/ui/Widgets.hpp"
 
 namespace fw::test {
 namespace {
@@ -12,6 +13,7 @@ class ControlsTest : public GameFixture {
     Vehicle v;
     DrivingControls* controls = nullptr;
     SceneObject* canvas = nullptr;
+    SceneObject* dialog = nullptr;  // a panel of the play screen, hidden until a test shows it
     void SetUp() override {
         GameFixture::SetUp();
         auto tractor = object("Tractor");
@@ -20,7 +22,14 @@ class ControlsTest : public GameFixture {
         auto c = object("DRV_Canvas");
         controls = &c->add<DrivingControls>();
         canvas = c.get();
-        install(roots(std::move(tractor), std::move(c)));
+        auto screen = object("Screen");
+        screen->add<Canvas>();
+        auto d = object("Dialog");
+        d->add<Panel>();
+        d->setActive(false);
+        dialog = d.get();
+        screen->addChild(std::move(d));
+        install(roots(std::move(tractor), std::move(c), std::move(screen)));
     }
     Input& in() { return engine().input; }
     void pointer(bool held, float x, float y) {
@@ -226,6 +235,36 @@ TEST_F(ControlsTest, WidgetsFollowTheSchemeAndHidingTheCanvasStopsInput) {
     step(3);
     EXPECT_FLOAT_EQ(v.car->throttle, 0.0f);
     EXPECT_FLOAT_EQ(v.car->steer, 0.0f);
+}
+
+// A pause advert, a pause menu or an outcome panel holds the screen: whatever the player
+// still holds (a key, the pad's stick, the pedal under the pointer) does not drive on.
+TEST_F(ControlsTest, BehindAModalPanelTheDrivingInputReadsAsReleased) {
+    setControlScheme(ControlScheme::TouchButtons);
+    struct Case {
+        const char* what;
+        bool shown, modal;
+        float throttle, steer;
+    };
+    for (const Case& c :
+         {Case{"no panel", false, true, 1.0f, 0.5f}, Case{"a modal panel", true, true, 0.0f, 0.0f},
+          Case{"a panel that is not modal", true, false, 1.0f, 0.5f}}) {
+        SCOPED_TRACE(c.what);
+        dialog->get<Panel>()->modal = c.modal;
+        dialog->setActive(c.shown);
+        in() = Input{};
+        in().keyThrottle = 1.0f;
+        in().padSteer = 0.5f;
+        pointer(true, 1165, 605);  // the accelerator held too
+        step(2);
+        EXPECT_FLOAT_EQ(v.car->throttle, c.throttle);
+        EXPECT_FLOAT_EQ(v.car->steer, c.steer);
+        EXPECT_FLOAT_EQ(v.car->brake, 0.0f);
+        // The panel gone, what is still held drives again.
+        dialog->setActive(false);
+        step();
+        EXPECT_FLOAT_EQ(v.car->throttle, 1.0f);
+    }
 }
 
 // The picture follows the keyboard and a controller: what lights and how far the wheel

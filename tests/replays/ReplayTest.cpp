@@ -224,6 +224,8 @@ TEST_F(Replays, APlayersRunWithSlidersAndUnevenFramesReplays) {
     start.gameVersion = fw::gameVersion();
     start.mode = "farming";
     start.level = 3;
+    // Won before: only then does a held fast-forward speed through the set-up.
+    fw::SavedPrefs::instance().setInt("Level2", 1);  // "farming 3" is level number 2
     start.store = fw::SavedPrefs::instance().all();
     fw::startPlayedLevel("farming", 3);
     start.deviceTier = Mainmenu::camfar;

@@ -1,6 +1,7 @@
-// The course HUD in the window: farming level 1 played with the fast-forward key held
-// through its opening cut-in, then driven; the pictures show the compass pointing to the
-// next course point with its distance, and the vehicle on the minimap.
+// The course HUD in the window: farming level 1, won before, played with the fast-forward
+// key held through its opening cut-in, then driven; the pictures show the compass pointing
+// to the next course point with its distance, and the vehicle on the minimap. Played for
+// the first time, the same cut-in is seen whole under the held key.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,11 @@ class Guidance : public WindowFixture {
         e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
         SDL_PushEvent(&e);
     }
+    static bool cutInShows() {
+        const Camera* cam =
+            Gameplay1::Instance ? Gameplay1::Instance->drv_cam->get<Camera>() : nullptr;
+        return cam && !cam->enabled();
+    }
     // The angle (degrees, clockwise from up) from the compass's centre to the middle of
     // its arrow-coloured pixels, and how many there are.
     static double arrowAngle(const Picture& p, const CourseHudLayout& l, int& count) {
@@ -44,8 +50,43 @@ class Guidance : public WindowFixture {
     }
 };
 
-TEST_F(Guidance, FastForwardThroughTheCutInThenTheCompassAndMapGuideTheDriver) {
+TEST_F(Guidance, AFirstPlaySeesTheCutInWholeUnderAHeldFastForwardKey) {
     open("Gameplay");  // farming level 1, as a new player starts it
+    ASSERT_TRUE(stepUntil([] { return CourseSystem::instance().playerWaits(); }, 1.0));
+    key(SDLK_TAB, true);
+    ASSERT_TRUE(stepUntil([] { return cutInShows(); }, 5.0));
+    const long long frames0 = app->gameFramesRun();
+    app->captureNextFrame();
+    for (int i = 0; i < 120; ++i) {
+        ASSERT_TRUE(app->step());
+        EXPECT_FALSE(app->fastForwarding()) << "step " << i;
+        if (i == 0) {
+            ASSERT_TRUE(app->saveScreenshot(data.path() / "first.png"));
+        }
+    }
+    EXPECT_EQ(app->gameFramesRun() - frames0, 120) << "one game frame a drawn frame";
+    EXPECT_TRUE(cutInShows());
+    key(SDLK_TAB, false);
+    // Neither the mark nor the hint: nothing offers what this play does not allow.
+    const double firstPlay =
+        Picture(data.path() / "first.png").contrast(courseHudLayout(1280, 720).fastForward);
+
+    // The same moment of the same level once it has been won: the hint shows.
+    app.reset();
+    open("Gameplay");
+    SavedPrefs::instance().setInt("Level0", 1);
+    ASSERT_TRUE(stepUntil([] { return cutInShows(); }, 5.0));
+    capture(data.path() / "won.png");
+    const double won =
+        Picture(data.path() / "won.png").contrast(courseHudLayout(1280, 720).fastForward);
+    std::printf("contrast where the fast-forward hint goes: %.1f first play, %.1f won before\n",
+                firstPlay, won);
+    EXPECT_GT(won, firstPlay * 2.0);
+}
+
+TEST_F(Guidance, FastForwardThroughTheCutInThenTheCompassAndMapGuideTheDriver) {
+    open("Gameplay");  // farming level 1, by a player who has won it before
+    SavedPrefs::instance().setInt("Level0", 1);
     ASSERT_TRUE(stepUntil([] { return CourseSystem::instance().playerWaits(); }, 1.0));
     // Tab held from the loading panel on: until the level hands over, every drawn frame
     // runs four of the game's.

@@ -171,6 +171,7 @@ void CourseSystem::sceneLoaded(Scene& s) {
 
 void CourseSystem::sceneUnloading(Scene&) {
     scene_ = nullptr;
+    wonBefore_ = false;
     routes.clear();
     huds.clear();
     allHuds.clear();

@@ -135,10 +135,15 @@ class CourseSystem : public System {
     // in a scene that has one. The window runs the game faster only then.
     bool playerWaits() const;
     // Game frames to run for one drawn frame: kFastForward while the fast-forward input is
-    // held and the player waits, else 1.
+    // held, the player waits and fast-forward is offered, else 1.
     int framesPerDraw(bool fastForwardHeld) const {
-        return fastForwardHeld && playerWaits() ? kFastForward : 1;
+        return fastForwardHeld && fastForwardOffered() ? kFastForward : 1;
     }
+    // A level's cut-ins and closing view are seen whole until the player has won it once;
+    // the level's set-up says whether it has been, and a new scene starts without.
+    void offerFastForward(bool wonBefore) { wonBefore_ = wonBefore; }
+    // Whether holding the input would speed the game up now (the window shows its hint).
+    bool fastForwardOffered() const { return wonBefore_ && playerWaits(); }
     // The text of the failure zone the player's vehicle touched last ("" when none).
     const std::string& lastFailure() const { return lastFailure_; }
 
@@ -177,6 +182,7 @@ class CourseSystem : public System {
     int shapesAge_ = 0;
     int failureAge_ = 0;
     std::string lastFailure_;
+    bool wonBefore_ = false;
 };
 
 // The game frames of one drawn frame, each the engine's ordinary frame with the draw hook

@@ -9,6 +9,7 @@
 #include "platform/kits/CameraClearance.hpp"
 #include "platform/kits/PathFollower.hpp"
 #include "platform/kits/TrafficKit.hpp"
+#include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/Shapes.hpp"
@@ -532,7 +533,10 @@ void KitSystem::lateUpdate(double gameDt, double realDt) {
 }
 
 void KitSystem::updateControls(double realDt, SceneObject* player) {
-    const Input& in = engine().input;
+    // Behind a modal panel or a full-screen advert the driving input reads as released:
+    // a throttle held as the pause advert comes up must not drive on unseen.
+    static const Input released;
+    const Input& in = screenHeld(engine().scene()) ? released : engine().input;
     const ControlScheme sc = controlScheme();
     for (DrivingControls* dc : controls_) {
         CarController* car = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/core/Scene.hpp"
 #include "platform/core/TreeFinds.hpp"
 #include "platform/kits/AdService.hpp"
+#include "platform/kits/KitSystem.hpp"
 
 namespace fw {
 
@@ -379,7 +380,7 @@ const std::vector<std::string>& keyHelpLines() {
         key(Action::Brake) + ": brake",
         key(Action::Pause) + " or Esc: pause, and resume",
         key(Action::Back) + " or Backspace: back in a menu, close an advert",
-        key(Action::Ok) + " or Space: OK, the default button of a dialog",
+        key(Action::Ok) + ": OK, the default button of a dialog (Space too, in the menus)",
         "Hold " + key(Action::FastForward) + " or the right mouse button: fast-forward a wait",
         "F11 or Alt+Enter: full screen",
         key(Action::Help) + ": show or hide this help",
@@ -393,7 +394,38 @@ const std::vector<std::string>& keyHelpLines() {
     return lines;
 }
 
-bool pressKey(Scene* scene, const std::string& name) {
+bool isDrivingKey(const std::string& key) {
+    switch (static_cast<Action>(gameSettings().keyOwner(key))) {
+        case Action::SteerLeft:
+        case Action::SteerRight:
+        case Action::Throttle:
+        case Action::Brake:
+            return true;
+        default:
+            break;
+    }
+    if (gameSettings().keyOwner(key) >= 0) return false;
+    for (const char* k : {"W", "A", "S", "D", "Down"})
+        if (key == k) return true;
+    return false;
+}
+
+namespace {
+
+// Whether a press at the centre of the button's widget would reach the button itself.
+bool reachable(const std::vector<UiWidget>& widgets, const UiWidget& w, const Button* b) {
+    const UiHit h =
+        hitTest(widgets, w.rect.x + w.rect.w * 0.5f, w.rect.y + w.rect.h * 0.5f, 1280.0f, 720.0f);
+    return h.kind == UiHitKind::Widget && buttonOf(h.obj) == b;
+}
+
+bool vehicleToDrive() {
+    return KitSystem::alive() && KitSystem::instance().playerVehicle() != nullptr;
+}
+
+}  // namespace
+
+bool pressKey(Scene* scene, const std::string& name, std::uint64_t seenFrame) {
     auto& ads = AdService::instance();
     if (ads.interstitialShowing()) {
         // Nothing under a full-screen advert takes a key; Escape closes it.
@@ -413,18 +445,25 @@ bool pressKey(Scene* scene, const std::string& name) {
         keyHelp = false;
         return true;
     }
-    // Keys are laid out like the pointer, at the reference size; only the order matters.
+    // Keys are laid out like the pointer, at the reference size, and blocked as it is.
     const auto widgets = collectWidgets(scene, 1280.0f, 720.0f);
     const int modal = topModal(widgets);
-    if (focusKey(widgets, modal, name)) return true;
-    for (int i = static_cast<int>(widgets.size()) - 1; i >= 0 && i >= modal; --i) {
-        Button* b = widgets[static_cast<std::size_t>(i)].obj->get<Button>();
+    const std::string bound = name == "Enter" ? "Return" : name;
+    const bool drives = isDrivingKey(bound) && vehicleToDrive();
+    // The arrows still move the focus in a dialog (behind it nothing drives).
+    if (!(drives && name == "Enter") && focusKey(widgets, modal, name)) return true;
+    const std::uint64_t seen = seenFrame == kSeenNow ? engine().clock.frameCount : seenFrame;
+    for (int i = static_cast<int>(widgets.size()) - 1; i >= 0 && i >= modal && !drives; --i) {
+        const UiWidget& w = widgets[static_cast<std::size_t>(i)];
+        Button* b = w.obj->get<Button>();
         if (!b || !b->enabled() || !b->interactable) continue;
         if (std::find(b->keys.begin(), b->keys.end(), name) == b->keys.end()) continue;
+        // Pressed before the player could see this button, the key was meant for what was
+        // there before; a covered button is not pressed by a key either.
+        if (b->shownSince > seen || !reachable(widgets, w, b)) continue;
         return b->press();
     }
     // A driving key tapped: held for one frame, through the player's bindings.
-    const std::string bound = name == "Enter" ? "Return" : name;
     const DriveKeys d = driveKeys(gameSettings(), [&](const std::string& k) {
         return gameSettings().keyOwner(k) == gameSettings().keyOwner(bound);
     });

@@ -6,7 +6,12 @@
 //  - a press goes to the topmost widget under it; a modal panel takes every press that
 //    misses what it holds, a full-screen advert takes every press;
 //  - a key presses the topmost shown, interactable button that lists it (Button.keys),
-//    among what the topmost modal panel holds when one is shown.
+//    among what the topmost modal panel holds when one is shown, when a press at the
+//    button's centre would reach it too (a loading panel over it takes both) and the
+//    button was on screen before the key went down;
+//  - while the scene has a vehicle to drive, a key bound to driving only drives: braking
+//    as a panel comes up does not press its button.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -79,8 +84,15 @@ bool screenHeld(Scene* scene);
 // One key press, by name: "Escape", "P", "Enter", "Space", "Backspace", "Tab", "F1", "Up",
 // "Down", "Left", "Right" or a letter. Escape first closes a full-screen advert; F1 shows or
 // hides the key help; otherwise the key presses the button that takes it (see above).
-// Returns whether the key did something.
-bool pressKey(Scene* scene, const std::string& name);
+// Returns whether the key did something. seenFrame is the last engine frame the player
+// could see when the key went down (the window works it out from the key's time); a
+// button that came on screen after it does not take the key. By default the key goes
+// down now, after every frame run so far.
+inline constexpr std::uint64_t kSeenNow = ~std::uint64_t{0};
+bool pressKey(Scene* scene, const std::string& name, std::uint64_t seenFrame = kSeenNow);
+// Whether a key (by the names the bindings use) drives: the keys of steering, throttle
+// and brake, and W, A, S, D and the down arrow while no other action has them.
+bool isDrivingKey(const std::string& key);
 // While a modal panel shows (a dialog, a pause menu, the settings screen), the arrow keys
 // move a focus among its buttons and sliders (to the nearest one that way), Left and Right
 // move a focused slider by a tenth, and Enter presses the focused button. The window

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Behaviour.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/Process.hpp"
 
 namespace fw {
@@ -51,7 +52,8 @@ UiRect layoutRect(const SceneObject& o, float screenW, float screenH) {
 }
 
 const ClassInfo& Canvas::classInfo() {
-    static const ClassInfo info = ClassBuilder<Canvas>("Canvas").field("order", &Canvas::order).build();
+    static const ClassInfo info =
+        ClassBuilder<Canvas>("Canvas").field("order", &Canvas::order).build();
     return info;
 }
 
@@ -84,7 +86,9 @@ const ClassInfo& Image::classInfo() {
     return info;
 }
 
-void Image::setFillAmount(float v) { fillAmount_ = std::clamp(v, 0.0f, 1.0f); }
+void Image::setFillAmount(float v) {
+    fillAmount_ = std::clamp(v, 0.0f, 1.0f);
+}
 void Image::onAddedToScene() {
     if (initialFill >= 0.0f) {
         setFillAmount(initialFill);
@@ -100,6 +104,10 @@ const ClassInfo& Button::classInfo() {
                                       .field("keys", &Button::keys)
                                       .build();
     return info;
+}
+
+void Button::onActivated() {
+    shownSince = engine().clock.frameCount;
 }
 
 bool Button::press() {
@@ -129,7 +137,9 @@ void Slider::setValue(float v) {
     for (auto& b : bindings) invokeBinding(b);
 }
 
-void Slider::setValueSilently(float v) { value_ = std::clamp(v, minValue, maxValue); }
+void Slider::setValueSilently(float v) {
+    value_ = std::clamp(v, minValue, maxValue);
+}
 void Slider::onAddedToScene() {
     if (!std::isnan(initialValue)) {
         setValueSilently(initialValue);

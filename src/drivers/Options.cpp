@@ -5,10 +5,7 @@
 #include "drivers/ConfigPlace.hpp"
 #include "platform/core/FileRead.hpp"
 
-#include <fcntl.h>
 #include <ini.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,10 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 
 namespace fw::drivers {

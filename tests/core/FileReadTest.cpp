@@ -63,6 +63,9 @@ TEST(FileRead, ReadsARegularFileWhole) {
     EXPECT_EQ(readWholeFile(dir / "f", FileKind::Scene), bytes);
     write(dir / "empty", "");
     EXPECT_EQ(readWholeFile(dir / "empty", FileKind::Scene), "");
+    // A file whose size is not known before it is read (procfs says 0) is read to its end.
+    EXPECT_NE(readWholeFile("/proc/self/status", FileKind::Settings).find("Name:"),
+              std::string::npos);
     // A link is followed when no folder is named.
     fs::create_symlink(dir / "f", dir / "link");
     EXPECT_EQ(readWholeFile(dir / "link", FileKind::Replay), bytes);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace fw {
 
@@ -15,6 +16,18 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
+
+struct KindInfo {
+    std::uint64_t cap;
+    std::string_view name;
+};
+// In the order of FileKind.
+constexpr KindInfo kKinds[] = {
+    {32 * kMiB, "a scene file"},    {64 * kMiB, "a model"},  {64 * kMiB, "a sound"},
+    {32 * kMiB, "a font"},          {64 * kMiB, "a replay"}, {4 * kMiB, "a scenario file"},
+    {64 * 1024, "a settings file"},
+};
+static_assert(std::size(kKinds) == static_cast<std::size_t>(FileKind::Settings) + 1);
 
 std::string typeName(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -46,43 +59,11 @@ struct Fd {
 }  // namespace
 
 std::uint64_t maxFileBytes(FileKind kind) {
-    switch (kind) {
-        case FileKind::Scene:
-            return 32 * kMiB;
-        case FileKind::Model:
-            return 64 * kMiB;
-        case FileKind::Sound:
-            return 64 * kMiB;
-        case FileKind::Font:
-            return 32 * kMiB;
-        case FileKind::Replay:
-            return 64 * kMiB;
-        case FileKind::Scenario:
-            return 4 * kMiB;
-        case FileKind::Settings:
-            return 64 * 1024;
-    }
-    return 0;
+    return kKinds[static_cast<std::size_t>(kind)].cap;
 }
 
 std::string_view fileKindName(FileKind kind) {
-    switch (kind) {
-        case FileKind::Scene:
-            return "a scene file";
-        case FileKind::Model:
-            return "a model";
-        case FileKind::Sound:
-            return "a sound";
-        case FileKind::Font:
-            return "a font";
-        case FileKind::Replay:
-            return "a replay";
-        case FileKind::Scenario:
-            return "a scenario file";
-        case FileKind::Settings:
-            return "a settings file";
-    }
-    return "a file";
+    return kKinds[static_cast<std::size_t>(kind)].name;
 }
 
 FileReadError::FileReadError(Cause c, const fs::path& file, std::string why)

@@ -129,7 +129,7 @@ std::string applySetting(WindowOptions& o, const std::string& key, const std::st
         const std::string action = key.substr(prefix.size());
         for (int i = 0; i < kActionCount; ++i) {
             if (action != actionKey(static_cast<Action>(i))) continue;
-            if (value.empty() || value.size() > 40) return quoted + " is not a key name";
+            if (!settingsFileKeeps(value)) return quoted + " is not a key name";
             // A key that two actions share is found once the whole file is read.
             auto& list = prefix == "keys." ? o.game.keys : o.game.pads;
             list[static_cast<std::size_t>(i)] = value;

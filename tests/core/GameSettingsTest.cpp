@@ -42,22 +42,23 @@ TEST_F(GameSettingsTest, ABindingIsTakenOnceAndAConflictIsRefusedAndSaid) {
 // A name the settings file would not give back as it is would change the binding at the next
 // start; it is refused at once, and said.
 TEST_F(GameSettingsTest, AKeyTheSettingsFileCannotKeepIsRefused) {
+    const std::string longName(41, 'k');
     const struct {
         std::string name;
-        const char* message;
+        std::string shown;  // as the message names it
     } cases[] = {
-        {"#", "\"#\" cannot be kept in the settings file; not changed"},
-        {"", "That key cannot be kept in the settings file; not changed"},
-        {"\xc3\xa4", "\"\xc3\xa4\" cannot be kept in the settings file; not changed"},
-        {std::string(41, 'k'), nullptr},
+        {"#", "\"#\""},
+        {"", "That key"},
+        {"\xc3\xa4", "\"\xc3\xa4\""},
+        {longName, "\"" + longName + "\""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.shown);
         const int before = settingsRevision();
         listenForBinding(Action::Brake);
         EXPECT_TRUE(offerKeyForBinding(c.name));
         EXPECT_EQ(gameSettings().keys[static_cast<int>(Action::Brake)], "Space");
-        if (c.message) EXPECT_EQ(bindingMessage(), c.message);
+        EXPECT_EQ(bindingMessage(), c.shown + " cannot be kept in the settings file; not changed");
         EXPECT_EQ(settingsRevision(), before);
         EXPECT_FALSE(listeningForBinding());
     }

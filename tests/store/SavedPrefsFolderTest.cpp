@@ -136,7 +136,7 @@ TEST(SavedPrefsFolders, ReadingADamagedOrMissingStoreRepairsNothing) {
              fs::remove(dir / "saves.db.bak");
              fs::create_directory(dir / "saves.db.bak");
          },
-         "moves it aside and starts with empty saved progress, since the backup"},
+         "saves.db.bak' cannot be restored (it is a folder, not a file)."},
         {"missing beside its backup", [](const fs::path& dir) { fs::remove(dir / "saves.db"); },
          "no save file"},
     };

@@ -143,6 +143,23 @@ void BM_SceneFileYamlOnly5000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFileYamlOnly5000Objects)->Unit(benchmark::kMillisecond);
 
+// A hostile file of 40,000 nested lists (80 KB): the parse stops at the nesting limit, where
+// reading it all would cost the parser time growing with the square of the depth.
+void BM_SceneFileYamlRefusesDeepNesting(benchmark::State& state) {
+    const std::string text =
+        "objects:\n  - position: " + std::string(40000, '[') + std::string(40000, ']') + "\n";
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(fw::yaml::parse(text).nodes.data());
+            state.SkipWithError("the nesting was not refused");
+            break;
+        } catch (const fw::yaml::YamlError& e) {
+            benchmark::DoNotOptimize(e.line);
+        }
+    }
+}
+BENCHMARK(BM_SceneFileYamlRefusesDeepNesting)->Unit(benchmark::kMicrosecond);
+
 // What a start straight into a level costs before its first frame: booting (the scene
 // list, an in-memory store), the start-up scene and its first frame, then the farming
 // gameplay scene (with its included files) and its first frame, every file parsed anew.

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WindowOptions back;
     if (!readSettingsFile(again, back).empty()) __builtin_trap();
     if (back.width != o.width || back.height != o.height || back.fullscreen != o.fullscreen ||
-        back.vsync != o.vsync || back.adverts != o.adverts)
+        back.vsync != o.vsync || back.adverts != o.adverts || back.game.keys != o.game.keys ||
+        back.game.pads != o.game.pads)
         __builtin_trap();
     return 0;
 }

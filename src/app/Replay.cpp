@@ -11,6 +11,7 @@
 #include "menus/LevelSelection2.hpp"
 #include "menus/Mainmenu.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/FileRead.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/core/Scene.hpp"
@@ -301,9 +302,12 @@ void Replay::save(const std::filesystem::path& file) const {
 }
 
 Replay Replay::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ReplayError("cannot read the replay " + file.string());
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    try {
+        bytes = readWholeFile(file, FileKind::Replay);
+    } catch (const FileReadError& e) {
+        throw ReplayError("cannot read the replay " + file.string() + ": " + e.reason);
+    }
     return decode(bytes, file.string());
 }
 
@@ -387,11 +391,12 @@ std::uint64_t contentHash(const std::filesystem::path& assetDir) {
     std::sort(files.begin(), files.end());
     Fnv h;
     for (const auto& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
         h.str(f.filename().string());
-        h.str(bytes);
+        try {
+            h.str(readWholeFile(f, FileKind::Scene));
+        } catch (const FileReadError& e) {
+            h.str(e.reason);  // the load of that scene fails and says why
+        }
     }
     return h.h;
 }

@@ -9,9 +9,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/Boot.hpp"
 #include "app/ScenarioRun.hpp"
@@ -19,6 +19,7 @@
 #include "app/SceneWatch.hpp"
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/FileRead.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
@@ -527,9 +528,12 @@ int runScenarioText(std::istream& text, const std::string& name, std::ostream& o
 
 int runScenario(const std::filesystem::path& file, std::ostream& out,
                 const ScenarioOptions& options) {
-    std::ifstream in(file);
-    if (!in) {
-        out << file.string() << ": cannot open the scenario file\n0 passed, 0 failed\n";
+    std::istringstream in;
+    try {
+        in.str(readWholeFile(file, FileKind::Scenario));
+    } catch (const FileReadError& e) {
+        out << file.string() << ": cannot read the scenario file: " << e.reason
+            << "\n0 passed, 0 failed\n";
         return 2;
     }
     return runScenarioText(in, file.string(), out, options);

@@ -3,11 +3,9 @@
 #include <sstream>
 
 #include "drivers/ConfigPlace.hpp"
+#include "platform/core/FileRead.hpp"
 
-#include <fcntl.h>
 #include <ini.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,10 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 
 namespace fw::drivers {
@@ -134,7 +129,7 @@ std::string applySetting(WindowOptions& o, const std::string& key, const std::st
         const std::string action = key.substr(prefix.size());
         for (int i = 0; i < kActionCount; ++i) {
             if (action != actionKey(static_cast<Action>(i))) continue;
-            if (value.empty() || value.size() > 40) return quoted + " is not a key name";
+            if (!settingsFileKeeps(value)) return quoted + " is not a key name";
             // A key that two actions share is found once the whole file is read.
             auto& list = prefix == "keys." ? o.game.keys : o.game.pads;
             list[static_cast<std::size_t>(i)] = value;
@@ -285,43 +280,8 @@ std::string printable(std::string_view s) {
 
 namespace {
 
-// The file is small by nature; anything larger is not a settings file.
-constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 // The parser's line buffer is fixed; longer lines are refused whole before it sees them.
 constexpr std::size_t kMaxSettingsLine = 190;
-
-// Reads at most `cap` + 1 bytes of a regular file. A FIFO, a device or a folder is
-// refused without reading (a FIFO is opened without waiting for a writer).
-enum class ReadResult { Ok, Missing, NotRegular, TooLarge, Failed };
-ReadResult readSmallFile(const std::filesystem::path& file, std::size_t cap, std::string& out,
-                         std::string& why) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
-        why = std::strerror(errno);
-        return ReadResult::Failed;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return ReadResult::NotRegular;
-    }
-    out.clear();
-    char buf[8192];
-    while (out.size() <= cap) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = std::strerror(errno);
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return out.size() > cap ? ReadResult::TooLarge : ReadResult::Ok;
-}
 
 // What the parser is given, one line at a time: the file's own lines with their
 // `#` comments and leading blanks taken off (so that an indented line is a line of its
@@ -351,23 +311,13 @@ char* nextLine(char* str, int num, void* stream) {
 std::vector<std::string> readSettingsFile(const std::filesystem::path& file, WindowOptions& o) {
     std::vector<std::string> warnings;
     const std::string name = file.string();
-    std::string data, why;
-    switch (readSmallFile(file, kMaxSettingsBytes, data, why)) {
-        case ReadResult::Missing:
-            return warnings;
-        case ReadResult::NotRegular:
-            warnings.push_back(name + ": not a regular file; the default settings are used");
-            return warnings;
-        case ReadResult::TooLarge:
-            warnings.push_back(name + ": larger than " + std::to_string(kMaxSettingsBytes / 1024) +
-                               " KiB, not a settings file; the default settings are used");
-            return warnings;
-        case ReadResult::Failed:
-            warnings.push_back(name + ": cannot be read (" + why +
-                               "); the default settings are used");
-            return warnings;
-        case ReadResult::Ok:
-            break;
+    std::string data;
+    try {
+        data = readWholeFile(file, FileKind::Settings);
+    } catch (const FileReadError& e) {
+        if (e.cause != FileReadError::Cause::Missing)
+            warnings.push_back(name + ": " + e.reason + "; the default settings are used");
+        return warnings;
     }
 
     SettingsText text;
@@ -413,7 +363,7 @@ std::vector<std::string> readSettingsFile(const std::filesystem::path& file, Win
         std::string err = applySetting(*c->options, k, v);
         if (!err.empty())
             c->text->problems.emplace_back(line, k + ": " + err + "; the default is used");
-        else if (sec == "keys" || sec == "gamepad")
+        else if (k.starts_with("keys.") || k.starts_with("gamepad."))  // any section may bind
             c->bindingLines.emplace_back(k, line);
         return 1;
     };
@@ -459,6 +409,16 @@ std::vector<std::string> readSettingsFile(const std::filesystem::path& file, Win
     return warnings;
 }
 
+namespace {
+
+// The parser takes a `;` after a blank for the start of a comment, so a key named ";" (or any
+// name starting with it) is written right after the `=`, where it stays the value.
+std::string binding(Action action, const std::string& name) {
+    return std::string(actionKey(action)) + (name.starts_with(';') ? " =" : " = ") + name + "\n";
+}
+
+}  // namespace
+
 std::string settingsText(const WindowOptions& o) {
     std::ostringstream out;
     const GameSettings& g = o.game;
@@ -487,14 +447,12 @@ std::string settingsText(const WindowOptions& o) {
         << "\n# Keys, by their names on the keyboard (Space, Return, Left, Left Shift, B ...)\n"
         << "[keys]\n";
     for (int i = 0; i < kActionCount; ++i)
-        out << actionKey(static_cast<Action>(i)) << " = " << g.keys[static_cast<std::size_t>(i)]
-            << "\n";
+        out << binding(static_cast<Action>(i), g.keys[static_cast<std::size_t>(i)]);
     out << "\n# Gamepad buttons: a, b, x, y, back, start, leftshoulder, rightshoulder,\n"
         << "# leftstick, rightstick, dpup, dpdown, dpleft, dpright\n"
         << "[gamepad]\n";
     for (int i = 0; i < kActionCount; ++i)
-        out << actionKey(static_cast<Action>(i)) << " = " << g.pads[static_cast<std::size_t>(i)]
-            << "\n";
+        out << binding(static_cast<Action>(i), g.pads[static_cast<std::size_t>(i)]);
     return out.str();
 }
 

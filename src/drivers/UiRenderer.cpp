@@ -1,11 +1,11 @@
 #include "drivers/UiRenderer.hpp"
 
+#include "platform/core/FileRead.hpp"
+
 #include <stb_truetype.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace fw::drivers {
@@ -232,9 +232,14 @@ std::vector<std::uint32_t> decodeUtf8(const std::string& s) {
 }
 
 Font::Font(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read the font " + file);
-    data_.assign(std::istreambuf_iterator<char>(in), {});
+    try {
+        const std::string bytes = readWholeFile(file, FileKind::Font);
+        data_.assign(bytes.begin(), bytes.end());
+    } catch (const FileReadError& e) {
+        throw std::runtime_error("cannot read the font " + file + ": " + e.reason);
+    }
+    // The font reader looks at the table directory before it checks anything.
+    if (data_.size() < 12) throw std::runtime_error("the font " + file + " is too short to be one");
     impl_ = new Impl;
     if (!stbtt_InitFont(&impl_->info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0)))
         throw std::runtime_error("the font " + file + " cannot be used");

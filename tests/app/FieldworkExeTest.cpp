@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,7 @@ RunResult fieldwork(const std::vector<std::string>& args, const std::string& tmp
         int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (o < 0 || e < 0) _exit(127);
         if (!tmpdir.empty()) setenv("TMPDIR", tmpdir.c_str(), 1);
+        alarm(120);  // a run that waits for ever fails instead of holding up the suite
         dup2(o, 1);
         dup2(e, 2);
         execv(cargv[0], cargv.data());
@@ -189,11 +191,43 @@ TEST(Fieldwork, ShowSavesLeavesADamagedStoreAsItIs) {
     EXPECT_EQ(readFile(data.path() / "saves.db"), "TotalCash = 5000\n");
 }
 
-TEST(Fieldwork, ScenarioFileThatCannotBeOpened) {
-    RunResult r = fieldwork({"--scenario", "/nonexistent/x.scn", "--asset-dir", kAssets});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("/nonexistent/x.scn: cannot open the scenario file"), std::string::npos);
-    EXPECT_TRUE(endsWith(r.out, "0 passed, 0 failed\n")) << r.out;
+// Only a regular file of a sensible size is read: a FIFO would wait for a writer for ever,
+// /dev/zero never ends, and a folder is no file at all.
+TEST(Fieldwork, ScenarioAndReplayFilesThatCannotBeRead) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir.path() / "folder");
+    for (const char* big : {"big.scn", "big.fwr"}) {
+        writeFile(dir.path() / big, "");
+        fs::resize_file(dir.path() / big, 65 << 20);  // sparse: above both caps
+    }
+    struct Case {
+        std::string path;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"/nonexistent/x", "there is no such file"},
+        {(dir.path() / "folder").string(), "it is a folder, not a file"},
+        {(dir.path() / "fifo").string(), "it is a FIFO (named pipe), not a file"},
+        {"/dev/zero", "it is a character device, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        RunResult s = fieldwork({"--scenario", c.path, "--asset-dir", kAssets});
+        EXPECT_EQ(s.status, 2);
+        EXPECT_NE(s.out.find(c.path + ": cannot read the scenario file: " + c.says),
+                  std::string::npos)
+            << s.out;
+        EXPECT_TRUE(endsWith(s.out, "0 passed, 0 failed\n")) << s.out;
+        RunResult r = fieldwork({"--headless", "--replay", c.path, "--asset-dir", kAssets});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("cannot read the replay " + c.path + ": " + c.says), std::string::npos)
+            << r.err;
+    }
+    RunResult s = fieldwork({"--scenario", (dir.path() / "big.scn").string()});
+    EXPECT_NE(s.out.find("more than a scenario file may be (4 MiB)"), std::string::npos) << s.out;
+    RunResult r = fieldwork({"--headless", "--replay", (dir.path() / "big.fwr").string()});
+    EXPECT_NE(r.err.find("more than a replay may be (64 MiB)"), std::string::npos) << r.err;
 }
 
 // Scenarios against the test scene list: the three exit statuses and their output.

@@ -39,6 +39,35 @@ TEST_F(GameSettingsTest, ABindingIsTakenOnceAndAConflictIsRefusedAndSaid) {
     EXPECT_TRUE(gameSettings() == GameSettings::defaults());
 }
 
+// A name the settings file would not give back as it is would change the binding at the next
+// start; it is refused at once, and said.
+TEST_F(GameSettingsTest, AKeyTheSettingsFileCannotKeepIsRefused) {
+    const std::string longName(41, 'k');
+    const struct {
+        std::string name;
+        std::string shown;  // as the message names it
+    } cases[] = {
+        {"#", "\"#\""},
+        {"", "That key"},
+        {"\xc3\xa4", "\"\xc3\xa4\""},
+        {longName, "\"" + longName + "\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const int before = settingsRevision();
+        listenForBinding(Action::Brake);
+        EXPECT_TRUE(offerKeyForBinding(c.name));
+        EXPECT_EQ(gameSettings().keys[static_cast<int>(Action::Brake)], "Space");
+        EXPECT_EQ(bindingMessage(), c.shown + " cannot be kept in the settings file; not changed");
+        EXPECT_EQ(settingsRevision(), before);
+        EXPECT_FALSE(listeningForBinding());
+    }
+    // The parser's other comment sign is written where it stays a value, so it is taken.
+    listenForBinding(Action::Brake);
+    EXPECT_TRUE(offerKeyForBinding(";"));
+    EXPECT_EQ(gameSettings().keys[static_cast<int>(Action::Brake)], ";");
+}
+
 TEST_F(GameSettingsTest, TheDefaultBindingsShareNoKeyOrButton) {
     const GameSettings& d = GameSettings::defaults();
     EXPECT_EQ(std::set<std::string>(d.keys.begin(), d.keys.end()).size(),

@@ -3,9 +3,11 @@
 // and every committed model loads with the nodes the shipped scenes rely on.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -152,6 +154,12 @@ TEST_F(ModelFiles, BrokenModelIsASceneErrorNamingIt) {
         {"huge count", "{ type: Renderer, model: m }",
          fw::test::glbBytes(replaced(json, "\"count\":3,", "\"count\":4000000000,"), bin),
          "more than a model may have"},
+        // The glTF reader indexes the empty buffer and throws the standard library's error.
+        {"a buffer of no bytes", "{ type: Renderer, model: m }",
+         fw::test::glbBytes(replaced(json, "\"buffers\":[{\"byteLength\":144}]",
+                                     "\"buffers\":[{\"byteLength\":0}]"),
+                            bin),
+         "does not read as glTF"},
         {"no mesh", "{ type: Renderer, model: m }",
          fw::test::glbBytes("{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{\"name\":\"empty\"}]}",
                             ""),
@@ -190,6 +198,53 @@ TEST_F(ModelFiles, BrokenModelIsASceneErrorNamingIt) {
             }
         }
     }
+}
+
+// A model is read only from a regular file inside models/: a FIFO would wait for ever, and
+// a link may not reach out of the folder (the rule includes follow too).
+TEST_F(ModelFiles, OnlyAFileInsideTheModelsFolderIsRead) {
+    const std::string good = fw::test::smallVehicle().bytes();
+    fw::test::writeBytes(dir_ / "elsewhere" / "m.glb", good);
+    struct Case {
+        std::string label;
+        std::function<void(const fs::path&)> make;  // makes models/m.glb
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+         "it is a FIFO (named pipe), not a file"},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); },
+         "it is a folder, not a file"},
+        {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "it leads outside the folder"},
+        {"a link out of the folder",
+         [this](const fs::path& f) { fs::create_symlink(dir_ / "elsewhere" / "m.glb", f); },
+         "it leads outside the folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fw::forgetModelFiles();
+        fs::remove_all(dir_ / "models");
+        fs::create_directories(dir_ / "models");
+        const fs::path model = dir_ / "models" / "m.glb";
+        c.make(model);
+        const fs::path file = scene("{ type: Renderer, model: m }");
+        try {
+            (void)fw::loadSceneFile(file);
+            ADD_FAILURE() << "loaded without an error";
+        } catch (const fw::SceneError& e) {
+            EXPECT_EQ(e.line, 4);
+            EXPECT_EQ(e.field, "model");
+            EXPECT_NE(std::string(e.what()).find("(" + model.string() + "): " + c.text),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    // A link that stays inside is followed, and so is a models folder that is itself a link.
+    fs::remove_all(dir_ / "models");
+    fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "models");
+    fs::create_symlink(dir_ / "elsewhere" / "m.glb", dir_ / "elsewhere" / "alias.glb");
+    EXPECT_NO_THROW((void)fw::loadSceneFile(scene("{ type: Renderer, model: alias }")));
 }
 
 // Every model file a shipped scene names exists and loads; a vehicle's model (one that

@@ -2,6 +2,7 @@
 // failed load that leaves the running scene alone.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -474,6 +475,32 @@ const std::vector<BrokenCase>& brokenCases() {
          "",
          "YAML syntax"},
         {"empty file", {{"main.yaml", "# nothing yet\n"}}, "main.yaml", 0, "", "empty"},
+        {"a byte that is not UTF-8",
+         {{"main.yaml", "objects:\n  - name: A\n    tag: \"caf\xe9\"\n"}},
+         "main.yaml",
+         3,
+         "",
+         "not valid UTF-8"},
+        // Both parse slowly in full (the parser's work per event grows with the depth), so
+        // the depth is counted while reading and the parse stops at the limit.
+        {"lists nested 40,000 deep",
+         {{"main.yaml", "objects:\n  - name: A\n    position: " + std::string(40000, '[') +
+                            std::string(40000, ']') + "\n"}},
+         "main.yaml",
+         3,
+         "",
+         "the YAML nests more than 1000 lists and mappings deep"},
+        {"mappings nested 1,500 deep",
+         {{"main.yaml",
+           [] {
+               std::string text;
+               for (int i = 0; i < 1500; ++i) text += std::string(2 * i, ' ') + "k:\n";
+               return text;
+           }()}},
+         "main.yaml",
+         1001,  // the root mapping is the first, each key's value the next, a line further
+         "",
+         "the YAML nests more than 1000 lists and mappings deep"},
         {"alias to an unknown anchor",
          {{"main.yaml", "objects:\n  - name: A\n    position: *nowhere\n"}},
          "main.yaml",
@@ -999,6 +1026,45 @@ TEST_F(SceneFiles, MissingFileNamesThePath) {
         EXPECT_EQ(e.file, missing.string());
         EXPECT_NE(std::string(e.what()).find(missing.string()), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("no such file"), std::string::npos);
+    }
+}
+
+// Only a regular file is read, as the scene or as an include: a FIFO would wait for a writer
+// for ever, /dev/zero never ends, and a file above the cap would be held whole.
+TEST_F(SceneFiles, OnlyARegularFileOfSensibleSizeIsRead) {
+    ASSERT_EQ(mkfifo((dir_ / "pipe.yaml").c_str(), 0600), 0);
+    fs::create_directory(dir_ / "folder.yaml");
+    write("huge.yaml", "");
+    fs::resize_file(dir_ / "huge.yaml", (32 << 20) + 1);
+    struct Case {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"pipe.yaml", "it is a FIFO (named pipe), not a file"},
+        {"folder.yaml", "it is a folder, not a file"},
+        {"huge.yaml", "more than a scene file may be (32 MiB)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / c.name;
+        try {
+            (void)fw::loadSceneFile(file);
+            ADD_FAILURE() << "loaded as the scene";
+        } catch (const fw::SceneError& e) {
+            EXPECT_EQ(e.file, file.string());
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+        const fs::path main =
+            write("main.yaml", "objects: []\ninclude: [" + std::string(c.name) + "]\n");
+        try {
+            (void)fw::loadSceneFile(main);
+            ADD_FAILURE() << "loaded as an include";
+        } catch (const fw::SceneError& e) {
+            EXPECT_EQ(e.file, main.string());
+            EXPECT_EQ(e.line, 2);
+            EXPECT_EQ(e.field, "include");
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 
@@ -22,7 +24,9 @@ std::map<std::string, std::string> contentsOf(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        files[name] = name.ends_with("-shm") ? "index" : test::readBytes(entry.path());
+        files[name] = name.ends_with("-shm") ? "index"
+                      : entry.is_directory() ? "folder"
+                                             : test::readBytes(entry.path());
     }
     return files;
 }
@@ -117,7 +121,22 @@ TEST(SavedPrefsFolders, ReadingADamagedOrMissingStoreRepairsNothing) {
     };
     const std::vector<Case> cases = {
         {"damaged", [](const fs::path& dir) { test::writeBytes(dir / "saves.db", "coins = 5\n"); },
-         "is damaged"},
+         "It was left as it is; the next start of the game moves it aside and restores the last "
+         "good backup."},
+        {"damaged without a backup",
+         [](const fs::path& dir) {
+             test::writeBytes(dir / "saves.db", "coins = 5\n");
+             fs::remove(dir / "saves.db.bak");
+         },
+         "moves it aside and starts with empty saved progress, since there is no backup."},
+        // What --show-saves tells must be what the next start does (see SavedPrefsRecovery).
+        {"damaged beside a folder named as the backup",
+         [](const fs::path& dir) {
+             test::writeBytes(dir / "saves.db", "coins = 5\n");
+             fs::remove(dir / "saves.db.bak");
+             fs::create_directory(dir / "saves.db.bak");
+         },
+         "saves.db.bak' cannot be restored (it is a folder, not a file)."},
         {"missing beside its backup", [](const fs::path& dir) { fs::remove(dir / "saves.db"); },
          "no save file"},
     };
@@ -140,6 +159,43 @@ TEST(SavedPrefsFolders, ReadingADamagedOrMissingStoreRepairsNothing) {
             EXPECT_TRUE(contains(e.what(), (dir / "saves.db").string())) << e.what();
         }
         EXPECT_TRUE(contentsOf(dir.path()) == before) << names(contentsOf(dir.path()));
+    }
+}
+
+// SQLite would wait on a FIFO for ever and call a folder "unable to open database file":
+// whatever stands where the store belongs is named for what it is, before SQLite opens it.
+TEST(SavedPrefsFolders, AStorePathThatIsNotAFileIsNamed) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); },
+         "cannot be used: it is a folder, not a file"},
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+         "cannot be used: it is a FIFO (named pipe), not a file"},
+        {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "cannot be used: it is a character device, not a file"},
+    };
+    for (const Case& c : cases) {
+        for (const bool readOnly : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (readOnly ? ", read only" : ""));
+            TempDir dir;
+            c.make(dir / "saves.db");
+            const std::string quoted = "The save file '" + (dir / "saves.db").string() + "' ";
+            SavedPrefs store;
+            try {
+                readOnly ? store.openReadOnly(dir.path()) : store.open(dir.path());
+                ADD_FAILURE() << "the store opened";
+            } catch (const StoreError& e) {
+                EXPECT_TRUE(contains(e.what(), quoted + c.says)) << e.what();
+            }
+            std::vector<std::string> left;
+            for (const auto& entry : fs::directory_iterator(dir.path()))
+                left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{"saves.db"}) << "nothing made beside it";
+        }
     }
 }
 

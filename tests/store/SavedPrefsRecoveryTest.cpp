@@ -222,6 +222,45 @@ TEST(SavedPrefsRecovery, WithoutAUsableBackupTheStoreStartsEmpty) {
     }
 }
 
+// A folder where the backup belongs cannot be restored; it must not stop every start either.
+TEST(SavedPrefsRecovery, AFolderNamedAsTheBackupIsLeftAloneAndTheStartGoesOn) {
+    TempDir dir;
+    playTwoSessions(dir.path());
+    const fs::path file = dir / "saves.db";
+    const fs::path backup = dir / "saves.db.bak";
+    const std::string notADatabase = "coins = 500\n";
+    test::writeBytes(file, notADatabase);
+    fs::remove(backup);
+    fs::create_directory(backup);
+    test::writeBytes(backup / "kept", "x");
+
+    SavedPrefs store;
+    store.open(dir.path());
+    const std::vector<std::string> warnings = store.takeWarnings();
+    EXPECT_TRUE(store.all().empty());
+    const fs::path aside = dir / onlySetAside(dir.path(), "saves.db.damaged-");
+    EXPECT_TRUE(test::readBytes(aside) == notADatabase);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_TRUE(mentions(warnings[0], aside)) << warnings[0];
+    EXPECT_NE(warnings[0].find("the backup '" + backup.string() +
+                               "' cannot be restored (it is a folder, not a file), so saved "
+                               "progress starts empty."),
+              std::string::npos)
+        << warnings[0];
+    EXPECT_NE(warnings[1].find("No backup of the saved progress is made while '" + backup.string() +
+                               "' cannot be one (it is a folder, not a file)"),
+              std::string::npos)
+        << warnings[1];
+
+    // The new store takes writes and keeps them; the folder stays as it was.
+    store.setInt("coins", 5);
+    store.close();
+    store.open(dir.path());
+    EXPECT_EQ(store.getInt("coins"), 5);
+    EXPECT_EQ(store.takeWarnings().size(), 1u) << "only the backup that cannot be made";
+    EXPECT_EQ(test::readBytes(backup / "kept"), "x");
+}
+
 TEST(SavedPrefsRecovery, ADamagedBackupBesideASoundStoreIsSetAsideAndMadeAgain) {
     TempDir dir;
     playTwoSessions(dir.path());

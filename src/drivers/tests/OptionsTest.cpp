@@ -127,17 +127,17 @@ TEST(WindowSettings, OnlyASmallRegularFileIsRead) {
         std::string says;
     } cases[] = {
         {"fifo", [](const auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
-         "not a regular file"},
+         "it is a FIFO (named pipe), not a file"},
         {"zero", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); },
-         "not a regular file"},
+         "it is a character device, not a file"},
         {"folder", [](const auto& f) { std::filesystem::create_directory(f); },
-         "not a regular file"},
+         "it is a folder, not a file"},
         {"huge",
          [](const auto& f) {
              std::ofstream out(f, std::ios::binary);
              out << "width = 1600\n" << std::string(200 * 1024, 'x') << "\n";
          },
-         "larger than 64 KiB"},
+         "more than a settings file may be (64 KiB)"},
     };
     for (const Case& c : cases) {
         auto file = dir.path() / c.name;
@@ -210,6 +210,38 @@ TEST(WindowSettings, WrittenFileReadsBackTheSame) {
     EXPECT_FALSE(back.adverts);
     EXPECT_FALSE(back.game.ghost);
     EXPECT_EQ(back.controlScheme, 2);
+}
+
+// Whatever a file sets, the file written from it sets again, without a warning: a key name
+// that begins with the comment sign, and a binding outside its section that takes another
+// action's key, once came back different.
+TEST(WindowSettings, WhatIsReadIsWrittenSoThatItReadsBackTheSame) {
+    const struct {
+        const char* label;
+        std::string text;
+    } cases[] = {
+        {"a key name starting with ;", "[gamepad]\nok =;x\n"},
+        {"the key named ;", "[keys]\nbrake =;\n"},
+        {"a binding outside its section", "gamepad.ok:A\n"},
+        {"a binding outside its section taking a bound key", "keys.ok = Up\n"},
+        {"every binding section", "[keys]\nok = Q\n[gamepad]\nbrake = x\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        {
+            std::ofstream out(dir.path() / "first.ini", std::ios::binary);
+            out << c.text;
+        }
+        WindowOptions o;
+        (void)readSettingsFile(dir.path() / "first.ini", o);
+        ASSERT_TRUE(writeSettingsFile(dir.path() / "again.ini", o));
+        WindowOptions back;
+        EXPECT_EQ(readSettingsFile(dir.path() / "again.ini", back), std::vector<std::string>{});
+        EXPECT_EQ(back.game.keys, o.game.keys);
+        EXPECT_EQ(back.game.pads, o.game.pads);
+        EXPECT_TRUE(back.game == o.game);
+    }
 }
 
 TEST(WindowSettings, ControlSchemeByName) {

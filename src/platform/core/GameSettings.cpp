@@ -1,5 +1,7 @@
 #include "platform/core/GameSettings.hpp"
 
+#include <algorithm>
+
 #include "platform/core/Process.hpp"
 
 namespace fw {
@@ -58,6 +60,11 @@ bool offer(std::array<std::string, N>& list, const std::string& name) {
     if (!listening) return false;
     const int a = static_cast<int>(listeningFor);
     listening = false;
+    if (!settingsFileKeeps(name)) {
+        message = (name.empty() ? std::string("That key") : "\"" + name + "\"") +
+                  " cannot be kept in the settings file; not changed";
+        return true;
+    }
     const int other = owner(list, name, a);
     if (other >= 0) {
         message = name + " is already " + std::string(kLabels[other]) + "; not changed";
@@ -70,6 +77,13 @@ bool offer(std::array<std::string, N>& list, const std::string& name) {
 }
 
 }  // namespace
+
+// Such a binding would be another one after the next start.
+bool settingsFileKeeps(const std::string& name) {
+    return !name.empty() && name.size() <= 40 && std::all_of(name.begin(), name.end(), [](char c) {
+        return c >= 0x20 && c < 0x7f && c != '#';
+    });
+}
 
 std::string_view actionKey(Action a) {
     return kKeys[static_cast<int>(a)];

@@ -75,8 +75,11 @@ void listenForBinding(Action a);
 void stopListening();
 bool listeningForBinding();
 Action listeningAction();
+// Whether the settings file gives a key or button name back as it is: not empty, at most 40
+// printable ASCII characters, no `#` (the file's comment sign).
+bool settingsFileKeeps(const std::string& name);
 // Returns true when the press was taken for the binding (bound, or refused for a
-// conflict); false when nobody was listening.
+// conflict or a name the settings file cannot keep); false when nobody was listening.
 bool offerKeyForBinding(const std::string& keyName);
 bool offerPadForBinding(const std::string& buttonName);
 // The last result, for the screen: "Brake: B" or "B is already Steer left".

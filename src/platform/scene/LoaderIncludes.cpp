@@ -73,7 +73,7 @@ void Loader::readIncludes(SourceFile& src, Index v, std::vector<fs::path>& chain
         inc.name = path.string();
         inc.path = path;
         inc.key = key;
-        readSource(inc, &src, line);
+        readSource(inc, &src, line, folder_);
         gather(inc, chain, false);
     }
 }

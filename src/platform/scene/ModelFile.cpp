@@ -1,5 +1,7 @@
 #include "platform/scene/ModelFile.hpp"
 
+#include "platform/core/FileRead.hpp"
+
 #include <tiny_gltf.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -21,7 +22,6 @@ namespace {
 
 // Far above any model of the game (a tractor is a few thousand triangles), far below what
 // would exhaust memory: a count in a damaged file is refused before anything is read.
-constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
 constexpr std::uint64_t kMaxVertices = 4u << 20;
 constexpr int kMaxNodeDepth = 64;
 
@@ -418,49 +418,59 @@ std::filesystem::path modelPath(const std::filesystem::path& assetDir, std::stri
 
 std::shared_ptr<const ModelFile> parseModel(const unsigned char* bytes, std::size_t size,
                                             const std::string& name) {
-    if (size > kMaxFileBytes)
+    if (size > maxFileBytes(FileKind::Model))
         bad("it is " + std::to_string(size) + " bytes, more than a model may be");
     checkContainer(bytes, size);
     tinygltf::TinyGLTF gltf;
     gltf.SetFsCallbacks({&noFileExists, &sameName, &noRead, &noWrite, nullptr});
     gltf.SetImageLoader(&skipImage, nullptr);
     tinygltf::Model model;
-    std::string err, warn;
-    if (!gltf.LoadBinaryFromMemory(&model, &err, &warn, bytes, static_cast<unsigned int>(size),
-                                   "")) {
-        while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-        std::replace(err.begin(), err.end(), '\n', ' ');
-        bad("it does not read as glTF: " + (err.empty() ? std::string("unknown fault") : err));
-    }
     auto out = std::make_shared<ModelFile>();
     out->path = name;
-    Builder(model, *out).run();
+    // The glTF reader trusts some counts of the file and throws the standard library's
+    // exceptions on the rest (an index past a buffer's end): each is a fault of this file.
+    try {
+        std::string err, warn;
+        if (!gltf.LoadBinaryFromMemory(&model, &err, &warn, bytes, static_cast<unsigned int>(size),
+                                       "")) {
+            while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+            std::replace(err.begin(), err.end(), '\n', ' ');
+            bad("it does not read as glTF: " + (err.empty() ? std::string("unknown fault") : err));
+        }
+        Builder(model, *out).run();
+    } catch (const ModelError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        bad("it does not read as glTF: it asks for more memory than there is");
+    } catch (const std::exception& e) {
+        bad(std::string("it does not read as glTF: its parts do not agree (") + e.what() + ")");
+    }
     return out;
 }
 
 std::shared_ptr<const ModelFile> loadModelFile(const std::filesystem::path& file) {
+    const std::filesystem::path folder =
+        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    const std::filesystem::path key = canonicalKey(file);
     std::error_code ec;
-    const std::filesystem::path abs = std::filesystem::weakly_canonical(file, ec);
-    const std::string key = (ec ? file : abs).string();
-    if (!std::filesystem::is_regular_file(file, ec)) bad("there is no such file");
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) bad("it cannot be read: " + ec.message());
-    const auto time = std::filesystem::last_write_time(file, ec);
-    {
+    const auto size = std::filesystem::file_size(key, ec);
+    const auto time = std::filesystem::last_write_time(key, ec);
+    if (!ec && insideFolder(key, canonicalKey(folder))) {
         std::lock_guard<std::mutex> hold(keptLock);
-        auto it = kept.find(key);
+        auto it = kept.find(key.string());
         if (it != kept.end() && it->second.size == size && it->second.time == time)
             return it->second.model;
     }
-    if (size > kMaxFileBytes)
-        bad("it is " + std::to_string(size) + " bytes, more than a model may be");
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> bytes(size);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        bad("it cannot be read");
-    std::shared_ptr<const ModelFile> model = parseModel(bytes.data(), bytes.size(), file.string());
+    std::string bytes;
+    try {
+        bytes = readWholeFile(file, FileKind::Model, folder);
+    } catch (const FileReadError& e) {
+        bad(e.reason);
+    }
+    std::shared_ptr<const ModelFile> model = parseModel(
+        reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), file.string());
     std::lock_guard<std::mutex> hold(keptLock);
-    kept[key] = {time, size, model};
+    kept[key.string()] = {time, bytes.size(), model};
     return model;
 }
 

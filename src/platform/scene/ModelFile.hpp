@@ -63,7 +63,8 @@ bool isModelName(std::string_view name);
 std::filesystem::path modelPath(const std::filesystem::path& assetDir, std::string_view name);
 
 // Reads, checks and keeps a model file; a second call for the same file (unchanged on
-// disk) returns the kept one. Throws ModelError saying what is wrong with it.
+// disk) returns the kept one. The file must lie in the folder its path names (a symbolic
+// link leading elsewhere is refused). Throws ModelError saying what is wrong with it.
 std::shared_ptr<const ModelFile> loadModelFile(const std::filesystem::path& file);
 // Parses a model from bytes (no cache); `name` is used in messages.
 std::shared_ptr<const ModelFile> parseModel(const unsigned char* bytes, std::size_t size,

@@ -1,9 +1,7 @@
 #include "platform/scene/SceneSource.hpp"
 
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 namespace fw::sceneload {
 
@@ -36,18 +34,6 @@ std::string describeNode(const Node& n) {
     return "?";
 }
 
-fs::path canonicalKey(const fs::path& p) {
-    std::error_code ec;
-    fs::path c = fs::weakly_canonical(p, ec);
-    if (ec) c = fs::absolute(p, ec).lexically_normal();
-    return c;
-}
-
-bool insideFolder(const fs::path& key, const fs::path& folder) {
-    const fs::path inside = key.lexically_relative(folder);
-    return !inside.empty() && *inside.begin() != "..";
-}
-
 namespace {
 
 // A restart or the next level reads the same files again: each file's parsed tree is kept
@@ -65,22 +51,20 @@ std::map<std::string, Parsed>& cache() {
 
 }  // namespace
 
-void readSource(SourceFile& src, const SourceFile* includer, int includeLine) {
+void readSource(SourceFile& src, const SourceFile* includer, int includeLine,
+                const fs::path& within) {
     auto cannot = [&](const std::string& why) {
         if (includer)
             fail(*includer, includeLine, "include",
                  "cannot read " + inQuotes(src.name) + ": " + why);
         throw SceneError(src.name, 0, "", "cannot read the file: " + why);
     };
-    std::error_code ec;
-    if (!fs::exists(src.path, ec)) cannot("there is no such file");
-    if (!fs::is_regular_file(src.path, ec)) cannot("it is not a file");
-    std::ifstream in(src.path, std::ios::binary);
-    if (!in) cannot("it cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) cannot("reading it failed");
-    std::string content = std::move(text).str();
+    std::string content;
+    try {
+        content = readWholeFile(src.path, FileKind::Scene, within);
+    } catch (const FileReadError& e) {
+        cannot(e.reason);
+    }
     {
         std::lock_guard lock(cacheMutex);
         auto cached = cache().find(src.path.string());

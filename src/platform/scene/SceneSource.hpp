@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/FileRead.hpp"
 #include "platform/scene/SceneLoader.hpp"
 #include "platform/scene/YamlTree.hpp"
 
@@ -34,13 +35,14 @@ std::string inQuotes(std::string_view s);
 // "nothing", "a list", "the text \"...\"" ...: what a node holds, for "expected X, got Y".
 std::string describeNode(const Node& n);
 
-fs::path canonicalKey(const fs::path& p);
-// Whether a canonical path lies in a canonical folder or below it.
-bool insideFolder(const fs::path& key, const fs::path& folder);
+using fw::canonicalKey;
+using fw::insideFolder;
 
 // Reads and parses one file; a missing or unreadable file names its path (at the include
-// line of the including file when there is one). Throws SceneError.
-void readSource(SourceFile& src, const SourceFile* includer, int includeLine);
+// line of the including file when there is one), and so does one outside `within` when that
+// is given. Throws SceneError.
+void readSource(SourceFile& src, const SourceFile* includer, int includeLine,
+                const fs::path& within = {});
 
 // Drops every parsed tree kept for reuse, so that the next load reads like the first.
 void forgetParsedFiles();

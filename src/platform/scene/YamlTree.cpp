@@ -2,6 +2,7 @@
 
 #include <yaml.h>
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -29,7 +30,8 @@ struct Event {
 
 struct Parser {
     yaml_parser_t p{};
-    explicit Parser(const std::string& text) {
+    const std::string& text;
+    explicit Parser(const std::string& t) : text(t) {
         if (!yaml_parser_initialize(&p)) throw YamlError(0, "", "out of memory reading YAML");
         yaml_parser_set_input_string(&p, reinterpret_cast<const unsigned char*>(text.data()),
                                      text.size());
@@ -44,8 +46,11 @@ struct Parser {
         if (p.context) what = std::string(p.context) + ": " + what;
         int line = lineOf(p.problem_mark);
         if (p.error == YAML_READER_ERROR) {
+            // The reader knows only the byte where it stopped.
             what = "the text is not valid UTF-8";
-            line = 0;
+            const std::size_t end = std::min(p.problem_offset, text.size());
+            line = 1 + static_cast<int>(std::count(
+                           text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
         } else if (p.error == YAML_MEMORY_ERROR) {
             throw YamlError(0, "", "out of memory reading YAML");
         }
@@ -87,6 +92,12 @@ class Builder {
     }
 
     void open(NodeType type, const yaml_event_t& e, const yaml_char_t* anchor) {
+        // Checked as the text is read: the parser's work per event grows with the depth, so
+        // a hostile file could keep it busy for minutes before a check on the finished tree.
+        if (stack_.size() >= kMaxNesting)
+            throw YamlError(lineOf(e.start_mark), "",
+                            "the YAML nests more than " + std::to_string(kMaxNesting) +
+                                " lists and mappings deep");
         Node n;
         n.type = type;
         n.line = lineOf(e.start_mark);

@@ -52,6 +52,10 @@ class Tree {
     std::vector<Index> kids;
 };
 
+// Lists and mappings inside one another: far above what 200 levels of objects take (two
+// each: the object and its children).
+constexpr std::size_t kMaxNesting = 1000;
+
 // Parses a text that holds at most one YAML document. Throws YamlError.
 Tree parse(const std::string& text);
 

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <utility>
 
+#include "platform/core/FileRead.hpp"
 #include "platform/store/StoreFile.hpp"
 
 namespace fw {
@@ -60,16 +62,22 @@ void SavedPrefs::open(const fs::path& dataDir) {
     requireWritableFolder(dataDir);
     const fs::path file = dataDir / kFileName;
     const fs::path backup = backupPathFor(file);
+    requireFileOrNothing(file, "The save file");
     // Two games starting at once must not both recover: the second would find the first's
     // half-restored file, or none at all, and take it for the truth.
     OpenLock lock(dataDir);
     removeUnfinishedRestore(file);
 
     std::error_code ec;
-    const bool hadBackup = fs::exists(backup, ec);
+    // A backup that is not a file (a folder of that name) is left alone and never restored.
+    const std::optional<std::string> backupUnusable = notAFile(backup);
+    const bool hadBackup = !backupUnusable && fs::exists(backup, ec);
     // Puts the last good backup where the store was; note says what happened to the store.
     auto recover = [&](std::string note) {
-        if (!fs::exists(backup, ec)) {
+        if (backupUnusable) {
+            note += "the backup " + describe(backup) + " cannot be restored (" + *backupUnusable +
+                    "), so saved progress starts empty.";
+        } else if (!hadBackup) {
             note += "there was no backup, so saved progress starts empty.";
         } else {
             try {
@@ -147,6 +155,11 @@ void SavedPrefs::openReadOnly(const fs::path& dataDir) {
 // store with fewer has lost some, and the backup may be all that is left of them.
 void SavedPrefs::refreshBackup(const Stamp& stamp) {
     const fs::path backup = backupPathFor(conn_->file);
+    if (const auto why = notAFile(backup)) {
+        warnings_.push_back("No backup of the saved progress is made while " + describe(backup) +
+                            " cannot be one (" + *why + ").");
+        return;
+    }
     try {
         try {
             std::error_code ec;

@@ -1,5 +1,7 @@
 #include "platform/store/StoreFile.hpp"
 
+#include "platform/core/FileRead.hpp"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -468,6 +470,7 @@ IdentityPage stampPage(const fs::path& file) {
 // in our own log carries it. A store without an identity yet (new, or made before identities
 // were kept) cannot be told apart and its log is trusted, as before.
 std::optional<std::string> foreignLog(const fs::path& file) {
+    if (notAFile(file) || notAFile(withSuffix(file, "-wal"))) return std::nullopt;
     std::ifstream db(file, std::ios::binary);
     unsigned char header[100];
     if (!db.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
@@ -718,6 +721,11 @@ fs::path backupPathFor(const fs::path& file) {
     return withSuffix(file, ".bak");
 }
 
+void requireFileOrNothing(const fs::path& file, const std::string& what) {
+    if (const auto why = notAFile(file))
+        throw StoreError(what + " " + describe(file) + " cannot be used: " + *why);
+}
+
 std::unique_ptr<Connection> openMemory() {
     Db db = openConnection({});
     applySteps(db.get(), {}, 0, kLayoutVersion);
@@ -802,6 +810,7 @@ OpenedFile openFile(const fs::path& file, bool emptyIsDamage) {
 OpenedFile readFile(const fs::path& file) {
     OpenedFile opened;
     std::error_code ec;
+    requireFileOrNothing(file, "The save file");
     if (!fs::is_regular_file(file, ec)) {
         throw StoreError("There is no save file " + describe(file));
     }
@@ -823,9 +832,17 @@ OpenedFile readFile(const fs::path& file) {
             for (std::string& w : in.warnings) opened.warnings.push_back(std::move(w));
             opened.stamp = readStamp(db.get(), from);
         } catch (const DamagedFile& damage) {
+            const fs::path backup = backupPathFor(file);
+            std::string next = "restores the last good backup";
+            if (const auto why = notAFile(backup))
+                next = "starts with empty saved progress, since the backup " + describe(backup) +
+                       " cannot be restored (" + *why + ")";
+            else if (!fs::exists(backup, ec))
+                next = "starts with empty saved progress, since there is no backup";
             throw StoreError("The save file " + describe(file) + " is damaged (" + damage.reason +
                                  "). It was left as it is; the next start of the game moves it "
-                                 "aside and restores the last good backup.",
+                                 "aside and " +
+                                 next + ".",
                              StoreError::Cause::Damaged);
         }
     };

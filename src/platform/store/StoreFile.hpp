@@ -54,6 +54,11 @@ constexpr std::int64_t kFullCheckBytes = 8 * 1024 * 1024;
 
 std::filesystem::path backupPathFor(const std::filesystem::path& file);
 
+// SQLite opens its files itself: something other than a file at a store's path (a folder, a
+// FIFO, a device) is named here, before SQLite waits on it for ever or calls it a "disk I/O
+// error". Nothing at the path is fine. Throws StoreError "<what> '<file>' cannot be used: ...".
+void requireFileOrNothing(const std::filesystem::path& file, const std::string& what);
+
 std::unique_ptr<Connection> openMemory();
 
 // Held while a game process opens, checks, recovers and backs up the store, so that two
@@ -88,7 +93,7 @@ struct OpenedFile {
 OpenedFile openFile(const std::filesystem::path& file, bool emptyIsDamage);
 
 // Reads file without writing anything beside it. Throws StoreError (cause Damaged) for a
-// damaged file.
+// damaged file, saying what the next start will do about it.
 OpenedFile readFile(const std::filesystem::path& file);
 
 // Renames a damaged database and its companion files to <file>.damaged-<local time>; the

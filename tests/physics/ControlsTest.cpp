@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.hpp"
+#include "platform/core/GameSettings.hpp"
 
 namespace fw::test {
 namespace {
@@ -238,6 +239,8 @@ TEST_F(ControlsTest, OnScreenControlsMirrorKeysAndPad) {
         ADD_FAILURE() << "no such control";
         return false;
     };
+    // Under Auto the keys put the controls away; the player who keeps them sees them follow.
+    gameSettings().onScreenControls = OnScreenControls::Always;
     setControlScheme(ControlScheme::TouchButtons);
     in().keySteer = -1.0f;
     in().keyThrottle = 1.0f;

@@ -10,20 +10,8 @@
 namespace fw::test {
 namespace {
 
-class OnScreenControlsTest : public GameFixture {
+class OnScreenControlsTest : public DrivingControlsFixture {
   protected:
-    Vehicle v;
-    DrivingControls* dc = nullptr;
-    void SetUp() override {
-        GameFixture::SetUp();
-        auto tractor = object("Tractor");
-        v = vehicle(*tractor);
-        v.rb->setKinematic(true);
-        auto c = object("DRV_Canvas");
-        dc = &c->add<DrivingControls>();
-        install(roots(std::move(tractor), std::move(c)));
-        setControlScheme(ControlScheme::TouchButtons);
-    }
     // One frame with the throttle key down, then one with it up.
     void tapThrottleKey() {
         engine().input.keyThrottle = 1.0f;
@@ -37,24 +25,9 @@ class OnScreenControlsTest : public GameFixture {
         engine().input.padSteer = 0.0f;
         step();
     }
-    // Presses at a point for one frame and returns the brake the controls wrote; releases.
-    float pressAt(float x, float y, bool onInterface = false) {
-        Input& in = engine().input;
-        in.pointerWentDown = true;
-        in.pointerHeld = true;
-        in.pointerOnInterface = onInterface;
-        in.pointerX = x;
-        in.pointerY = y;
-        step();
-        const float b = v.car->brake;
-        in.pointerHeld = false;
-        in.pointerWentUp = true;
-        step();
-        return b;
-    }
     float pressBrake() {
         const UiRect r = DrivingControls::kBrake;
-        return pressAt(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+        return brakeFromPressAt(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
     }
 };
 
@@ -75,7 +48,7 @@ TEST_F(OnScreenControlsTest, AutoPutsThemAwayForTheKeysAndAPressOnTheDrivingArea
     engine().input.keyThrottle = 0.0f;
     step();
     // A press on a button of the interface (the pause button) does not bring them back.
-    EXPECT_EQ(pressAt(1230.0f, 40.0f, true), 0.0f);
+    EXPECT_EQ(brakeFromPressAt(1230.0f, 40.0f, true), 0.0f);
     EXPECT_FALSE(dc->onScreen());
     // The press that brings them back lands where the brake pedal is, but the pedal could not
     // be seen: it does not brake. The next one does.

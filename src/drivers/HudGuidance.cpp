@@ -52,7 +52,6 @@ void outlinedText(UiRenderer& r, const std::string& text, const UiRect& rect, fl
 CourseHudLayout courseHudLayout(int width, int height) {
     const float s = scaleOf(width, height);
     const float W = static_cast<float>(width), H = static_cast<float>(height);
-    const float kx = W / 1280.0f, ky = H / 720.0f;
     CourseHudLayout l;
     l.compassRadius = 30.0f * s;
     l.compass = {W * 0.5f, 40.0f * s};
@@ -60,14 +59,34 @@ CourseHudLayout courseHudLayout(int width, int height) {
                   36.0f * s};
     l.clock = {l.compass.x - l.compassRadius - 138.0f * s, l.compass.y - 18.0f * s, 130.0f * s,
                36.0f * s};
+    // The map above the gas pedal and the speed above the brake: where the pedals really
+    // are on this screen (a screen taller than 16:9 brings them up towards the map).
+    const DrivingControls::Placement at = DrivingControls::placement();
+    const UiRect gas = controlOnScreen(at.accelerate, width, height);
+    const UiRect brake = controlOnScreen(at.brake, width, height);
     l.mapRadius = 80.0f * s;
-    l.map = {W - 100.0f * s, H - 300.0f * s};
-    // Above the brake pedal, which the driving controls place in the reference screen.
-    const UiRect brake = DrivingControls::kBrake;
-    const glm::vec2 bc{(brake.x + brake.w * 0.5f) * kx, (brake.y - 30.0f) * ky};
-    l.speed = {bc.x - 80.0f * s, bc.y - 24.0f * s, 160.0f * s, 48.0f * s};
+    l.map = {W - 100.0f * s, std::min(H - 300.0f * s, gas.y - 12.0f * s - l.mapRadius)};
+    l.speed = {brake.x + brake.w * 0.5f - 80.0f * s, brake.y - 54.0f * s, 160.0f * s, 48.0f * s};
     l.fastForward = {W - 180.0f * s, H * 0.5f - 30.0f * s, 160.0f * s, 60.0f * s};
+    l.textPx = 26.0f * s;
+    l.speedPx = 32.0f * s;
     return l;
+}
+
+std::vector<HudBox> courseHudBoxes(const CourseHudLayout& l) {
+    const float c = l.compassRadius, m = l.mapRadius;
+    return {{"compass", {l.compass.x - c, l.compass.y - c, 2 * c, 2 * c}, {}, 0.0f},
+            {"distance", l.distance, "9999 m", l.textPx},
+            {"run clock", l.clock, formatRunTime(5999.9), l.textPx},
+            {"minimap", {l.map.x - m, l.map.y - m, 2 * m, 2 * m}, {}, 0.0f},
+            {"speed", l.speed, "60 km/h", l.speedPx}};
+}
+
+UiRect controlOnScreen(const UiRect& r, int width, int height) {
+    const float kx = static_cast<float>(width) / 1280.0f, ky = static_cast<float>(height) / 720.0f;
+    const float k = std::min(kx, ky);
+    const glm::vec2 c{(r.x + r.w * 0.5f) * kx, (r.y + r.h * 0.5f) * ky};
+    return UiRect{c.x - r.w * 0.5f * k, c.y - r.h * 0.5f * k, r.w * k, r.h * k};
 }
 
 void CourseHud::drawMap(const CourseHudLayout& l, float s) {
@@ -133,16 +152,16 @@ void CourseHud::drawUnder(int width, int height, int quality) {
         r_.triangle(l.compass + dir * (R * 0.45f), glm::vec2(R * 0.38f, R * 0.36f), a,
                     kCompassArrow);
         const long m = std::lround(v.distance);
-        outlinedText(r_, std::to_string(m) + " m", l.distance, 26.0f * s, kWhite, "left");
+        outlinedText(r_, std::to_string(m) + " m", l.distance, l.textPx, kWhite, "left");
     }
     // The run's clock, left of the compass (the distance is on its right).
     if (runClock().running())
-        outlinedText(r_, formatRunTime(runClock().seconds()), l.clock, 26.0f * s, kWhite, "right");
+        outlinedText(r_, formatRunTime(runClock().seconds()), l.clock, l.textPx, kWhite, "right");
     if (quality >= 1) drawMap(l, s);
     if (v.hasSpeed) {
         const float kmh = std::fabs(v.speedKmh);
         const bool fast = v.limitKmh > 0.0f && v.speedKmh > v.limitKmh - 2.0f;
-        outlinedText(r_, std::to_string(std::lround(kmh)) + " km/h", l.speed, 32.0f * s,
+        outlinedText(r_, std::to_string(std::lround(kmh)) + " km/h", l.speed, l.speedPx,
                      fast ? kAmber : kWhite);
     }
     if (v.progress) {

@@ -6,6 +6,9 @@
 // spinner and the fast-forward mark.
 #include <glm/glm.hpp>
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/Widgets.hpp"
 
 namespace fw::drivers {
@@ -21,8 +24,26 @@ struct CourseHudLayout {
     float mapRadius = 0.0f;
     UiRect speed;
     UiRect fastForward;
+    float textPx = 0.0f;   // the distance and the clock
+    float speedPx = 0.0f;  // the speed
 };
+// Kept off the driving controls where the player's size setting puts them.
 CourseHudLayout courseHudLayout(int width, int height);
+
+// A driving control, laid out by the kit in the reference screen, on a screen of this size:
+// its centre mapped, its shape kept (scaled by the smaller factor).
+UiRect controlOnScreen(const UiRect& ref, int width, int height);
+
+// What the course HUD draws while the player drives, as boxes with the longest text each
+// shows, at its size (empty: no text), for the layout checks. A readout added to the
+// layout belongs here too.
+struct HudBox {
+    std::string name;
+    UiRect rect;
+    std::string text;
+    float px = 0.0f;
+};
+std::vector<HudBox> courseHudBoxes(const CourseHudLayout& l);
 
 // Colours the tests look for in pictures.
 inline constexpr glm::vec4 kCompassArrow{1.0f, 0.45f, 0.05f, 1.0f};

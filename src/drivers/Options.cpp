@@ -115,6 +115,16 @@ std::string applySetting(WindowOptions& o, const std::string& key, const std::st
         o.game.steeringSensitivity = static_cast<float>(v);
         return {};
     }
+    if (key == "onscreen_controls") {
+        const std::string v = lower(value);
+        for (OnScreenControls c :
+             {OnScreenControls::Auto, OnScreenControls::Always, OnScreenControls::Never})
+            if (v == lower(std::string(onScreenControlsName(c)))) {
+                o.game.onScreenControls = c;
+                return {};
+            }
+        return quoted + " is not an on-screen controls choice (auto, always or never)";
+    }
     if (key == "controls_size" || key == "controls_opacity") {
         const bool size = key == "controls_size";
         int v = 0;
@@ -440,6 +450,9 @@ std::string settingsText(const WindowOptions& o) {
         << "# on-screen driving controls: size 75..150 and opacity 20..100, in percent\n"
         << "controls_size = " << g.controlsSizePercent << "\n"
         << "controls_opacity = " << g.controlsOpacityPercent << "\n"
+        << "# auto hides them while the keyboard or a pad drives, always, or never\n"
+        << "onscreen_controls = " << lower(std::string(onScreenControlsName(g.onScreenControls)))
+        << "\n"
         << "# Game: off declines every advert\n"
         << "adverts = " << (o.adverts ? "on" : "off") << "\n"
         << "# the ghost of a level's best run drives beside the vehicle\n"

@@ -284,14 +284,23 @@ Font::Font(const std::string& file) {
         if (sdf) stbtt_FreeSDF(sdf, nullptr);
         glyphs_[cp] = g;
     }
+    atlas_ = std::move(atlas);
+}
+
+GLuint Font::texture() const {
+    if (tex_ || atlas_.empty()) return tex_;
     glGenTextures(1, &tex_);
     glBindTexture(GL_TEXTURE_2D, tex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, W, H, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas_.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlas_.clear();
+    atlas_.shrink_to_fit();
+    return tex_;
 }
 
 Font::~Font() {
@@ -316,7 +325,7 @@ float Font::kern(std::uint32_t a, std::uint32_t b) const {
     return k;
 }
 
-UiRenderer::UiRenderer() : font_("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf") {
+UiRenderer::UiRenderer() : font_(kInterfaceFont) {
     for (int m = 0; m < kModes; ++m) {
         std::string src =
             "#version 330 core\n#define MODE " + std::to_string(m) + "\n" + kFragmentBody;
@@ -546,6 +555,10 @@ void UiRenderer::line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 color
 }
 
 float UiRenderer::textWidth(const std::string& s, float px) const {
+    return drivers::textWidth(font_, s, px);
+}
+
+float textWidth(const Font& font, const std::string& s, float px) {
     float k = px / Font::kBasePx;
     float w = 0.0f, best = 0.0f;
     std::uint32_t prev = 0;
@@ -556,19 +569,16 @@ float UiRenderer::textWidth(const std::string& s, float px) const {
             prev = 0;
             continue;
         }
-        if (prev) w += font_.kern(prev, cp) * k;
-        w += font_.glyph(cp).advance * k;
+        if (prev) w += font.kern(prev, cp) * k;
+        w += font.glyph(cp).advance * k;
         prev = cp;
     }
     return std::max(best, w);
 }
 
-void UiRenderer::text(const std::string& s, const UiRect& r, float px, glm::vec4 color,
-                      const std::string& align, float outlinePx) {
-    if (s.empty() || r.w <= 0.0f || r.h <= 0.0f || color.a <= 0.0f) return;
-    // Break into lines at newlines and, where a line is too wide, at spaces; shrink the
-    // size until the block fits the rectangle.
-    std::vector<std::string> lines;
+TextFit fitText(const Font& font, const std::string& s, float w, float h, float px) {
+    TextFit fit;
+    std::vector<std::string>& lines = fit.lines;
     float size = std::max(px, 1.0f);
     for (int attempt = 0; attempt < 12; ++attempt) {
         lines.clear();
@@ -585,13 +595,13 @@ void UiRenderer::text(const std::string& s, const UiRect& r, float px, glm::vec4
                 std::string word =
                     para.substr(p, sp == std::string::npos ? std::string::npos : sp - p);
                 std::string trial = cur.empty() ? word : cur + " " + word;
-                if (!cur.empty() && textWidth(trial, size) > r.w) {
+                if (!cur.empty() && textWidth(font, trial, size) > w) {
                     lines.push_back(cur);
                     cur = word;
                 } else {
                     cur = trial;
                 }
-                if (textWidth(word, size) > r.w) wordTooWide = true;
+                if (textWidth(font, word, size) > w) wordTooWide = true;
                 if (sp == std::string::npos) break;
                 p = sp + 1;
             }
@@ -599,11 +609,22 @@ void UiRenderer::text(const std::string& s, const UiRect& r, float px, glm::vec4
             if (nl == std::string::npos) break;
             start = nl + 1;
         }
-        float lh = font_.lineHeight() * size / Font::kBasePx;
-        bool fits = !wordTooWide && lh * static_cast<float>(lines.size()) <= r.h * 1.08f;
+        float lh = font.lineHeight() * size / Font::kBasePx;
+        bool fits = !wordTooWide && lh * static_cast<float>(lines.size()) <= h * 1.08f;
+        fit.fits = fits;
         if (fits || size <= 7.0f) break;
         size = std::max(7.0f, size * 0.88f);
     }
+    fit.size = size;
+    return fit;
+}
+
+void UiRenderer::text(const std::string& s, const UiRect& r, float px, glm::vec4 color,
+                      const std::string& align, float outlinePx) {
+    if (s.empty() || r.w <= 0.0f || r.h <= 0.0f || color.a <= 0.0f) return;
+    const TextFit fit = fitText(font_, s, r.w, r.h, px);
+    const std::vector<std::string>& lines = fit.lines;
+    const float size = fit.size;
     const float k = size / Font::kBasePx;
     const float lh = font_.lineHeight() * k;
     const float block = lh * static_cast<float>(lines.size());

@@ -16,6 +16,9 @@
 
 namespace fw::drivers {
 
+// The interface's typeface (Debian's fonts-dejavu-core).
+inline constexpr const char* kInterfaceFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 class Font {
   public:
     struct Glyph {
@@ -39,7 +42,9 @@ class Font {
     // distance field falls from the edge (0.5) to 0: this much a pixel.
     static constexpr int kAtlasSize = 1024, kPad = 5;
     static constexpr float kFieldPerPixel = 128.0f / 255.0f / kPad;
-    GLuint texture() const { return tex_; }
+    // The atlas as a texture, made on first use: a font measured but never drawn (a layout
+    // check) needs no graphics context.
+    GLuint texture() const;
 
   private:
     std::vector<unsigned char> data_;
@@ -50,8 +55,21 @@ class Font {
     // interface measures its texts every frame.
     mutable std::unordered_map<std::uint64_t, float> kerning_;
     float ascent_ = 0, descent_ = 0, gap_ = 0;
-    GLuint tex_ = 0;
+    mutable std::vector<unsigned char> atlas_;  // until it is a texture
+    mutable GLuint tex_ = 0;
 };
+
+float textWidth(const Font& font, const std::string& s, float px);
+
+// A text set in a rectangle: broken into lines at newlines and, where a line is too wide,
+// at spaces, at `size` pixels, shrunk from the size asked for until the block fits (not
+// below 7 px). `fits` says whether it fits at that size without a word wider than the box.
+struct TextFit {
+    std::vector<std::string> lines;
+    float size = 0.0f;
+    bool fits = false;
+};
+TextFit fitText(const Font& font, const std::string& s, float w, float h, float px);
 
 // Decodes UTF-8; a broken sequence gives U+FFFD for each bad byte.
 std::vector<std::uint32_t> decodeUtf8(const std::string& s);

@@ -178,15 +178,12 @@ void UiView::drawObject(const Widget& w, float scale, int width, int height) {
 }
 
 void UiView::drawDrivingControls(const DrivingControls& dc, int width, int height) {
-    if (!dc.shown()) return;
+    // Shown by the level's script but perhaps left out by the on-screen controls setting.
+    if (!dc.onScreen()) return;
     // The kit lays its controls out in the reference screen, as it reads the pointer.
-    const float kx = static_cast<float>(width) / 1280.0f, ky = static_cast<float>(height) / 720.0f;
-    const float k = std::min(kx, ky);
-    auto toScreen = [&](const UiRect& r) {
-        // Each control keeps its shape: scaled by the smaller factor about its mapped centre.
-        glm::vec2 c{(r.x + r.w * 0.5f) * kx, (r.y + r.h * 0.5f) * ky};
-        return UiRect{c.x - r.w * 0.5f * k, c.y - r.h * 0.5f * k, r.w * k, r.h * k};
-    };
+    const float k =
+        std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
+    auto toScreen = [&](const UiRect& r) { return controlOnScreen(r, width, height); };
     const glm::vec4 base{0.05f, 0.07f, 0.05f, 0.45f}, rim{1, 1, 1, 0.55f};
     r_.setOpacity(static_cast<float>(gameSettings().controlsOpacityPercent) / 100.0f);
     for (const ControlWidget& w : dc.widgets()) {

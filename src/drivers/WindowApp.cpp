@@ -284,7 +284,7 @@ void WindowApp::handleEvent(const SDL_Event& e, std::uint64_t seenFrame) {
                       y = toDrawableY(static_cast<float>(e.button.y));
                 // A modal panel or an advert takes the press from the driving controls too.
                 if (!screenHeld(s)) input_->pointerDown(in, x, y, w, h);
-                ui_->pointerDown(s, x, y, w, h);
+                in.pointerOnInterface = ui_->pointerDown(s, x, y, w, h);
             }
             break;
         case SDL_MOUSEBUTTONUP:

@@ -70,6 +70,7 @@ void WindowApp::keepSettings() {
     take(file.game.steeringSensitivity, was.steeringSensitivity, g.steeringSensitivity);
     take(file.game.controlsSizePercent, was.controlsSizePercent, g.controlsSizePercent);
     take(file.game.controlsOpacityPercent, was.controlsOpacityPercent, g.controlsOpacityPercent);
+    take(file.game.onScreenControls, was.onScreenControls, g.onScreenControls);
     // The bindings go as one: a swap of two keys must not leave one key twice in the file.
     if (was.keys != g.keys || was.pads != g.pads) {
         file.game.keys = g.keys;

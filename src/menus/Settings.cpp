@@ -27,6 +27,7 @@ const fw::ClassInfo& Settings::classInfo() {
                                           .field("SteeringValue", &Settings::SteeringValue)
                                           .field("ControlsSizeValue", &Settings::ControlsSizeValue)
                                           .field("OpacityValue", &Settings::OpacityValue)
+                                          .field("OnScreenValue", &Settings::OnScreenValue)
                                           .field("AdvertsValue", &Settings::AdvertsValue)
                                           .field("GhostValue", &Settings::GhostValue)
                                           .field("BindingMessage", &Settings::BindingMessage)
@@ -43,6 +44,7 @@ const fw::ClassInfo& Settings::classInfo() {
                                           .op("Steering", &Settings::Steering)
                                           .op("ControlsSize", &Settings::ControlsSize)
                                           .op("Opacity", &Settings::Opacity)
+                                          .op("OnScreen", &Settings::OnScreen)
                                           .op("Adverts", &Settings::Adverts)
                                           .op("Ghost", &Settings::Ghost)
                                           .op("Rebind", &Settings::Rebind)
@@ -87,6 +89,7 @@ void Settings::update() {
     show(SteeringValue, buf);
     show(ControlsSizeValue, std::to_string(g.controlsSizePercent) + "%");
     show(OpacityValue, std::to_string(g.controlsOpacityPercent) + "%");
+    show(OnScreenValue, std::string(fw::onScreenControlsName(g.onScreenControls)));
     show(AdvertsValue, onOff(g.adverts));
     show(GhostValue, onOff(g.ghost));
     show(BindingMessage, fw::bindingMessage());
@@ -171,6 +174,12 @@ void Settings::ControlsSize(int steps) {
 void Settings::Opacity(int steps) {
     int& p = fw::gameSettings().controlsOpacityPercent;
     p = std::clamp(p + 10 * steps, 20, 100);
+    fw::settingsChanged();
+}
+
+void Settings::OnScreen() {
+    fw::OnScreenControls& c = fw::gameSettings().onScreenControls;
+    c = static_cast<fw::OnScreenControls>((static_cast<int>(c) + 1) % 3);
     fw::settingsChanged();
 }
 

@@ -20,6 +20,7 @@ class Settings : public fw::Behaviour {
     fw::SceneObject* SteeringValue = nullptr;
     fw::SceneObject* ControlsSizeValue = nullptr;
     fw::SceneObject* OpacityValue = nullptr;
+    fw::SceneObject* OnScreenValue = nullptr;
     fw::SceneObject* AdvertsValue = nullptr;
     fw::SceneObject* GhostValue = nullptr;
     fw::SceneObject* BindingMessage = nullptr;
@@ -43,6 +44,7 @@ class Settings : public fw::Behaviour {
     void Steering(int steps);      // a step is 0.1
     void ControlsSize(int steps);  // a step is 5 %
     void Opacity(int steps);       // a step is 10 %
+    void OnScreen();               // Auto, Always, Never in turn
     void Adverts();
     void Ghost();
     void Rebind(int action);

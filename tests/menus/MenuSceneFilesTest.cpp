@@ -39,6 +39,11 @@ TEST(MenuSceneFiles, ListsThatDoNotFitTogetherAreRefused) {
     std::filesystem::create_directories(dir / "scenes");
     std::filesystem::create_directory_symlink(std::filesystem::path(FW_ASSET_DIR) / "models",
                                               dir / "models");
+    // The files a scene includes (the showroom measures the gameplay vehicle templates).
+    for (const auto& f :
+         std::filesystem::directory_iterator(std::filesystem::path(FW_ASSET_DIR) / "scenes"))
+        if (f.path().filename() != "showroom.yaml")
+            std::filesystem::copy_file(f.path(), dir / "scenes" / f.path().filename());
     struct Case {
         const char* file;
         std::string from, to, expect;

@@ -1,6 +1,14 @@
 // The showroom: browsing, buying, selecting, and the messages of a purchase.
+#include <cmath>
+#include <cstdio>
+#include <set>
+
 #include "MenuTestSupport.hpp"
+#include "menus/SpecSheet.hpp"
 #include "menus/VehicleSelection.hpp"
+#include "platform/kits/VehicleKit.hpp"
+#include "platform/physics/RigidBody.hpp"
+#include "play/Gameplay1.hpp"
 #include "state/SaveKeys.hpp"
 
 using namespace menutest;
@@ -186,6 +194,59 @@ TEST_F(ShowroomTest, SelectingCarriesTheShownVehicleOn) {
     frames(2);
     EXPECT_EQ(sceneName(), "Mode Selection");
     EXPECT_EQ(VehicleSelection::_index, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Each specification panel measures the vehicle the gameplay scenes spawn for its index,
+// and says so in figures worked out from that template: a panel pointing at another
+// vehicle's template, or left with typed-in text, shows here.
+TEST_F(ShowroomTest, SpecificationPanelsShowTheFiguresOfTheVehicleOfTheirIndex) {
+    enter("Gameplay");
+    std::vector<std::string> players;
+    for (const fw::ObjectTemplate& t : script<Gameplay1>().Players)
+        players.push_back(t.source->name);
+    VehicleSelection& vs = open();
+    ASSERT_EQ(vs.Specification.size(), players.size());
+    std::set<std::string> accelerations;
+    for (std::size_t i = 0; i < vs.Specification.size(); ++i) {
+        SCOPED_TRACE(players[i]);
+        if (i > 0) {
+            ASSERT_TRUE(press("Canvas/Vehical_Panel/Right"));
+        }
+        frames(1);  // the panel's first frame fills it
+        auto* sheet = vs.Specification[i]->get<SpecSheet>();
+        ASSERT_NE(sheet, nullptr);
+        const fw::SceneObject& tpl = *sheet->vehicle.source;
+        EXPECT_EQ(tpl.name, players[i]);
+        const auto& car = *tpl.get<fw::CarController>();
+        const float mass = tpl.get<fw::RigidBody>()->mass;
+        const fw::Handling h = fw::handlingOf(car, mass);
+        char want[64];
+        if (h.secondsTo30 > 0.0f)
+            std::snprintf(want, sizeof want, "0-30 km/h in %.1f s",
+                          static_cast<double>(h.secondsTo30));
+        else
+            std::snprintf(want, sizeof want, "Never reaches 30 km/h");
+        EXPECT_EQ(sheet->acceleration->text, want);
+        accelerations.insert(sheet->acceleration->text);
+        const auto settled =
+            static_cast<long>(std::floor(fw::settledSpeedKmh(car, mass, car.maxSpeed)));
+        EXPECT_EQ(sheet->topSpeed->text, "Top speed " + std::to_string(settled) + " km/h");
+        EXPECT_NE(sheet->turning->text.find(std::to_string(std::lround(2.0f * car.turningRadius))),
+                  std::string::npos)
+            << sheet->turning->text;
+        // One figure a preset.
+        std::size_t gaps = 0;
+        for (std::size_t at = sheet->presets->text.find(" / "); at != std::string::npos;
+             at = sheet->presets->text.find(" / ", at + 1))
+            ++gaps;
+        EXPECT_EQ(gaps + 1, sheet->presetSpeeds.size()) << sheet->presets->text;
+    }
+    // Different vehicles, different figures.
+    EXPECT_GT(accelerations.size(), 2u);
 }
 
 }  // namespace

@@ -8,33 +8,9 @@
 namespace fw::test {
 namespace {
 
-class ControlsSizeTest : public GameFixture {
+class ControlsSizeTest : public DrivingControlsFixture {
   protected:
-    Vehicle v;
-    DrivingControls* dc = nullptr;
-    void SetUp() override {
-        GameFixture::SetUp();
-        auto tractor = object("Tractor");
-        v = vehicle(*tractor);
-        v.rb->setKinematic(true);
-        auto c = object("DRV_Canvas");
-        dc = &c->add<DrivingControls>();
-        install(roots(std::move(tractor), std::move(c)));
-        setControlScheme(ControlScheme::TouchButtons);
-    }
-    float brakeAt(float x, float y) {
-        Input& in = engine().input;
-        in.pointerWentDown = true;
-        in.pointerHeld = true;
-        in.pointerX = x;
-        in.pointerY = y;
-        step();
-        const float b = v.car->brake;
-        in.pointerHeld = false;
-        in.pointerWentUp = true;
-        step();
-        return b;
-    }
+    float brakeAt(float x, float y) { return brakeFromPressAt(x, y); }
 };
 
 TEST_F(ControlsSizeTest, APressCountsWhereTheControlIsDrawnAtItsSize) {

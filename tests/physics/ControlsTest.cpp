@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.hpp"
+#include "platform/core/GameSettings.hpp"
 #include "platform/ui/Widgets.hpp"
 
 namespace fw::test {
@@ -277,6 +278,8 @@ TEST_F(ControlsTest, OnScreenControlsMirrorKeysAndPad) {
         ADD_FAILURE() << "no such control";
         return false;
     };
+    // Under Auto the keys put the controls away; the player who keeps them sees them follow.
+    gameSettings().onScreenControls = OnScreenControls::Always;
     setControlScheme(ControlScheme::TouchButtons);
     in().keySteer = -1.0f;
     in().keyThrottle = 1.0f;

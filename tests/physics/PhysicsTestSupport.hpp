@@ -138,4 +138,38 @@ inline PhysicsWorld& world() {
     return PhysicsWorld::instance();
 }
 
+// A still tractor and a driving-controls canvas under the buttons scheme: the tests of the
+// on-screen controls press them through the engine's input.
+class DrivingControlsFixture : public GameFixture {
+  protected:
+    Vehicle v;
+    DrivingControls* dc = nullptr;
+    void SetUp() override {
+        GameFixture::SetUp();
+        auto tractor = object("Tractor");
+        v = vehicle(*tractor);
+        v.rb->setKinematic(true);
+        auto c = object("DRV_Canvas");
+        dc = &c->add<DrivingControls>();
+        install(roots(std::move(tractor), std::move(c)));
+        setControlScheme(ControlScheme::TouchButtons);
+    }
+    // Presses at a point for one frame and returns the brake the controls wrote; releases.
+    // `onInterface`: the press landed on a widget of the interface, as the window tells.
+    float brakeFromPressAt(float x, float y, bool onInterface = false) {
+        Input& in = engine().input;
+        in.pointerWentDown = true;
+        in.pointerHeld = true;
+        in.pointerOnInterface = onInterface;
+        in.pointerX = x;
+        in.pointerY = y;
+        step();
+        const float b = v.car->brake;
+        in.pointerHeld = false;
+        in.pointerWentUp = true;
+        step();
+        return b;
+    }
+};
+
 }  // namespace fw::test

@@ -46,32 +46,52 @@ def panel(name, color, r=FULL, active=False, children=(), comps=(), modal=False)
 
 
 KEYS_HINT = "Arrows or WASD to drive, Space to brake, Esc to pause"
+PANEL_TEXT = [0.95, 0.97, 0.9, 1]
+PANEL_HEAD = [1, 0.85, 0.3, 1]
+
+
+def presets(M):
+    """The level's sky and speed presets as one small panel under the top-left corner, with
+    its own caption, that folds away into a tab (and back) without touching the presets."""
+    controls = "/Canvas/Hud/Controls"
+    tl = lambda x0, y0, x1, y1: ([0, 1], [0, 1], [x0, y0], [x1, y1])
+    children = [label("Title", "Level presets", tl(10, -30, 180, -6), 18, color=PANEL_HEAD, align="left"),
+                button("Fold", "Hide", controls + "/Presets/PanelCloser.Close", tl(190, -32, 246, -6),
+                       color=(0.3, 0.35, 0.3, 1), size=16),
+                label("SkyHeading", "Weather", tl(10, -54, 246, -36), 16, color=PANEL_TEXT, align="left")]
+    for i, (nm, op, txt) in enumerate((("SkySunny", "Sunny", "Sunny"), ("SkyClouds", "Clouds", "Cloudy"),
+                                       ("SkyEvening", "Evening", "Evening"))):
+        x0 = 10 + i * 80
+        children.append(button(nm, txt, f"{M}.{op}", tl(x0, -92, x0 + 76, -58), color=(0.55, 0.45, 0.2, 1), size=16))
+    children.append(label("SpeedHeading", "Top speed", tl(10, -116, 246, -98), 16, color=PANEL_TEXT, align="left"))
+    for i, (nm, op, txt) in enumerate((("Speed40", "one_speed", "40"), ("Speed50", "two_speed", "50"),
+                                       ("Speed60", "three_speed", "60"))):
+        x0 = 10 + i * 80
+        children.append(button(nm, txt + " km/h", f"{M}.{op}", tl(x0, -154, x0 + 76, -120),
+                               color=(0.25, 0.35, 0.6, 1), size=16))
+    box = panel("Presets", [0.06, 0.1, 0.06, 0.82], tl(16, -228, 272, -64), active=None, children=children,
+                comps=[{"type": "PanelCloser", "panel": controls + "/Presets", "showAgain": [controls + "/PresetsTab"]}])
+    box.comps[1]["cornerRadius"] = 10
+    tab = button("PresetsTab", "Presets", controls + "/PresetsTab/PanelCloser.Close", tl(16, -100, 136, -64),
+                 color=(0.3, 0.35, 0.3, 1), size=18)
+    tab.active = False
+    tab.comps.append({"type": "PanelCloser", "panel": controls + "/PresetsTab", "showAgain": [controls + "/Presets"]})
+    return box, tab
 
 
 def canvas(mode, texts):
     farming = mode == "farming"
     M = "/Manager/" + ("Gameplay1" if farming else "Gameplay2")
-    # The compass and its distance take the top centre; "Level 4" stands left of them as
-    # one label: the caption ends where the number begins, a space apart.
+    # The compass and its distance take the top centre, the run's time left of it; "Level 4"
+    # stands left of them as one label: the caption ends where the number begins, a space apart.
     hud = O("Hud", comps=[{"type": "CourseGuidance", "camera": "/DRV_Camera",
                            "progress": "/Canvas/Hud/Progress/Fill"}])
-    hud.add(label("LevelCaption", "Level", ([0.5, 1], [0.5, 1], [-290, -60], [-164, -10]), 32, align="right"))
-    hud.add(label("LevelLabel", "1", ([0.5, 1], [0.5, 1], [-156, -60], [-90, -10]), 32, align="left"))
+    hud.add(label("LevelCaption", "Level", ([0.5, 1], [0.5, 1], [-340, -60], [-236, -10]), 32, align="right"))
+    hud.add(label("LevelLabel", "1", ([0.5, 1], [0.5, 1], [-228, -60], [-172, -10]), 32, align="left"))
     controls = O("Controls")
     controls.add(button("Pause", "II", M + ".pause", ([1, 1], [1, 1], [-80, -80], [-16, -16]), size=30,
                         keys=PAUSE_KEYS))
-    for i, (nm, op, txt) in enumerate((("Speed40", "one_speed", "40"), ("Speed50", "two_speed", "50"),
-                                       ("Speed60", "three_speed", "60"))):
-        y0 = -170 - i * 60
-        controls.add(button(nm, txt + " km/h", f"{M}.{op}", ([1, 1], [1, 1], [-130, y0], [-16, y0 + 50]),
-                            color=(0.25, 0.35, 0.6, 1), size=20))
-    for i, (nm, op, txt) in enumerate((("SkySunny", "Sunny", "Sunny"), ("SkyClouds", "Clouds", "Cloudy"),
-                                       ("SkyEvening", "Evening", "Evening"))):
-        y0 = -170 - i * 60
-        controls.add(button(nm, txt, f"{M}.{op}", ([0, 1], [0, 1], [16, y0], [130, y0 + 50]),
-                            color=(0.55, 0.45, 0.2, 1), size=20))
-    controls.add(label("SpeedHeading", "Top speed", ([1, 1], [1, 1], [-130, -116], [-16, -92]), 18))
-    controls.add(label("SkyHeading", "Weather", ([0, 1], [0, 1], [16, -116], [130, -92]), 18))
+    controls.add(*presets(M))
     hud.add(controls)
     hud.add(panel("Progress", [0, 0, 0, 0.5], ([0.5, 1], [0.5, 1], [-200, -100], [200, -76]),
                   children=[O("Fill", comps=[{"type": "Image", "color": [0.95, 0.8, 0.2, 1], "fill": "horizontal",
@@ -83,19 +103,22 @@ def canvas(mode, texts):
     hud.add(label("WorkHint", "Keep going until the bar is full!", ([0.5, 1], [0.5, 1], [-220, -170], [220, -140]),
                   18, color=[1, 0.95, 0.7, 1], active=False))
     if not farming:
-        hud.add(panel("TankGauge", [0.15, 0.2, 0.35, 0.75], ([0, 0.5], [0, 0.5], [16, -30], [230, 30]),
+        # Under the pause button: at the left a grown steering wheel comes up to it.
+        hud.add(panel("TankGauge", [0.15, 0.2, 0.35, 0.75], ([1, 1], [1, 1], [-246, -156], [-16, -96]),
                       children=[label("Text", "Hopper and tank: full", FULL, 18)]))
     instr = O("Instructions")
     for n in range(10):
         path = f"/Canvas/Instructions/Instruction{n}"
-        instr.add(panel(f"Instruction{n}", [0, 0, 0, 0.6], ([0.5, 0.5], [0.5, 0.5], [-420, -70], [420, 110]),
+        instr.add(panel(f"Instruction{n}", [0, 0, 0, 0.78], ([0.5, 0.5], [0.5, 0.5], [-420, -70], [420, 110]),
                         comps=[{"type": "PanelCloser", "panel": path}],
                         children=[label("Title", f"Level {n + 1}", ([0, 1], [1, 1], [0, -40], [0, -6]), 28,
                                         color=[1, 0.85, 0.3, 1]),
                                   typed(label("Task", texts[n], ([0, 0], [1, 1], [16, 70], [-16, -44]), 22)),
                                   button("OK", "OK", path + "/PanelCloser.Close",
                                          ([1, 0], [1, 0], [-150, 12], [-16, 62]), size=26, keys=OK_KEYS),
-                                  label("Keys", KEYS_HINT, ([0, 0], [1, 0], [16, 12], [-166, 62]), 18,
+                                  # At 18 the 800 x 600 window drew it at about 11 px, where
+                                  # letters lost their tops ("Arrows ur WASD to urive").
+                                  label("Keys", KEYS_HINT, ([0, 0], [1, 0], [16, 12], [-166, 62]), 20,
                                         color=[0.85, 0.9, 0.8, 1], align="left")]))
     c = O("Canvas", comps=[{"type": "Canvas", "order": 10}])
     c.add(hud, instr)

@@ -1,8 +1,8 @@
 """The settings screen's content: the Settings scene ("Settings", opened by the main
 menu's gear) and the same panel as an overlay of a gameplay scene's pause menu.
 
-Three columns in the 1280 x 720 reference screen: Sound, Controls and Game; Display and
-Graphics; the key and gamepad bindings. Every row is a caption and a button that changes
+Three columns in the 1280 x 720 reference screen: Sound and Controls; Display, Graphics
+and Game; the key and gamepad bindings. Every row is a caption and a button that changes
 its value (or - and + beside a value); the Settings script writes the values each frame.
 """
 
@@ -68,10 +68,7 @@ def content(root, S):
     left.row("Steering", "Steering sensitivity", "SteeringValue", op("Steering"), minus_plus=True)
     left.row("ControlsSize", "On-screen size", "ControlsSizeValue", op("ControlsSize"), minus_plus=True)
     left.row("Opacity", "On-screen opacity", "OpacityValue", op("Opacity"), minus_plus=True)
-    left.y -= 8
-    left.head("Game")
-    left.row("Adverts", "House adverts", "AdvertsValue", op("Adverts"))
-    left.row("Ghost", "Best-run ghost", "GhostValue", op("Ghost"))
+    left.row("OnScreen", "On-screen controls", "OnScreenValue", op("OnScreen"))
 
     mid = Column("Display", -200, 380)
     mid.head("Display")
@@ -81,6 +78,11 @@ def content(root, S):
     mid.y -= 8
     mid.head("Graphics")
     mid.row("Graphics", "Quality", "GraphicsValue", op("Graphics"))
+    # The Game rows sit here: under Controls they would reach down into the Back button.
+    mid.y -= 8
+    mid.head("Game")
+    mid.row("Adverts", "House adverts", "AdvertsValue", op("Adverts"))
+    mid.row("Ghost", "Best-run ghost", "GhostValue", op("Ghost"))
 
     keys = Column("Keys", 210, 410)
     keys.head("Keys and buttons")
@@ -111,8 +113,9 @@ def content(root, S):
         "SteeringValue": f"{root}/General/SteeringValue",
         "ControlsSizeValue": f"{root}/General/ControlsSizeValue",
         "OpacityValue": f"{root}/General/OpacityValue",
-        "AdvertsValue": f"{root}/General/Adverts/AdvertsValue",
-        "GhostValue": f"{root}/General/Ghost/GhostValue",
+        "OnScreenValue": f"{root}/General/OnScreen/OnScreenValue",
+        "AdvertsValue": f"{root}/Display/Adverts/AdvertsValue",
+        "GhostValue": f"{root}/Display/Ghost/GhostValue",
         "BindingMessage": f"{root}/Keys/Message",
         "KeyLabels": [f"{root}/Keys/{a.replace(' ', '').replace('-', '')}/Key" for a in ACTIONS],
         "PadLabels": [f"{root}/Keys/{a.replace(' ', '').replace('-', '')}Pad" for a in ACTIONS],

@@ -199,6 +199,7 @@ TEST(WindowSettings, WrittenFileReadsBackTheSame) {
     o.vsync = false;
     o.adverts = false;
     o.game.ghost = false;
+    o.game.onScreenControls = OnScreenControls::Never;
     o.controlScheme = 2;
     ASSERT_TRUE(writeSettingsFile(dir.path() / "settings.ini", o));
     WindowOptions back;
@@ -209,6 +210,7 @@ TEST(WindowSettings, WrittenFileReadsBackTheSame) {
     EXPECT_FALSE(back.vsync);
     EXPECT_FALSE(back.adverts);
     EXPECT_FALSE(back.game.ghost);
+    EXPECT_EQ(back.game.onScreenControls, OnScreenControls::Never);
     EXPECT_EQ(back.controlScheme, 2);
 }
 
@@ -241,6 +243,31 @@ TEST(WindowSettings, WhatIsReadIsWrittenSoThatItReadsBackTheSame) {
         EXPECT_EQ(back.game.keys, o.game.keys);
         EXPECT_EQ(back.game.pads, o.game.pads);
         EXPECT_TRUE(back.game == o.game);
+    }
+}
+
+TEST(WindowSettings, OnScreenControlsByNameAndAWrongOneWarns) {
+    TempDir dir;
+    auto file = dir.path() / "settings.ini";
+    const struct {
+        const char* text;
+        OnScreenControls want;
+        bool warns;
+    } cases[] = {{"always", OnScreenControls::Always, false},
+                 {"Never", OnScreenControls::Never, false},
+                 {"auto", OnScreenControls::Auto, false},
+                 {"sometimes", OnScreenControls::Auto, true}};
+    for (const auto& c : cases) {
+        std::ofstream(file) << "onscreen_controls = " << c.text << "\n";
+        WindowOptions o;
+        o.game.onScreenControls = OnScreenControls::Auto;
+        auto warnings = readSettingsFile(file, o);
+        EXPECT_EQ(o.game.onScreenControls, c.want) << c.text;
+        ASSERT_EQ(warnings.size(), c.warns ? 1u : 0u) << c.text;
+        if (c.warns) {
+            EXPECT_NE(warnings[0].find(":1: onscreen_controls: \"sometimes\""), std::string::npos)
+                << warnings[0];
+        }
     }
 }
 

@@ -106,6 +106,18 @@ std::string_view graphicsName(Graphics g) {
     return "Auto";
 }
 
+std::string_view onScreenControlsName(OnScreenControls c) {
+    switch (c) {
+        case OnScreenControls::Always:
+            return "Always";
+        case OnScreenControls::Never:
+            return "Never";
+        case OnScreenControls::Auto:
+            break;
+    }
+    return "Auto";
+}
+
 int drawQuality(Graphics g, int engineQuality) {
     return g == Graphics::Auto ? engineQuality : static_cast<int>(g) - 1;
 }

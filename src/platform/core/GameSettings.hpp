@@ -33,6 +33,12 @@ std::string_view graphicsName(Graphics g);
 // (Low 0, Medium 1, High 2). The engine's level itself is never changed by it.
 int drawQuality(Graphics g, int engineQuality);
 
+// Whether the on-screen driving controls are drawn and take presses. Auto leaves them out
+// while the keyboard or a pad drives and brings them back with a press on the driving
+// area, so a player at a desk is not looking at buttons nobody touches.
+enum class OnScreenControls { Auto, Always, Never };
+std::string_view onScreenControlsName(OnScreenControls c);
+
 struct GameSettings {
     // Display
     bool fullscreen = false;
@@ -46,6 +52,7 @@ struct GameSettings {
     float steeringSensitivity = 1.0f;  // 0.5 .. 2, multiplies key and pad steering
     int controlsSizePercent = 100;     // 75 .. 150, the on-screen driving controls
     int controlsOpacityPercent = 100;  // 20 .. 100
+    OnScreenControls onScreenControls = OnScreenControls::Auto;
     // Game
     bool adverts = true;
     bool ghost = true;  // the best run's ghost drives beside the player

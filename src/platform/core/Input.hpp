@@ -10,6 +10,9 @@ struct Input {
     bool pointerWentDown = false;  // in this frame
     bool pointerWentUp = false;
     float pointerX = 0.0f, pointerY = 0.0f;  // pixels in the reference 1280x720 screen
+    // The press landed on the interface (a button, a panel, an advert), not on the driving
+    // area beneath it: the window says so, for the on-screen controls' Auto setting.
+    bool pointerOnInterface = false;
     // The "Mouse X" axis: horizontal pointer movement of this frame, in axis units.
     float mouseX = 0.0f;
 

@@ -302,6 +302,78 @@ void KitSystem::afterPhysicsStep(double dt) {
     measureCars(dt);
 }
 
+namespace {
+
+// One fixed step of the car's speed along its facing (m/s), under a maximum speed (km/h):
+// drive, brakes, rolling resistance and the limits, for a body of this mass. The showroom's
+// figures come from the same step as the driving.
+float forwardSpeedStep(const CarController& car, float maxKmh, float mass, float vf, float throttle,
+                       float brake, float h) {
+    const float t = unit(throttle);
+    const float b = std::clamp(finiteOr(brake, 0.0f), 0.0f, 1.0f);
+    const float vmax = std::max(finiteOr(maxKmh, 0.0f), 0.0f) / 3.6f;
+    const float vrev = std::max(finiteOr(car.reverseSpeed, 0.0f), 0.0f) / 3.6f;
+    const float accel = std::max(finiteOr(car.engineForce, 0.0f), 0.0f) / mass;
+    const float stopping = std::max(finiteOr(car.brakeForce, 0.0f), 0.0f) / mass;
+
+    // Drive: full force until close to the limit, then tapering to nothing at it, so
+    // the vehicle settles at its maximum speed instead of overshooting it.
+    float drive = 0.0f, resist = 0.0f;
+    if (t > 0.0f) {
+        if (vf < -0.3f)
+            resist += stopping * t;  // rolling back: the throttle brakes first
+        else
+            drive += accel * t * std::clamp((vmax - vf) / std::max(0.5f, 0.12f * vmax), 0.0f, 1.0f);
+    } else if (t < 0.0f) {
+        if (vf > 0.3f)
+            resist += stopping * -t;
+        else
+            drive -=
+                accel * -t * std::clamp((vrev + vf) / std::max(0.5f, 0.12f * vrev), 0.0f, 1.0f);
+    }
+    resist += stopping * b;
+    resist += std::max(finiteOr(car.rollingResistance, 0.0f), 0.0f);
+    if (t == 0.0f) resist += std::max(finiteOr(car.engineBraking, 0.0f), 0.0f);
+
+    float nv = vf + drive * h;
+    // One step of drive never carries past the limit (a light vehicle, a big step).
+    if (drive > 0.0f) nv = std::min(nv, std::max(vf, vmax));
+    if (drive < 0.0f) nv = std::max(nv, std::min(vf, -vrev));
+    // Resistance slows towards a standstill and never past it.
+    float dec = resist * h;
+    nv = std::fabs(nv) <= dec ? 0.0f : nv - std::copysign(dec, nv);
+    // Above the limit (the maximum was lowered, or a slope of collisions pushed it):
+    // ease down to it, harder the further above, never in a jump.
+    if (nv > vmax) nv = std::max(vmax, nv - std::min(3.0f, (nv - vmax) * 1.5f + 0.2f) * h);
+    if (nv < -vrev) nv = std::min(-vrev, nv + std::min(3.0f, (-vrev - nv) * 1.5f + 0.2f) * h);
+    return nv;
+}
+
+constexpr float kStep = static_cast<float>(Engine::fixedDelta);
+}  // namespace
+
+Handling handlingOf(const CarController& car, float mass) {
+    Handling out;
+    out.turningCircle = 2.0f * std::max(0.5f, finiteOr(car.turningRadius, 6.0f));
+    float v = 0.0f;
+    // A minute of simulated driving is far longer than any vehicle takes.
+    for (int i = 1; i <= 3600; ++i) {
+        v = forwardSpeedStep(car, car.maxSpeed, mass, v, 1.0f, 0.0f, kStep);
+        if (v * 3.6f >= 30.0f) {
+            out.secondsTo30 = static_cast<float>(i) * kStep;
+            break;
+        }
+    }
+    return out;
+}
+
+float settledSpeedKmh(const CarController& car, float mass, float maxSpeedKmh) {
+    float v = 0.0f;
+    for (int i = 0; i < 3600; ++i)
+        v = forwardSpeedStep(car, maxSpeedKmh, mass, v, 1.0f, 0.0f, kStep);
+    return v * 3.6f;
+}
+
 void KitSystem::driveCars(double dt) {
     PhysicsWorld& world = PhysicsWorld::instance();
     const float h = static_cast<float>(dt);
@@ -317,45 +389,8 @@ void KitSystem::driveCars(double dt) {
         const b2Vec2 right = body->GetWorldVector(b2Vec2(1.0f, 0.0f));
         const float vf = b2Dot(v, fwd);
         const float vl = b2Dot(v, right);
-        const float t = unit(car->throttle);
         const float s = unit(car->steer);
-        const float b = std::clamp(finiteOr(car->brake, 0.0f), 0.0f, 1.0f);
-        const float vmax = std::max(finiteOr(car->maxSpeed, 0.0f), 0.0f) / 3.6f;
-        const float vrev = std::max(finiteOr(car->reverseSpeed, 0.0f), 0.0f) / 3.6f;
-        const float accel = std::max(finiteOr(car->engineForce, 0.0f), 0.0f) / m;
-        const float stopping = std::max(finiteOr(car->brakeForce, 0.0f), 0.0f) / m;
-
-        // Drive: full force until close to the limit, then tapering to nothing at it, so
-        // the vehicle settles at its maximum speed instead of overshooting it.
-        float drive = 0.0f, resist = 0.0f;
-        if (t > 0.0f) {
-            if (vf < -0.3f)
-                resist += stopping * t;  // rolling back: the throttle brakes first
-            else
-                drive +=
-                    accel * t * std::clamp((vmax - vf) / std::max(0.5f, 0.12f * vmax), 0.0f, 1.0f);
-        } else if (t < 0.0f) {
-            if (vf > 0.3f)
-                resist += stopping * -t;
-            else
-                drive -=
-                    accel * -t * std::clamp((vrev + vf) / std::max(0.5f, 0.12f * vrev), 0.0f, 1.0f);
-        }
-        resist += stopping * b;
-        resist += std::max(finiteOr(car->rollingResistance, 0.0f), 0.0f);
-        if (t == 0.0f) resist += std::max(finiteOr(car->engineBraking, 0.0f), 0.0f);
-
-        float nv = vf + drive * h;
-        // One step of drive never carries past the limit (a light vehicle, a big step).
-        if (drive > 0.0f) nv = std::min(nv, std::max(vf, vmax));
-        if (drive < 0.0f) nv = std::max(nv, std::min(vf, -vrev));
-        // Resistance slows towards a standstill and never past it.
-        float dec = resist * h;
-        nv = std::fabs(nv) <= dec ? 0.0f : nv - std::copysign(dec, nv);
-        // Above the limit (the maximum was lowered, or a slope of collisions pushed it):
-        // ease down to it, harder the further above, never in a jump.
-        if (nv > vmax) nv = std::max(vmax, nv - std::min(3.0f, (nv - vmax) * 1.5f + 0.2f) * h);
-        if (nv < -vrev) nv = std::min(-vrev, nv + std::min(3.0f, (-vrev - nv) * 1.5f + 0.2f) * h);
+        const float nv = forwardSpeedStep(*car, car->maxSpeed, m, vf, car->throttle, car->brake, h);
         // Tyres: sideways sliding dies out.
         float nl = vl * std::exp(-std::max(finiteOr(car->grip, 0.0f), 0.0f) * h);
         if (std::fabs(nl) < 1e-3f) nl = 0.0f;

@@ -22,6 +22,24 @@ ControlScheme& scheme() {
     return s;
 }
 
+// Under the Auto setting: whether the pointer drove last (a press on the driving area)
+// rather than the keys or a pad; kept across scenes, so a restart does not bring back the
+// controls a keyboard player had put away. `revealing`: the press that brought them back
+// is still held; it must not work a control the player could not see.
+struct AutoControls {
+    bool pointerDrives = true;
+    bool revealing = false;
+};
+AutoControls& autoControls() {
+    static AutoControls a;
+    static bool registered = [] {
+        onProcessReset([] { a = AutoControls{}; });
+        return true;
+    }();
+    (void)registered;
+    return a;
+}
+
 float clampUnit(float v) {
     return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
 }
@@ -61,19 +79,17 @@ void setControlScheme(ControlScheme s) {
 
 // ---- driving controls ------------------------------------------------------------------
 
-ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double realDt) {
-    ControlOutput out;
-    widgets_.clear();
-    const bool held = in.pointerHeld && std::isfinite(in.pointerX) && std::isfinite(in.pointerY);
-    const float px = in.pointerX, py = in.pointerY;
+DrivingControls::Placement DrivingControls::placement() {
     // The player's on-screen controls size: each control grows or shrinks about its centre,
     // what it takes presses on as well as what is drawn.
     const float sizeK = controlsScale();
-    const float wheelR = kWheelRadius * sizeK, stickR = kStickRadius * sizeK;
-    const float wheelX = keepIn(kWheelX, wheelR, kScreenW - wheelR),
-                wheelY = keepIn(kWheelY, wheelR, kScreenH - wheelR);
-    const float stickX = keepIn(kStickX, stickR, kScreenW - stickR),
-                stickY = keepIn(kStickY, stickR, kScreenH - stickR);
+    Placement p;
+    p.wheelRadius = kWheelRadius * sizeK;
+    p.stickRadius = kStickRadius * sizeK;
+    p.wheel = {keepIn(kWheelX, p.wheelRadius, kScreenW - p.wheelRadius),
+               keepIn(kWheelY, p.wheelRadius, kScreenH - p.wheelRadius)};
+    p.stick = {keepIn(kStickX, p.stickRadius, kScreenW - p.stickRadius),
+               keepIn(kStickY, p.stickRadius, kScreenH - p.stickRadius)};
     auto grown = [&](const UiRect& r0) {
         UiRect r{r0.x + r0.w * 0.5f * (1.0f - sizeK), r0.y + r0.h * 0.5f * (1.0f - sizeK),
                  r0.w * sizeK, r0.h * sizeK};
@@ -85,10 +101,40 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
     // between them would take both (steer nowhere, drive and brake at once): the inner
     // one of each pair moves off its neighbour.
     constexpr float kGap = 8.0f;
-    const UiRect left = grown(kLeft), accelerate = grown(kAccelerate);
-    UiRect right = grown(kRight), brake = grown(kBrake);
-    right.x = keepIn(std::max(right.x, left.x + left.w + kGap), 0.0f, kScreenW - right.w);
-    brake.x = keepIn(std::min(brake.x, accelerate.x - kGap - brake.w), 0.0f, kScreenW - brake.w);
+    p.left = grown(kLeft);
+    p.accelerate = grown(kAccelerate);
+    p.right = grown(kRight);
+    p.brake = grown(kBrake);
+    p.right.x = keepIn(std::max(p.right.x, p.left.x + p.left.w + kGap), 0.0f, kScreenW - p.right.w);
+    p.brake.x =
+        keepIn(std::min(p.brake.x, p.accelerate.x - kGap - p.brake.w), 0.0f, kScreenW - p.brake.w);
+    return p;
+}
+
+ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double realDt) {
+    ControlOutput out;
+    widgets_.clear();
+    const OnScreenControls mode = gameSettings().onScreenControls;
+    AutoControls& autoC = autoControls();
+    const bool keysOrPad = in.keyThrottle != 0.0f || in.keySteer != 0.0f || in.keyBrake ||
+                           std::fabs(clampUnit(in.padThrottle)) > kPadDeadZone ||
+                           std::fabs(clampUnit(in.padSteer)) > kPadDeadZone;
+    if (keysOrPad) autoC.pointerDrives = false;
+    if (in.pointerWentDown && !in.pointerOnInterface && !autoC.pointerDrives) {
+        autoC.pointerDrives = true;
+        autoC.revealing = true;
+    }
+    if (!in.pointerHeld) autoC.revealing = false;
+    onScreen_ =
+        mode == OnScreenControls::Always || (mode == OnScreenControls::Auto && autoC.pointerDrives);
+    // Controls left out of the picture take no press.
+    const bool held = onScreen_ && !autoC.revealing && in.pointerHeld &&
+                      std::isfinite(in.pointerX) && std::isfinite(in.pointerY);
+    const float px = in.pointerX, py = in.pointerY;
+    const Placement at = placement();
+    const UiRect &left = at.left, &right = at.right, &brake = at.brake, &accelerate = at.accelerate;
+    const float wheelR = at.wheelRadius, stickR = at.stickRadius;
+    const float wheelX = at.wheel.x, wheelY = at.wheel.y, stickX = at.stick.x, stickY = at.stick.y;
     auto button = [&](ControlWidgetKind kind, const UiRect& r) {
         bool pressed = held && r.contains(px, py);
         widgets_.push_back({kind, r, pressed});
@@ -207,6 +253,7 @@ ControlOutput DrivingControls::read(const Input& in, ControlScheme sc, double re
     out.steer = clampUnit(out.steer);
     out.brake = std::clamp(out.brake, 0.0f, 1.0f);
     mirrorKeysAndPad(in);
+    if (!onScreen_) widgets_.clear();
     return out;
 }
 

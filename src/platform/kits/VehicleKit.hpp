@@ -76,6 +76,17 @@ class CarController final : public Component {
     bool hasOverride_ = false;
 };
 
+// What a car does in play, worked out by driving it with the kit's own step on flat ground:
+// seconds from a standstill to 30 km/h at full throttle (0 when it never gets there), the
+// speed it settles at under a maximum (its own, or a level's preset), and the turning
+// circle at walking pace.
+struct Handling {
+    float secondsTo30 = 0.0f;
+    float turningCircle = 0.0f;  // m across
+};
+Handling handlingOf(const CarController& car, float mass);
+float settledSpeedKmh(const CarController& car, float mass, float maxSpeedKmh);
+
 // The chase camera on the driving camera object: it follows the player's vehicle (the
 // object tagged "Player"), or `target` when set, from behind. It stands `distance`
 // behind and `height` above the vehicle at once (a new distance or height shows in the
@@ -150,6 +161,10 @@ class DrivingControls : public Component {
     float shownWheelAngle() const { return shownWheelAngle_; }
     glm::vec2 shownKnobOffset() const { return shownKnob_; }
     bool shown() const { return live(); }
+    // Whether the on-screen controls are in the picture and take presses: shown, and not
+    // left out by the player's on-screen controls setting. The keyboard and a pad drive
+    // either way.
+    bool onScreen() const { return live() && onScreen_; }
 
     // One frame of input under a scheme (the kit calls it once a frame).
     ControlOutput read(const Input& in, ControlScheme scheme, double realDt);
@@ -170,6 +185,15 @@ class DrivingControls : public Component {
     static constexpr float kTiltDeadZone = 0.05f;
     static constexpr float kPadDeadZone = 0.1f;
 
+    // Where each control stands in the reference screen at the player's size setting; the
+    // HUD keeps its own readouts off them.
+    struct Placement {
+        UiRect left, right, brake, accelerate;
+        glm::vec2 wheel{0.0f}, stick{0.0f};
+        float wheelRadius = 0.0f, stickRadius = 0.0f;
+    };
+    static Placement placement();
+
     // Kit internals: the car written to last, and whether it was written last frame.
     CarController* lastCar = nullptr;
     bool wrote = false;
@@ -185,6 +209,7 @@ class DrivingControls : public Component {
     float wheelPointerAngle_ = 0.0f;
     glm::vec2 knob_{0.0f};
     bool knobHeld_ = false;
+    bool onScreen_ = true;
 };
 
 void registerVehicleKit();

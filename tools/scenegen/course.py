@@ -58,6 +58,7 @@ class Course:
         return self.L.coins(self.pts, start=start, every=every, end=end, prefix=prefix, avoid=avoid)
 
     def track(self, width=5.0, material="Track", name=None):
+        self.L.lanes_drawn.append((self.pts, width))
         return track(self.pts, width, material, name or (self.name + "Track"))
 
     def leg(self, speed=0.0, carried=False, hold=0.0, extend=6.0):

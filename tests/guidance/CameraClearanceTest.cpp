@@ -190,8 +190,9 @@ TEST_F(ShippedCamera, BehindEveryArchAndGateTheLineToTheLookPointCrossesNothingS
     EXPECT_GT(wouldClip, 100) << "the placements put scenery in the camera's way";
 }
 
-// A wall behind the vehicle pulls the camera in at once; gone, the camera eases back out
-// over 0.3 s. The distance and height the scripts set stay as they were.
+// A wall behind a vehicle that has just been placed pulls the camera in at once (a new
+// place is a cut); gone, the camera eases back out within kCameraEase. The distance and
+// height the scripts set stay as they were.
 TEST_F(ShippedCamera, ItPullsInAtOnceAndEasesBackOut) {
     auto car = object("Car");
     Vehicle v = vehicle(*car);
@@ -214,13 +215,47 @@ TEST_F(ShippedCamera, ItPullsInAtOnceAndEasesBackOut) {
                 0.01f);
     EXPECT_LT(reachOut(), wanted * 0.5f);
     w->setActive(false);
+    const float in = reachOut();
     step(9);  // 0.15 s
-    EXPECT_GT(reachOut(), wanted * 0.55f);
-    EXPECT_LT(reachOut(), wanted * 0.95f);
-    step(10);  // 0.32 s in all
+    EXPECT_GT(reachOut(), in + 0.1f * wanted) << "on its way out";
+    EXPECT_LT(reachOut(), wanted * 0.95f) << "not in one go";
+    step(static_cast<int>(kCameraEase * 60.0f));
     EXPECT_NEAR(reachOut(), wanted, 1e-3f);
     EXPECT_FLOAT_EQ(cam.distance, 8.0f);
     EXPECT_FLOAT_EQ(cam.height, 3.0f);
+}
+
+// Driving under an arch's banner, the camera that follows dips under it (it sees the
+// banner coming) rather than coming in close, without a jump between two frames, and
+// never with the banner between it and the vehicle.
+TEST_F(ShippedCamera, ItDipsUnderABannerItSeesComing) {
+    auto car = object("Car", {0, 0, -6});
+    Vehicle v = vehicle(*car);
+    v.rb->setKinematic(true);
+    auto camObj = object("Camera");
+    auto& cam = camObj->add<ChaseCamera>();
+    auto banner = object("Banner", {0, 3.1f, 0});
+    banner->setLocalScale({10.0f, 0.6f, 0.3f});
+    banner->add<CameraBlocker>();
+    SceneObject* co = camObj.get();
+    install(roots(std::move(car), std::move(camObj), std::move(banner)));
+    step(2);
+    float lowest = co->worldPosition().y, closest = 1e9f;
+    glm::vec3 lastOffset = co->worldPosition() - v.obj->worldPosition();
+    for (int i = 0; i < 150; ++i) {  // 8 m/s for 2.5 s: the banner passes over the camera
+        v.obj->setWorldPosition(v.obj->worldPosition() + glm::vec3(0, 0, 8.0f / 60.0f));
+        step();
+        const glm::vec3 at = v.obj->worldPosition(), c = co->worldPosition();
+        const glm::vec3 look = at + glm::vec3(0, cam.lookHeight, 0);
+        EXPECT_EQ(cameraWayClear(c, look, 0.0f), 1.0f) << "frame " << i;
+        EXPECT_LT(glm::length((c - at) - lastOffset), 0.75f) << "frame " << i;
+        lastOffset = c - at;
+        lowest = std::min(lowest, c.y);
+        closest = std::min(closest, glm::length(glm::vec2(c.x - at.x, c.z - at.z)));
+    }
+    EXPECT_LT(lowest, cam.height - kCameraDipStep) << "it dipped";
+    EXPECT_GT(closest, 0.9f * cam.distance) << "rather than coming in";
+    EXPECT_NEAR(co->worldPosition().y, cam.height, 1e-3f) << "and rose again past it";
 }
 
 }  // namespace

@@ -258,5 +258,36 @@ TEST_F(ShippedCamera, ItDipsUnderABannerItSeesComing) {
     EXPECT_NEAR(co->worldPosition().y, cam.height, 1e-3f) << "and rose again past it";
 }
 
+// Backing up towards a wall, the camera behind rises over it (eased, without a jump) and
+// keeps the vehicle in the middle of its view, never with the wall between them.
+TEST_F(ShippedCamera, BackingUpToAWallTheVehicleStaysInView) {
+    auto car = object("Car");
+    Vehicle v = vehicle(*car);
+    v.rb->setKinematic(true);
+    auto camObj = object("Camera");
+    auto& cam = camObj->add<ChaseCamera>();
+    auto wall = object("Wall", {0, 0, -6.5f});
+    box(*wall, {10, 1.8f, 0.5f}, false);
+    SceneObject* co = camObj.get();
+    install(roots(std::move(car), std::move(camObj), std::move(wall)));
+    step(2);
+    glm::vec3 lastOffset = co->worldPosition() - v.obj->worldPosition();
+    float nearest = 1e9f;
+    for (int i = 0; i < 60; ++i) {  // 2 m/s back for 1 s: its tail stops 2.25 m short of the wall
+        v.obj->setWorldPosition(v.obj->worldPosition() - glm::vec3(0, 0, 2.0f / 60.0f));
+        step();
+        const glm::vec3 at = v.obj->worldPosition(), c = co->worldPosition();
+        const glm::vec3 look = at + glm::vec3(0, cam.lookHeight, 0);
+        EXPECT_EQ(cameraWayClear(c, look, 0.0f), 1.0f) << "frame " << i;
+        EXPECT_LT(glm::length((c - at) - lastOffset), 0.75f) << "frame " << i;
+        lastOffset = c - at;
+        const glm::vec3 forward = co->worldRotation() * glm::vec3(0, 0, 1);
+        const float off = glm::degrees(std::acos(glm::dot(forward, glm::normalize(at - c))));
+        EXPECT_LT(off, 20.0f) << "frame " << i << ": the vehicle is off the middle of the view";
+        nearest = std::min(nearest, glm::length(at - c));
+    }
+    EXPECT_GT(nearest, 0.6f * cam.distance) << "it rose rather than coming into the cab";
+}
+
 }  // namespace
 }  // namespace fw

@@ -122,13 +122,30 @@ glm::vec3 clearCameraPosition(ChaseCamera& cam, const CameraWay& now,
         return now.wanted;
     }
     // What the camera would rather do: stand where it wants, else dip under what hangs in
-    // its way (a banner, a gate's top bar), else come in closer; whichever keeps it
-    // furthest from the vehicle, a lower stand only when it gains kCameraDipStep.
+    // its way (a banner, a gate's top bar) or rise over what stands low in it (a wall the
+    // vehicle backs up to), else come in closer; whichever keeps it furthest from the
+    // vehicle, another stand only when it gains kCameraDipStep.
     const float deepest = std::clamp(now.wanted.y - lowest, 0.0f, kCameraDeepestDip);
     float wantDrop = 0.0f, wantReach = clearOver(now, soon, 0.0f);
     if (wantReach < 1.0f) {
         float best = wantReach * glm::length(now.wanted - now.look);
-        for (float drop = kCameraDipStep; drop <= deepest + 1e-4f; drop += kCameraDipStep) {
+        // Where it stands now comes first: another stand has to gain on it.
+        if (cam.drop != 0.0f && std::isfinite(cam.drop)) {
+            const float drop = std::min(cam.drop, deepest);
+            const float reach = clearOver(now, soon, drop);
+            const float away = reach * glm::length(lowered(now, drop).wanted - now.look);
+            if (away >= best) best = away, wantDrop = drop, wantReach = reach;
+        }
+        // Once down it stays on the low side, once up on the high one: the way from one to
+        // the other would cross what it keeps clear of.
+        std::vector<float> drops;
+        if (cam.drop >= 0.0f)
+            for (float d = kCameraDipStep; d <= deepest + 1e-4f; d += kCameraDipStep)
+                drops.push_back(d);
+        if (cam.drop <= 0.0f)
+            for (float d = kCameraDipStep; d <= kCameraDeepestDip + 1e-4f; d += kCameraDipStep)
+                drops.push_back(-d);
+        for (float drop : drops) {
             const float reach = clearOver(now, soon, drop);
             const float away = reach * glm::length(lowered(now, drop).wanted - now.look);
             if (away > best + kCameraDipStep) {
@@ -141,10 +158,10 @@ glm::vec3 clearCameraPosition(ChaseCamera& cam, const CameraWay& now,
     // Eased both ways: the whole way in or out, or the whole dip, in kCameraEase.
     const float dt = static_cast<float>(std::max(gameDt, 0.0));
     if (!std::isfinite(cam.reach)) cam.reach = wantReach;
-    if (!std::isfinite(cam.drop)) cam.drop = std::min(wantDrop, deepest);
+    if (!std::isfinite(cam.drop)) cam.drop = wantDrop;
     const float reachStep = dt / kCameraEase;
-    float drop =
-        std::clamp(toward(cam.drop, wantDrop, dt * kCameraDeepestDip / kCameraEase), 0.0f, deepest);
+    float drop = std::clamp(toward(cam.drop, wantDrop, dt * kCameraDeepestDip / kCameraEase),
+                            -kCameraDeepestDip, deepest);
     float reach = toward(cam.reach, wantReach, reachStep);
     if (drop != cam.drop && allowedReach(lowered(now, drop)) < reach) {
         // Rising or sinking now would stand it behind something: it comes in first where

@@ -32,8 +32,9 @@ float cameraWayClear(const glm::vec3& from, const glm::vec3& to, float radius);
 // The camera's way is a rod of kCameraRadius about the line (so that a banner the line
 // passes just under still holds the camera off); it stands kCameraWallGap short of what
 // the rod meets. Where something hangs in its way (an arch's banner, a gate's top bar) it
-// would rather dip under it, in steps of kCameraDipStep down to kCameraDeepestDip, than
-// come in close. A blocker that a running animation moves (an opened gate's wings) is
+// would rather dip under it, and where something low stands in it (a wall the vehicle
+// backs up to) rise over it, in steps of kCameraDipStep up to kCameraDeepestDip either
+// way, than come in close. A blocker that a running animation moves (an opened gate's wings) is
 // left out: the object's place is not where it is drawn. Every change
 // is eased: the whole way in or out, or the whole dip, takes kCameraEase seconds, never a
 // jump within a frame. So that it is in before scenery comes between, it also looks at

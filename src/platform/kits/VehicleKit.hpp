@@ -109,7 +109,7 @@ class ChaseCamera : public Component {
     SceneObject* following = nullptr;
     glm::vec3 lastTargetPos{0.0f};
     glm::vec3 lead{0.0f};  // how far ahead of the vehicle it looks now
-    float drop = 0.0f;     // how far below its wanted place it dips under scenery
+    float drop = 0.0f;     // how far below its wanted place it dips (above: rises) for scenery
     // The distance and height it stands at: a new one of the scripts' is eased into.
     float shownDistance = 0.0f, shownHeight = 0.0f;
 

@@ -37,7 +37,7 @@ class Level:
         self.solids = []        # (kind, data, what): for the clearance checks
         self.fails = []         # (kind, data, what)
         self.hazards = []       # (word, kind, data): what each failure zone is called in play
-        self.lanes_drawn = []   # (polyline, width) of the drawn farm tracks
+        self.lanes_drawn = []   # (polyline, drawn pieces) of each farm track
         self.ways = []          # polylines the vehicle drives, in the level's frame
         self.legs = []          # route legs
         self.fail_legs = []
@@ -338,13 +338,14 @@ class Level:
         return (n[0] + u[0] * 1.6, n[1] + u[1] * 1.6), along + 180.0
 
     def hazard_problems(self):
-        """A failure zone of the first levels stands HAZARD_LANE_GAP clear of every drawn
-        lane's edge; every level's instruction text names each kind of zone it holds."""
+        """A failure zone of the first levels stands HAZARD_LANE_GAP clear of the edge of
+        every piece of lane that is drawn; every level's instruction text names each kind of zone it holds."""
         problems = []
         if self.n < FAIR_LEVELS:
+            edges = [p for _, pieces in self.lanes_drawn for piece in pieces for p in _outline(*piece)]
             for word, kind, data in self.hazards:
-                for pts, width in self.lanes_drawn:
-                    gap = min(_clearance(kind, data, p) for p in geom.densify(pts, 0.5)) - width / 2
+                if edges:
+                    gap = min(_clearance(kind, data, p) for p in edges)
                     if gap < HAZARD_LANE_GAP:
                         problems.append(f"{self.mode} level {self.n + 1}: the {word} is {gap:.1f} m from the "
                                         f"edge of the lane (at least {HAZARD_LANE_GAP:.0f} m)")
@@ -428,6 +429,13 @@ def _simplify(pts, tol=0.05):
             out.append(pts[i])
     out.append(pts[-1])
     return out
+
+
+def _outline(c, yaw, width, length, step=0.25):
+    """Points round the edge of a drawn rectangle (centre, yaw, width across, length along)."""
+    hw, hl = width / 2, length / 2
+    corners = [(-hw, -hl), (hw, -hl), (hw, hl), (-hw, hl), (-hw, -hl)]
+    return [geom.place(c, yaw, q) for q in geom.densify(corners, step)]
 
 
 def _nearest_on(kind, data, p):

@@ -225,6 +225,26 @@ TEST_F(ShippedCamera, ItPullsInAtOnceAndEasesBackOut) {
     EXPECT_FLOAT_EQ(cam.height, 3.0f);
 }
 
+// Moves a kinematic vehicle along z by `speed` m/s for `frames` frames, checking in each that
+// nothing stands between the camera and the vehicle and that the camera's place beside the
+// vehicle moves less than 0.75 m; `each` sees the vehicle and the camera after the frame.
+template <class Each>
+void driveStraight(SceneObject& vehicleObj, const ChaseCamera& cam, float speed, int frames,
+                   Each each) {
+    const SceneObject& co = cam.obj();
+    glm::vec3 lastOffset = co.worldPosition() - vehicleObj.worldPosition();
+    for (int i = 0; i < frames; ++i) {
+        vehicleObj.setWorldPosition(vehicleObj.worldPosition() + glm::vec3(0, 0, speed / 60.0f));
+        step();
+        const glm::vec3 at = vehicleObj.worldPosition(), c = co.worldPosition();
+        EXPECT_EQ(cameraWayClear(c, at + glm::vec3(0, cam.lookHeight, 0), 0.0f), 1.0f)
+            << "frame " << i;
+        EXPECT_LT(glm::length((c - at) - lastOffset), 0.75f) << "frame " << i;
+        lastOffset = c - at;
+        each(i, at, c);
+    }
+}
+
 // Driving under an arch's banner, the camera that follows dips under it (it sees the
 // banner coming) rather than coming in close, without a jump between two frames, and
 // never with the banner between it and the vehicle.
@@ -241,18 +261,11 @@ TEST_F(ShippedCamera, ItDipsUnderABannerItSeesComing) {
     install(roots(std::move(car), std::move(camObj), std::move(banner)));
     step(2);
     float lowest = co->worldPosition().y, closest = 1e9f;
-    glm::vec3 lastOffset = co->worldPosition() - v.obj->worldPosition();
-    for (int i = 0; i < 150; ++i) {  // 8 m/s for 2.5 s: the banner passes over the camera
-        v.obj->setWorldPosition(v.obj->worldPosition() + glm::vec3(0, 0, 8.0f / 60.0f));
-        step();
-        const glm::vec3 at = v.obj->worldPosition(), c = co->worldPosition();
-        const glm::vec3 look = at + glm::vec3(0, cam.lookHeight, 0);
-        EXPECT_EQ(cameraWayClear(c, look, 0.0f), 1.0f) << "frame " << i;
-        EXPECT_LT(glm::length((c - at) - lastOffset), 0.75f) << "frame " << i;
-        lastOffset = c - at;
+    // 8 m/s for 2.5 s: the banner passes over the camera
+    driveStraight(*v.obj, cam, 8.0f, 150, [&](int, glm::vec3 at, glm::vec3 c) {
         lowest = std::min(lowest, c.y);
         closest = std::min(closest, glm::length(glm::vec2(c.x - at.x, c.z - at.z)));
-    }
+    });
     EXPECT_LT(lowest, cam.height - kCameraDipStep) << "it dipped";
     EXPECT_GT(closest, 0.9f * cam.distance) << "rather than coming in";
     EXPECT_NEAR(co->worldPosition().y, cam.height, 1e-3f) << "and rose again past it";
@@ -271,21 +284,14 @@ TEST_F(ShippedCamera, BackingUpToAWallTheVehicleStaysInView) {
     SceneObject* co = camObj.get();
     install(roots(std::move(car), std::move(camObj), std::move(wall)));
     step(2);
-    glm::vec3 lastOffset = co->worldPosition() - v.obj->worldPosition();
     float nearest = 1e9f;
-    for (int i = 0; i < 60; ++i) {  // 2 m/s back for 1 s: its tail stops 2.25 m short of the wall
-        v.obj->setWorldPosition(v.obj->worldPosition() - glm::vec3(0, 0, 2.0f / 60.0f));
-        step();
-        const glm::vec3 at = v.obj->worldPosition(), c = co->worldPosition();
-        const glm::vec3 look = at + glm::vec3(0, cam.lookHeight, 0);
-        EXPECT_EQ(cameraWayClear(c, look, 0.0f), 1.0f) << "frame " << i;
-        EXPECT_LT(glm::length((c - at) - lastOffset), 0.75f) << "frame " << i;
-        lastOffset = c - at;
+    // 2 m/s back for 1 s: its tail stops 2.25 m short of the wall
+    driveStraight(*v.obj, cam, -2.0f, 60, [&](int i, glm::vec3 at, glm::vec3 c) {
         const glm::vec3 forward = co->worldRotation() * glm::vec3(0, 0, 1);
         const float off = glm::degrees(std::acos(glm::dot(forward, glm::normalize(at - c))));
         EXPECT_LT(off, 20.0f) << "frame " << i << ": the vehicle is off the middle of the view";
         nearest = std::min(nearest, glm::length(at - c));
-    }
+    });
     EXPECT_GT(nearest, 0.6f * cam.distance) << "it rose rather than coming into the cab";
 }
 

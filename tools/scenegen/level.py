@@ -339,16 +339,16 @@ class Level:
 
     def hazard_problems(self):
         """A failure zone of the first levels stands HAZARD_LANE_GAP clear of the edge of
-        every piece of lane that is drawn; every level's instruction text names each kind of zone it holds."""
+        every piece of lane that is drawn; every level's instruction text names each kind
+        of zone it holds."""
         problems = []
-        if self.n < FAIR_LEVELS:
-            edges = [p for _, pieces in self.lanes_drawn for piece in pieces for p in _outline(*piece)]
+        edges = [p for _, pieces in self.lanes_drawn for piece in pieces for p in _outline(*piece)]
+        if self.n < FAIR_LEVELS and edges:
             for word, kind, data in self.hazards:
-                if edges:
-                    gap = min(_clearance(kind, data, p) for p in edges)
-                    if gap < HAZARD_LANE_GAP:
-                        problems.append(f"{self.mode} level {self.n + 1}: the {word} is {gap:.1f} m from the "
-                                        f"edge of the lane (at least {HAZARD_LANE_GAP:.0f} m)")
+                gap = min(_clearance(kind, data, p) for p in edges)
+                if gap < HAZARD_LANE_GAP:
+                    problems.append(f"{self.mode} level {self.n + 1}: the {word} is {gap:.1f} m from the "
+                                    f"edge of the lane (at least {HAZARD_LANE_GAP:.0f} m)")
         text = self.task.lower()
         for word in sorted({w for w, _, _ in self.hazards}):
             if word not in text:

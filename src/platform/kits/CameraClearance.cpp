@@ -68,7 +68,7 @@ float cameraWayClear(const glm::vec3& from, const glm::vec3& to, float radius) {
     if (!CourseSystem::alive()) return best;
     const float reach = glm::length(to - from);
     for (const CameraBlocker* b : CourseSystem::instance().blockers) {
-        if (!b->live() || moving(b->obj())) continue;
+        if (!b->live()) continue;
         const SceneObject& o = b->obj();
         const glm::mat4 m = o.worldMatrix();
         // Far from the segment: not worth the inverse.
@@ -76,7 +76,7 @@ float cameraWayClear(const glm::vec3& from, const glm::vec3& to, float radius) {
         const glm::vec3 axes(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
                              glm::length(glm::vec3(m[2])));
         if (glm::length(c - from) > reach + axes.x + axes.y + axes.z + radius) continue;
-        if (!(axes.x > 1e-6f && axes.y > 1e-6f && axes.z > 1e-6f)) continue;
+        if (!(axes.x > 1e-6f && axes.y > 1e-6f && axes.z > 1e-6f) || moving(o)) continue;
         const glm::mat4 inv = glm::inverse(m);
         const glm::vec3 p(inv * glm::vec4(from, 1.0f)), q(inv * glm::vec4(to, 1.0f));
         if (!std::isfinite(p.x) || !std::isfinite(q.x)) continue;

@@ -564,6 +564,9 @@ void KitSystem::updateControls(double realDt, SceneObject* player) {
 
 namespace {
 
+// How many of the ways to come the camera casts along: one every 0.2 s of its foresight.
+constexpr int kForesightSteps = 3;
+
 // The heading's share of the way to the vehicle's after t seconds at the rate `smoothing`.
 float swung(float smoothing, double t) {
     return smoothing <= 0.0f ? 1.0f : 1.0f - std::exp(-smoothing * static_cast<float>(t));
@@ -643,9 +646,10 @@ void KitSystem::updateCameras(double gameDt, SceneObject* player) {
         // Where its way will be soon: carried on with the vehicle's velocity, the heading
         // swinging on towards the vehicle's.
         std::vector<CameraWay> soon;
+        soon.reserve(kForesightSteps);
         if (!jumped) {
-            for (int i = 1; i <= 5; ++i) {
-                const double ahead = kCameraForesight * i / 5.0;
+            for (int i = 1; i <= kForesightSteps; ++i) {
+                const double ahead = kCameraForesight * i / kForesightSteps;
                 const glm::vec3 at = tp + velocity * static_cast<float>(ahead);
                 const float yaw =
                     phys::wrapAngle(cam->followYaw + phys::wrapAngle(tyaw - cam->followYaw) *

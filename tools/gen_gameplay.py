@@ -152,7 +152,7 @@ def settings_file():
 
 def build():
     files = {"gameplay_common.yaml": common_file(), "settings.yaml": settings_file()}
-    problems = []
+    problems = parts.zone_drawing_problems(parts.common_templates())
     for mode, module in (("farming", farming), ("wheat", wheat)):
         levels = [f() for f in module.LEVELS]
         for L in levels:
@@ -162,7 +162,7 @@ def build():
         files[f"gameplay_{mode}.yaml"], land_problems = gameplay_file(mode, levels, module)
         problems += land_problems
         for L in levels:
-            problems += L.course_problems
+            problems += L.course_problems + L.hazard_problems()
     return files, problems
 
 

@@ -666,6 +666,7 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
             const CarInput& in = play->inputs[frame];
             if (in.hasCar && car) Replay::apply(in, *car);
             engine().frame(Replay::seconds(play->ticks[frame]));
+            if (options.afterFrame) options.afterFrame(r.frames);
             ++r.frames;
             continue;
         }
@@ -714,6 +715,7 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
         if (record && !carTaken) record->inputs.push_back(CarInput{});
         if (record) record->ticks.push_back(dtTicks);
         engine().frame(dt);
+        if (options.afterFrame) options.afterFrame(r.frames);
         ++r.frames;
     }
     r.gameSeconds = gameTime() - t0;

@@ -48,6 +48,9 @@ struct AutoplayOptions {
     const Replay* play = nullptr;
     // With play: called before each frame with its number; false stops the play there.
     std::function<bool(long long)> beforeFrame;
+    // Driven or played: called after each frame with its number (tests that follow what
+    // the frames did, such as the camera's path).
+    std::function<void(long long)> afterFrame;
 };
 
 // Parses "farming:3", "wheat:10" or "all" into (mode, level) pairs; throws

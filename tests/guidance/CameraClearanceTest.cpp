@@ -190,8 +190,9 @@ TEST_F(ShippedCamera, BehindEveryArchAndGateTheLineToTheLookPointCrossesNothingS
     EXPECT_GT(wouldClip, 100) << "the placements put scenery in the camera's way";
 }
 
-// A wall behind the vehicle pulls the camera in at once; gone, the camera eases back out
-// over 0.3 s. The distance and height the scripts set stay as they were.
+// A wall behind a vehicle that has just been placed pulls the camera in at once (a new
+// place is a cut); gone, the camera eases back out within kCameraEase. The distance and
+// height the scripts set stay as they were.
 TEST_F(ShippedCamera, ItPullsInAtOnceAndEasesBackOut) {
     auto car = object("Car");
     Vehicle v = vehicle(*car);
@@ -214,13 +215,84 @@ TEST_F(ShippedCamera, ItPullsInAtOnceAndEasesBackOut) {
                 0.01f);
     EXPECT_LT(reachOut(), wanted * 0.5f);
     w->setActive(false);
+    const float in = reachOut();
     step(9);  // 0.15 s
-    EXPECT_GT(reachOut(), wanted * 0.55f);
-    EXPECT_LT(reachOut(), wanted * 0.95f);
-    step(10);  // 0.32 s in all
+    EXPECT_GT(reachOut(), in + 0.1f * wanted) << "on its way out";
+    EXPECT_LT(reachOut(), wanted * 0.95f) << "not in one go";
+    step(static_cast<int>(kCameraEase * 60.0f));
     EXPECT_NEAR(reachOut(), wanted, 1e-3f);
     EXPECT_FLOAT_EQ(cam.distance, 8.0f);
     EXPECT_FLOAT_EQ(cam.height, 3.0f);
+}
+
+// Moves a kinematic vehicle along z by `speed` m/s for `frames` frames, checking in each that
+// nothing stands between the camera and the vehicle and that the camera's place beside the
+// vehicle moves less than 0.75 m; `each` sees the vehicle and the camera after the frame.
+template <class Each>
+void driveStraight(SceneObject& vehicleObj, const ChaseCamera& cam, float speed, int frames,
+                   Each each) {
+    const SceneObject& co = cam.obj();
+    glm::vec3 lastOffset = co.worldPosition() - vehicleObj.worldPosition();
+    for (int i = 0; i < frames; ++i) {
+        vehicleObj.setWorldPosition(vehicleObj.worldPosition() + glm::vec3(0, 0, speed / 60.0f));
+        step();
+        const glm::vec3 at = vehicleObj.worldPosition(), c = co.worldPosition();
+        EXPECT_EQ(cameraWayClear(c, at + glm::vec3(0, cam.lookHeight, 0), 0.0f), 1.0f)
+            << "frame " << i;
+        EXPECT_LT(glm::length((c - at) - lastOffset), 0.75f) << "frame " << i;
+        lastOffset = c - at;
+        each(i, at, c);
+    }
+}
+
+// Driving under an arch's banner, the camera that follows dips under it (it sees the
+// banner coming) rather than coming in close, without a jump between two frames, and
+// never with the banner between it and the vehicle.
+TEST_F(ShippedCamera, ItDipsUnderABannerItSeesComing) {
+    auto car = object("Car", {0, 0, -6});
+    Vehicle v = vehicle(*car);
+    v.rb->setKinematic(true);
+    auto camObj = object("Camera");
+    auto& cam = camObj->add<ChaseCamera>();
+    auto banner = object("Banner", {0, 3.1f, 0});
+    banner->setLocalScale({10.0f, 0.6f, 0.3f});
+    banner->add<CameraBlocker>();
+    SceneObject* co = camObj.get();
+    install(roots(std::move(car), std::move(camObj), std::move(banner)));
+    step(2);
+    float lowest = co->worldPosition().y, closest = 1e9f;
+    // 8 m/s for 2.5 s: the banner passes over the camera
+    driveStraight(*v.obj, cam, 8.0f, 150, [&](int, glm::vec3 at, glm::vec3 c) {
+        lowest = std::min(lowest, c.y);
+        closest = std::min(closest, glm::length(glm::vec2(c.x - at.x, c.z - at.z)));
+    });
+    EXPECT_LT(lowest, cam.height - kCameraDipStep) << "it dipped";
+    EXPECT_GT(closest, 0.9f * cam.distance) << "rather than coming in";
+    EXPECT_NEAR(co->worldPosition().y, cam.height, 1e-3f) << "and rose again past it";
+}
+
+// Backing up towards a wall, the camera behind rises over it (eased, without a jump) and
+// keeps the vehicle in the middle of its view, never with the wall between them.
+TEST_F(ShippedCamera, BackingUpToAWallTheVehicleStaysInView) {
+    auto car = object("Car");
+    Vehicle v = vehicle(*car);
+    v.rb->setKinematic(true);
+    auto camObj = object("Camera");
+    auto& cam = camObj->add<ChaseCamera>();
+    auto wall = object("Wall", {0, 0, -6.5f});
+    box(*wall, {10, 1.8f, 0.5f}, false);
+    SceneObject* co = camObj.get();
+    install(roots(std::move(car), std::move(camObj), std::move(wall)));
+    step(2);
+    float nearest = 1e9f;
+    // 2 m/s back for 1 s: its tail stops 2.25 m short of the wall
+    driveStraight(*v.obj, cam, -2.0f, 60, [&](int i, glm::vec3 at, glm::vec3 c) {
+        const glm::vec3 forward = co->worldRotation() * glm::vec3(0, 0, 1);
+        const float off = glm::degrees(std::acos(glm::dot(forward, glm::normalize(at - c))));
+        EXPECT_LT(off, 20.0f) << "frame " << i << ": the vehicle is off the middle of the view";
+        nearest = std::min(nearest, glm::length(at - c));
+    });
+    EXPECT_GT(nearest, 0.6f * cam.distance) << "it rose rather than coming into the cab";
 }
 
 }  // namespace

@@ -246,13 +246,21 @@ TEST_F(CameraTest, FollowsFromBehindLookingAtTheVehicle) {
     EXPECT_GT(up.y, 0.9f);
 }
 
-TEST_F(CameraTest, DistanceAndHeightTakeEffectAtOnce) {
+// A new distance and height (a task start's 11 and 1.2) are eased into from the next frame
+// on, not jumped to; the settings themselves stay what was written.
+TEST_F(CameraTest, DistanceAndHeightAreEasedInto) {
     chase->distance = 11.0f;
     chase->height = 1.2f;
     step();
-    EXPECT_NEAR(glm::distance(cam->worldPosition(), glm::vec3(0, 1.2f, -11)), 0.0f, 1e-4f);
+    const float firstStep = glm::distance(cam->worldPosition(), glm::vec3(0, 3, -8));
+    EXPECT_GT(firstStep, 0.05f) << "it starts at once";
+    EXPECT_LT(firstStep, 0.5f) << "but does not jump";
+    step(90);
+    EXPECT_NEAR(glm::distance(cam->worldPosition(), glm::vec3(0, 1.2f, -11)), 0.0f, 0.01f);
+    EXPECT_FLOAT_EQ(chase->distance, 11.0f);
+    EXPECT_FLOAT_EQ(chase->height, 1.2f);
     chase->height = -4.0f;  // would be under the ground
-    step();
+    step(90);
     EXPECT_FLOAT_EQ(cam->worldPosition().y, chase->minHeight);
 }
 

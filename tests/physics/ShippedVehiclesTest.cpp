@@ -6,6 +6,7 @@
 #include "menus/LevelSelection1.hpp"
 #include "menus/LevelSelection2.hpp"
 #include "menus/VehicleSelection.hpp"
+#include "platform/kits/CameraClearance.hpp"
 #include "play/Gameplay1.hpp"
 #include "play/Gameplay2.hpp"
 
@@ -34,7 +35,11 @@ class ShippedVehiclesTest : public GameFixture {
         glm::vec3 want = vehicle->worldPosition() -
                          glm::normalize(glm::vec3(fwd.x, 0, fwd.z)) * chase->distance +
                          glm::vec3(0, chase->height, 0);
-        EXPECT_NEAR(glm::distance(drvCamera->worldPosition(), want), 0.0f, 0.1f);
+        // Behind at its distance; lower only where it dips under an arch it has just passed.
+        const glm::vec3 at = drvCamera->worldPosition();
+        EXPECT_NEAR(glm::distance(glm::vec2(at.x, at.z), glm::vec2(want.x, want.z)), 0.0f, 0.1f);
+        EXPECT_LE(at.y, want.y + 0.01f);
+        EXPECT_GE(at.y, want.y - kCameraDeepestDip);
     }
 };
 

@@ -6,10 +6,9 @@ from emit import O
 from parts import R, part, v3
 
 
-def track(pts, width=5.0, material="Track", name="Track", y=0.008):
-    """The surface of a farm track along a way (drawn only): one piece for every stretch
-    that runs straight, a few round each bend."""
-    kids = []
+def track_pieces(pts, width=5.0):
+    """The drawn pieces of a farm track along a way: one rectangle (centre, yaw, width,
+    length) for every stretch that runs straight, a few round each bend."""
     groups = [[pts[0], pts[1]]]
     for p in pts[2:]:
         g = groups[-1]
@@ -17,14 +16,20 @@ def track(pts, width=5.0, material="Track", name="Track", y=0.008):
             g.append(p)
         else:
             groups.append([g[-1], p])
-    for k, g in enumerate(groups):
+    out = []
+    for g in groups:
         a, b = g[0], g[-1]
         if geom.dist(a, b) < 0.5:
             continue
-        c = geom.lerp(a, b, 0.5)
-        kids.append(O(f"Piece{k}", use="TrackPiece" if material == "Track" else "RoadPiece",
-                      pos=v3(c, y), rot=[0, round(geom.heading(a, b), 1), 0],
-                      scale=[width, 1, round(geom.dist(a, b) + 1.0, 2)]))
+        out.append((geom.lerp(a, b, 0.5), round(geom.heading(a, b), 1), width, round(geom.dist(a, b) + 1.0, 2)))
+    return out
+
+
+def track(pts, width=5.0, material="Track", name="Track", y=0.008):
+    """The surface of a farm track along a way (drawn only)."""
+    kids = [O(f"Piece{k}", use="TrackPiece" if material == "Track" else "RoadPiece",
+              pos=v3(c, y), rot=[0, yaw, 0], scale=[w, 1, length])
+            for k, (c, yaw, w, length) in enumerate(track_pieces(pts, width))]
     return O(name, children=kids)
 
 
@@ -58,6 +63,7 @@ class Course:
         return self.L.coins(self.pts, start=start, every=every, end=end, prefix=prefix, avoid=avoid)
 
     def track(self, width=5.0, material="Track", name=None):
+        self.L.lanes_drawn.append((self.pts, track_pieces(self.pts, width)))
         return track(self.pts, width, material, name or (self.name + "Track"))
 
     def leg(self, speed=0.0, carried=False, hold=0.0, extend=6.0):

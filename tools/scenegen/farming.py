@@ -14,18 +14,27 @@ def area(n):
 
 
 TEXTS = [
-    "Drive along the farm lane to the farmyard and stop at the chequered finish. Mind the pond!",
-    "Your trolley is hitched. Take it along the lanes to the big barn and reach the finish.",
+    "Drive along the farm lane to the farmyard and stop at the chequered finish. Keep off the"
+    " pond and the ditch!",
+    "Your trolley is hitched. Take it along the lanes to the big barn and reach the finish."
+    " Mind the ditch and the pond!",
     "Go through the gate to the field. Plough along the strips, then drive to the flag: you will"
-    " take the harrow to the second field. Harrow it until the bar is done.",
+    " take the harrow to the second field. Harrow it until the bar is done. Mind the pond and"
+    " the ditch!",
     "Go through the gate to the field and plough it until the bar is done. Keep away from the"
-    " quarry edge!",
-    "Drive to the field. There the seed drill unfolds: sow the field until the bar is done.",
-    "Drive to the meadow and mow it with the front mower until the bar is done.",
-    "Carry the hay bales on your trailer to the hay barn and reach the finish.",
-    "Take the animal feed to the stable and reach the finish in the stable yard.",
-    "Tow the produce trolley to the village market and reach the finish.",
-    "Tow the water tank to the cattle pasture and reach the finish by the troughs.",
+    " quarry edge and the pond!",
+    "Drive to the field. There the seed drill unfolds: sow the field until the bar is done."
+    " Mind the pond and the ditch!",
+    "Drive to the meadow and mow it with the front mower until the bar is done. Mind the ditch"
+    " and the pond!",
+    "Carry the hay bales on your trailer to the hay barn and reach the finish. Keep out of the"
+    " river and the pond!",
+    "Take the animal feed to the stable and reach the finish in the stable yard. Mind the pond"
+    " and the ditch!",
+    "Tow the produce trolley to the village market and reach the finish. Keep away from the"
+    " quarry edge and the pond!",
+    "Tow the water tank to the cattle pasture and reach the finish by the troughs. Mind the pond"
+    " and the ditch!",
 ]
 
 

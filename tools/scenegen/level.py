@@ -18,6 +18,9 @@ CLEAR = 3.5            # metres between the vehicle's way and anything solid (be
                        # vehicle's own half width and the trolley's swing)
 FAIL_CLEAR = 4.0       # metres between the way and a failure zone it should not enter
 COURSE_NEAR = 9.0      # metres from the route within which it passes a course point
+HAZARD_LANE_GAP = 3.0  # metres of grass between a drawn lane's edge and a failure zone, in
+                       # the first levels of a mode, where a new player still learns to steer
+FAIR_LEVELS = 3        # how many levels of each mode keep that gap
 COURSE_POINTS = {"Coin", "Checkpoint", "TaskStart", "Finish", "GateTrigger"}
 
 
@@ -33,6 +36,8 @@ class Level:
         self.scenery = []       # for the scenery template's group of this area
         self.solids = []        # (kind, data, what): for the clearance checks
         self.fails = []         # (kind, data, what)
+        self.hazards = []       # (word, kind, data): what each failure zone is called in play
+        self.lanes_drawn = []   # (polyline, drawn pieces) of each farm track
         self.ways = []          # polylines the vehicle drives, in the level's frame
         self.legs = []          # route legs
         self.fail_legs = []
@@ -86,12 +91,14 @@ class Level:
     # ---- failure zones
     def pond(self, p, r, name="Pond", first=False):
         self.fails.append(("circle", (p, r), name))
+        self.hazards.append(("pond", "circle", (p, r)))
         return O(name, use="Pond", pos=v3(p), scale=[r, 1, r])
 
     def ditch(self, a, b, width, name="Ditch"):
         c = geom.lerp(a, b, 0.5)
         yaw = geom.heading(a, b)
         self.fails.append(("segment", (a, b, width / 2), name))
+        self.hazards.append(("river" if name == "River" else "ditch", "segment", (a, b, width / 2)))
         return O(name, use="Ditch", pos=v3(c), rot=[0, round(yaw, 1), 0],
                  scale=[width, 1, round(geom.dist(a, b), 2)])
 
@@ -100,6 +107,7 @@ class Level:
         a = geom.place(c, yaw, (-width / 2, 0))
         b = geom.place(c, yaw, (width / 2, 0))
         self.fails.append(("rect", (c, yaw, width / 2, depth / 2), name))
+        self.hazards.append(("quarry edge", "rect", (c, yaw, width / 2, depth / 2)))
         return O(name, use="Cliff", pos=v3(c), rot=[0, round(yaw, 1), 0], scale=[width, 1, depth])
 
     # ---- solid things, for the checks
@@ -278,6 +286,75 @@ class Level:
                     break
         return problems
 
+    # ---- failure zones seen coming, and kept fair
+    def hazard_marks(self):
+        """Reeds round each pond, marker posts along each ditch and quarry edge, and a danger
+        sign between each zone and the nearest drawn lane: drawing only, nothing solid."""
+        kids = []
+        for k, (word, kind, data) in enumerate(self.hazards):
+            if kind == "circle":
+                c, r = data
+                n = max(8, int(2 * math.pi * r / 3.0))
+                for i in range(n):
+                    a = 2 * math.pi * (i + 0.3 * (i % 2)) / n
+                    kids.append(O(f"Reeds{k}_{i}", use="Reeds", pos=v3((c[0] + (r + 0.35) * math.sin(a),
+                                                                       c[1] + (r + 0.35) * math.cos(a))),
+                                  rot=[0, (37 * i) % 360, 0]))
+            elif kind == "segment":
+                a, b, half = data
+                n = max(2, int(geom.dist(a, b) / 5.0) + 1)
+                for side in (-1, 1):
+                    for i in range(n):
+                        p, yaw = geom.at([a, b], geom.dist(a, b) * i / (n - 1))
+                        kids.append(O(f"Post{k}_{side + 1}{i}", use="HazardPost",
+                                      pos=v3(geom.place(p, yaw, (side * (half + 0.45), 0)))))
+            else:
+                c, yaw, hw, hd = data
+                n = max(2, int(2 * hw / 4.0) + 1)
+                for i in range(n):
+                    kids.append(O(f"Post{k}_{i}", use="HazardPost",
+                                  pos=v3(geom.place(c, yaw, (-hw + 2 * hw * i / (n - 1), -hd - 0.5)))))
+            sign = self._sign_place(kind, data)
+            if sign:
+                p, yaw = sign
+                kids.append(O(f"Sign{k}", use="Sign", pos=v3(p), rot=[0, round(yaw, 1), 0]))
+        return O("HazardMarks", note="what shows each failure zone from the lane (drawn only)", children=kids)
+
+    def _sign_place(self, kind, data):
+        """Beside the zone where it comes nearest to a drawn lane, facing the way in."""
+        best = None
+        for pts, _ in self.lanes_drawn:
+            dense = geom.densify(pts, 1.0)
+            for a, q in zip(dense, dense[1:]):
+                d = _clearance(kind, data, q)
+                if best is None or d < best[0]:
+                    best = (d, q, geom.heading(a, q))
+        if best is None:
+            return None
+        d, q, along = best
+        n = _nearest_on(kind, data, q)
+        u = ((q[0] - n[0]) / max(d, 1e-6), (q[1] - n[1]) / max(d, 1e-6))
+        # its board faces a driver coming along the lane
+        return (n[0] + u[0] * 1.6, n[1] + u[1] * 1.6), along + 180.0
+
+    def hazard_problems(self):
+        """A failure zone of the first levels stands HAZARD_LANE_GAP clear of the edge of
+        every piece of lane that is drawn; every level's instruction text names each kind
+        of zone it holds."""
+        problems = []
+        edges = [p for _, pieces in self.lanes_drawn for piece in pieces for p in _outline(*piece)]
+        if self.n < FAIR_LEVELS and edges:
+            for word, kind, data in self.hazards:
+                gap = min(_clearance(kind, data, p) for p in edges)
+                if gap < HAZARD_LANE_GAP:
+                    problems.append(f"{self.mode} level {self.n + 1}: the {word} is {gap:.1f} m from the "
+                                    f"edge of the lane (at least {HAZARD_LANE_GAP:.0f} m)")
+        text = self.task.lower()
+        for word in sorted({w for w, _, _ in self.hazards}):
+            if word not in text:
+                problems.append(f"{self.mode} level {self.n + 1}: the instruction panel does not name the {word}")
+        return problems
+
     # ---- the course's order
     def course_order(self, kids):
         """The course points under the level's children (paths from the root, points in
@@ -330,6 +407,8 @@ class Level:
         for i in range(len(self.slots)):
             kids.append(self.slots[i])
         kids.extend(self.extra)
+        if self.hazards:
+            kids.append(self.hazard_marks())
         if self.markers:
             kids.append(O("Markers", children=[O(f"Marker{k}", pos=v3(p), rot=[0, round(y, 1), 0])
                                                for k, (p, y) in sorted(self.markers.items())]))
@@ -350,6 +429,34 @@ def _simplify(pts, tol=0.05):
             out.append(pts[i])
     out.append(pts[-1])
     return out
+
+
+def _outline(c, yaw, width, length, step=0.25):
+    """Points round the edge of a drawn rectangle (centre, yaw, width across, length along)."""
+    hw, hl = width / 2, length / 2
+    corners = [(-hw, -hl), (hw, -hl), (hw, hl), (-hw, hl), (-hw, -hl)]
+    return [geom.place(c, yaw, q) for q in geom.densify(corners, step)]
+
+
+def _nearest_on(kind, data, p):
+    """The point of a failure zone's footprint nearest to p (p itself when inside)."""
+    if kind == "circle":
+        c, r = data
+        d = geom.dist(p, c)
+        if d <= r:
+            return p
+        return (c[0] + (p[0] - c[0]) * r / d, c[1] + (p[1] - c[1]) * r / d)
+    if kind == "segment":
+        a, b, half = data
+        ab = (b[0] - a[0], b[1] - a[1])
+        t = max(0.0, min(1.0, ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / (ab[0] ** 2 + ab[1] ** 2)))
+        m = (a[0] + ab[0] * t, a[1] + ab[1] * t)
+        return _nearest_on("circle", (m, half), p)
+    c, yaw, hw, hd = data
+    q = geom.rotate((p[0] - c[0], p[1] - c[1]), -yaw)
+    q = (max(-hw, min(hw, q[0])), max(-hd, min(hd, q[1])))
+    r = geom.rotate(q, yaw)
+    return (c[0] + r[0], c[1] + r[1])
 
 
 def _clearance(kind, data, p):

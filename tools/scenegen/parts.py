@@ -99,6 +99,8 @@ MATERIALS = [
 
 WOOD = (0.55, 0.38, 0.22)
 STEEL = (0.45, 0.46, 0.5)
+REED = (0.32, 0.5, 0.2)
+REED_DRY = (0.62, 0.56, 0.3)
 DARK = (0.15, 0.15, 0.16)
 YELLOW = (1.0, 0.82, 0.1)
 ORANGE = (0.95, 0.5, 0.1)
@@ -221,6 +223,16 @@ def common_templates():
                    children=[part("Pit", "plane", [0, 0.02, 0], [1, 1, 1], material="Pit", shadow=False),
                              part("Rim", "plane", [0, 0.025, -0.5], [1, 1, 0.04], material="Warning",
                                   shadow=False)])
+    # What marks a failure zone so that it is seen coming: drawn only, nothing solid, placed
+    # round each zone by the level (Level.hazard_marks), never scaled with it.
+    t["Reeds"] = O(None, note="a clump of reeds on a bank",
+                   children=[part(f"Reed{k}", "cylinder", [dx, h / 2, dz], [0.07, h, 0.07], c, shadow=False)
+                             for k, (dx, dz, h, c) in enumerate([(0, 0, 1.5, REED), (0.18, 0.1, 1.2, REED_DRY),
+                                                                 (-0.15, 0.12, 1.35, REED),
+                                                                 (0.05, -0.17, 1.05, REED_DRY)])])
+    t["HazardPost"] = O(None, note="a marker post by water or an edge",
+                        children=[part("Post", "cylinder", [0, 0.55, 0], [0.12, 1.1, 0.12], [0.95, 0.95, 0.92]),
+                                  part("Band", "cylinder", [0, 0.95, 0], [0.13, 0.2, 0.13], [0.85, 0.12, 0.1])])
     # Plough strips: one along each lane of a field, scaled [1, 1, length].
     t["Strip"] = O(None, tag="Plough", note="a strip to plough; scale [1, 1, length]",
                    comps=[box_collider([PATCH_X, 1, 1], trigger=True)])
@@ -365,3 +377,30 @@ def ring_road():
             parts_.append(part(f"Corner{k}{j}", "plane", v3(p, 0.012), [w, 1, 6.6],
                                material="Road", rot=[0, round(math.degrees(a) + 90, 1), 0], shadow=False))
     return O("RingRoad", children=parts_)
+
+
+def zone_drawing_problems(templates):
+    """A failure zone fails exactly where its water or pit is drawn: the trigger's footprint
+    and the drawn surface's (a cylinder or plane of unit size, scaled) are one and the same,
+    so no invisible margin fails a player who kept off what he saw."""
+    problems = []
+    for name, t in templates.items():
+        if t.tag != "Fail":
+            continue
+        triggers = [c for c in t.comps if c.get("type") == "Collider" and c.get("isTrigger")]
+        drawn = [ch for ch in t.children if ch.name in ("Water", "Pit")]
+        if len(triggers) != 1 or len(drawn) != 1:
+            problems.append(f"failure zone {name}: wants one trigger and one drawn Water or Pit")
+            continue
+        c, d = triggers[0], drawn[0]
+        mesh = next(x.get("mesh") for x in d.comps if x.get("type") == "Renderer")
+        sx, sz = d.scale[0], d.scale[2]
+        if c["shape"] == "circle":
+            zone = ("circle", c["radius"], c["radius"])
+        else:
+            zone = ("box", c["size"][0], c["size"][2])
+        seen = ("circle", sx / 2, sz / 2) if mesh == "cylinder" else ("box", sx, sz)
+        centred = abs(d.pos[0]) < 1e-9 and abs(d.pos[2]) < 1e-9 and not c.get("center")
+        if zone != seen or not centred:
+            problems.append(f"failure zone {name}: the trigger {zone} is not the drawn {mesh} {seen}")
+    return problems

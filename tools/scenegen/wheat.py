@@ -18,16 +18,24 @@ def area(n):
 
 
 TEXTS = [
-    "Go through the gate to the field and plough it for the wheat until the bar is done.",
-    "Go through the gate to the ploughed field and sow the wheat until the bar is done.",
-    "Go through the gate and spray the young wheat until the bar is done. Watch the boom!",
-    "Wait while the trolley is loaded, then take the grain along the road to the mill.",
-    "Drive the combine harvester to the gate of the wheat field and reach the finish.",
-    "Drive to the wheat field and harvest it with the combine until the bar is done.",
-    "Drive the combine harvester back to the farmyard and reach the finish.",
-    "Take the grain trailer down the valley road to the mill.",
-    "The trolley is being topped up. Then tow the grain to the village market.",
-    "Take the bags of flour to the farm shop and reach the finish.",
+    "Go through the gate to the field and plough it for the wheat until the bar is done. Mind"
+    " the pond by the farmyard!",
+    "Go through the gate to the ploughed field and sow the wheat until the bar is done. Mind the"
+    " ditch and the pond by the farmyard!",
+    "Go through the gate and spray the young wheat until the bar is done. Watch the boom, and"
+    " mind the pond by the farmyard!",
+    "Wait while the trolley is loaded, then take the grain along the road to the mill. Keep away"
+    " from the quarry edge and the pond!",
+    "Drive the combine harvester to the gate of the wheat field and reach the finish. Keep out"
+    " of the river!",
+    "Drive to the wheat field and harvest it with the combine until the bar is done. Mind the"
+    " pond and the ditch!",
+    "Drive the combine harvester back to the farmyard and reach the finish. Mind the ditches!",
+    "Take the grain trailer down the valley road to the mill. Keep out of the river and the"
+    " pond!",
+    "The trolley is being topped up. Then tow the grain to the village market. Keep away from"
+    " the quarry edge and the pond!",
+    "Take the bags of flour to the farm shop and reach the finish. Mind the pond and the ditch!",
 ]
 
 GATE_P = (0, -40)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Components.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/VehicleKit.hpp"
@@ -30,6 +31,16 @@ float boxEntry(const glm::vec3& p, const glm::vec3& d, const glm::vec3& half) {
     return t0 > 0.0f ? t0 : 1.0f;
 }
 
+// Moved by a running animation (an opened gate's wings swinging): where it is drawn is
+// the window's to know, and the object's own place is no longer where it stands, so the
+// camera leaves it out of its way.
+bool moving(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (const Animator* a = p->get<Animator>(); a && a->live() && !a->motion.empty())
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void CameraBlocker::onActivated() {
@@ -51,10 +62,9 @@ void registerCameraClearance() {
     ClassRegistry::instance().add(CameraBlocker::classInfo());
 }
 
-float cameraWayClear(const glm::vec3& from, const glm::vec3& to) {
-    float best = PhysicsWorld::alive()
-                     ? PhysicsWorld::instance().firstStaticHit(from, to, kCameraRadius)
-                     : 1.0f;
+float cameraWayClear(const glm::vec3& from, const glm::vec3& to, float radius) {
+    float best =
+        PhysicsWorld::alive() ? PhysicsWorld::instance().firstStaticHit(from, to, radius) : 1.0f;
     if (!CourseSystem::alive()) return best;
     const float reach = glm::length(to - from);
     for (const CameraBlocker* b : CourseSystem::instance().blockers) {
@@ -65,34 +75,105 @@ float cameraWayClear(const glm::vec3& from, const glm::vec3& to) {
         const glm::vec3 c(m[3]);
         const glm::vec3 axes(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
                              glm::length(glm::vec3(m[2])));
-        if (glm::length(c - from) > reach + axes.x + axes.y + axes.z + kCameraRadius) continue;
-        if (!(axes.x > 1e-6f && axes.y > 1e-6f && axes.z > 1e-6f)) continue;
+        if (glm::length(c - from) > reach + axes.x + axes.y + axes.z + radius) continue;
+        if (!(axes.x > 1e-6f && axes.y > 1e-6f && axes.z > 1e-6f) || moving(o)) continue;
         const glm::mat4 inv = glm::inverse(m);
         const glm::vec3 p(inv * glm::vec4(from, 1.0f)), q(inv * glm::vec4(to, 1.0f));
         if (!std::isfinite(p.x) || !std::isfinite(q.x)) continue;
         // The rod's radius, in the box's own units along each of its axes.
-        best = std::min(best, boxEntry(p, q - p, glm::vec3(0.5f) + kCameraRadius / axes));
+        best = std::min(best, boxEntry(p, q - p, glm::vec3(0.5f) + radius / axes));
     }
     return best;
 }
 
-glm::vec3 clearCameraPosition(ChaseCamera& cam, const glm::vec3& look, const glm::vec3& wanted,
-                              double gameDt) {
-    const glm::vec3 way = wanted - look;
-    const float len = glm::length(way);
-    if (!(len > 1e-4f)) {
+namespace {
+
+// The share of its way the camera may stand at: short of the first thing met by the wall
+// gap, never past the look point.
+float allowedReach(const CameraWay& way) {
+    const float len = glm::length(way.wanted - way.look);
+    if (!(len > 1e-4f)) return 1.0f;
+    const float hit = cameraWayClear(way.look, way.wanted, kCameraRadius);
+    return hit >= 1.0f ? 1.0f : std::max(0.0f, (hit * len - kCameraWallGap) / len);
+}
+
+CameraWay lowered(const CameraWay& w, float drop) {
+    return {w.look, w.wanted - glm::vec3(0.0f, drop, 0.0f)};
+}
+
+// The share of its way, lowered by `drop`, that stays clear now and over the ways to come.
+float clearOver(const CameraWay& now, const std::vector<CameraWay>& soon, float drop) {
+    float reach = allowedReach(lowered(now, drop));
+    for (const CameraWay& w : soon) reach = std::min(reach, allowedReach(lowered(w, drop)));
+    return reach;
+}
+
+float toward(float from, float to, float step) {
+    return std::clamp(to, from - step, from + step);
+}
+
+}  // namespace
+
+glm::vec3 clearCameraPosition(ChaseCamera& cam, const CameraWay& now,
+                              const std::vector<CameraWay>& soon, float lowest, double gameDt) {
+    if (!(glm::length(now.wanted - now.look) > 1e-4f)) {
         cam.reach = 1.0f;
-        return wanted;
+        cam.drop = 0.0f;
+        return now.wanted;
     }
-    // Stop short of the first thing met by the wall gap, never past the look point.
-    const float hit = cameraWayClear(look, wanted);
-    const float allowed = hit >= 1.0f ? 1.0f : std::max(0.0f, (hit * len - kCameraWallGap) / len);
+    // What the camera would rather do: stand where it wants, else dip under what hangs in
+    // its way (a banner, a gate's top bar) or rise over what stands low in it (a wall the
+    // vehicle backs up to), else come in closer; whichever keeps it furthest from the
+    // vehicle, another stand only when it gains kCameraDipStep.
+    const float deepest = std::clamp(now.wanted.y - lowest, 0.0f, kCameraDeepestDip);
+    float wantDrop = 0.0f, wantReach = clearOver(now, soon, 0.0f);
+    if (wantReach < 1.0f) {
+        float best = wantReach * glm::length(now.wanted - now.look);
+        // Where it stands now comes first: another stand has to gain on it.
+        if (cam.drop != 0.0f && std::isfinite(cam.drop)) {
+            const float drop = std::min(cam.drop, deepest);
+            const float reach = clearOver(now, soon, drop);
+            const float away = reach * glm::length(lowered(now, drop).wanted - now.look);
+            if (away >= best) best = away, wantDrop = drop, wantReach = reach;
+        }
+        // Once down it stays on the low side, once up on the high one: the way from one to
+        // the other would cross what it keeps clear of.
+        std::vector<float> drops;
+        if (cam.drop >= 0.0f)
+            for (float d = kCameraDipStep; d <= deepest + 1e-4f; d += kCameraDipStep)
+                drops.push_back(d);
+        if (cam.drop <= 0.0f)
+            for (float d = kCameraDipStep; d <= kCameraDeepestDip + 1e-4f; d += kCameraDipStep)
+                drops.push_back(-d);
+        for (float drop : drops) {
+            const float reach = clearOver(now, soon, drop);
+            const float away = reach * glm::length(lowered(now, drop).wanted - now.look);
+            if (away > best + kCameraDipStep) {
+                best = away;
+                wantDrop = drop;
+                wantReach = reach;
+            }
+        }
+    }
+    // Eased both ways: the whole way in or out, or the whole dip, in kCameraEase.
     const float dt = static_cast<float>(std::max(gameDt, 0.0));
-    if (allowed <= cam.reach || !std::isfinite(cam.reach))
-        cam.reach = allowed;
-    else
-        cam.reach = std::min(allowed, cam.reach + dt / kCameraEaseOut);
-    return look + way * cam.reach;
+    if (!std::isfinite(cam.reach)) cam.reach = wantReach;
+    if (!std::isfinite(cam.drop)) cam.drop = wantDrop;
+    const float reachStep = dt / kCameraEase;
+    float drop = std::clamp(toward(cam.drop, wantDrop, dt * kCameraDeepestDip / kCameraEase),
+                            -kCameraDeepestDip, deepest);
+    float reach = toward(cam.reach, wantReach, reachStep);
+    if (drop != cam.drop && allowedReach(lowered(now, drop)) < reach) {
+        // Rising or sinking now would stand it behind something: it comes in first where
+        // it is, and moves up or down once that is clear.
+        drop = std::min(cam.drop, deepest);
+        reach = toward(cam.reach, std::min(wantReach, clearOver(now, soon, drop)), reachStep);
+    }
+    // What stands in the way now wins over the easing.
+    const CameraWay way = lowered(now, drop);
+    cam.drop = drop;
+    cam.reach = std::min(reach, allowedReach(way));
+    return way.look + (way.wanted - way.look) * cam.reach;
 }
 
 }  // namespace fw

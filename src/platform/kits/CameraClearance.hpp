@@ -5,6 +5,7 @@
 // stops just before the first it meets, and eases back out when the way is clear. The
 // distance and height the scripts set stay what the camera wants.
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Reflect.hpp"
@@ -25,20 +26,37 @@ class CameraBlocker : public Component {
 void registerCameraClearance();
 
 // How far along the segment from `from` to `to` (0 to 1) the camera's way is clear: the
-// first static solid or live camera blocker, grown by kCameraRadius, that it meets; 1
-// when none.
-float cameraWayClear(const glm::vec3& from, const glm::vec3& to);
+// first static solid or live camera blocker, grown by `radius`, that it meets; 1 when none.
+float cameraWayClear(const glm::vec3& from, const glm::vec3& to, float radius);
 
 // The camera's way is a rod of kCameraRadius about the line (so that a banner the line
 // passes just under still holds the camera off); it stands kCameraWallGap short of what
-// the rod meets, and takes kCameraEaseOut seconds to ease back out to the wanted distance.
+// the rod meets. Where something hangs in its way (an arch's banner, a gate's top bar) it
+// would rather dip under it, and where something low stands in it (a wall the vehicle
+// backs up to) rise over it, in steps of kCameraDipStep up to kCameraDeepestDip either
+// way, than come in close. A blocker that a running animation moves (an opened gate's wings) is
+// left out: the object's place is not where it is drawn. Every change
+// is eased: the whole way in or out, or the whole dip, takes kCameraEase seconds, never a
+// jump within a frame. So that it is in before scenery comes between, it also looks at
+// where its way will be over the next kCameraForesight seconds (longer than the ease).
 constexpr float kCameraRadius = 0.5f;
 constexpr float kCameraWallGap = 0.45f;
-constexpr float kCameraEaseOut = 0.3f;
+constexpr float kCameraDipStep = 0.4f;
+constexpr float kCameraDeepestDip = 2.4f;
+constexpr float kCameraEase = 0.4f;
+constexpr float kCameraForesight = 0.6f;
 
-// Where the camera stands this frame, given the point it looks at and where it wants to
-// be; keeps its pull-in on the camera (ChaseCamera::reach) for the easing.
-glm::vec3 clearCameraPosition(ChaseCamera& cam, const glm::vec3& look, const glm::vec3& wanted,
-                              double gameDt);
+// The line from the point the camera looks at to where it wants to stand.
+struct CameraWay {
+    glm::vec3 look;
+    glm::vec3 wanted;
+};
+
+// Where the camera stands this frame, given its way now and the ways it will have soon
+// (all of the same length), dipping no lower than `lowest`; keeps its pull-in and dip on
+// the camera (ChaseCamera::reach, ChaseCamera::drop) for the easing. What stands in the
+// way now always wins over the easing: the camera is never left behind scenery.
+glm::vec3 clearCameraPosition(ChaseCamera& cam, const CameraWay& now,
+                              const std::vector<CameraWay>& soon, float lowest, double gameDt);
 
 }  // namespace fw

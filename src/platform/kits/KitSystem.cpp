@@ -601,6 +601,38 @@ void KitSystem::updateControls(double realDt, SceneObject* player) {
     }
 }
 
+namespace {
+
+// How many of the ways to come the camera casts along: one every 0.2 s of its foresight.
+constexpr int kForesightSteps = 3;
+
+// The heading's share of the way to the vehicle's after t seconds at the rate `smoothing`.
+float swung(float smoothing, double t) {
+    return smoothing <= 0.0f ? 1.0f : 1.0f - std::exp(-smoothing * static_cast<float>(t));
+}
+
+glm::vec3 behind(float yaw) {
+    return {std::sin(yaw), 0.0f, std::cos(yaw)};
+}
+
+// Where the camera looks ahead of the vehicle: along its ground velocity while it goes
+// forward, bounded by a share of how far the camera stands from it, eased.
+void lookAhead(ChaseCamera& cam, const glm::vec3& velocity, float facingYaw, float camDistance,
+               double gameDt) {
+    glm::vec3 want(0.0f);
+    if (glm::dot(velocity, behind(facingYaw)) > 0.0f) {
+        want = velocity * ChaseCamera::kLookAheadTime;
+        const float most = ChaseCamera::kLookAheadShare * camDistance;
+        const float len = glm::length(want);
+        if (len > most) want *= most / len;
+    }
+    const float k =
+        1.0f - std::exp(-static_cast<float>(std::max(gameDt, 0.0)) / ChaseCamera::kLookAheadEase);
+    cam.lead += (want - cam.lead) * k;
+}
+
+}  // namespace
+
 void KitSystem::updateCameras(double gameDt, SceneObject* player) {
     for (ChaseCamera* cam : cameras_) {
         SceneObject* t = cam->target ? cam->target : player;
@@ -620,23 +652,63 @@ void KitSystem::updateCameras(double gameDt, SceneObject* player) {
         if (snap) {
             cam->followYaw = tyaw;
         } else {
-            float k = 1.0f - std::exp(-smoothing * static_cast<float>(std::max(gameDt, 0.0)));
-            cam->followYaw =
-                phys::wrapAngle(cam->followYaw + phys::wrapAngle(tyaw - cam->followYaw) * k);
+            cam->followYaw = phys::wrapAngle(
+                cam->followYaw + phys::wrapAngle(tyaw - cam->followYaw) * swung(smoothing, gameDt));
         }
+        glm::vec3 velocity(0.0f);
+        if (!jumped && gameDt > 0.0)
+            velocity = (tp - cam->lastTargetPos) / static_cast<float>(gameDt);
+        velocity.y = 0.0f;
         cam->following = t;
         cam->lastTargetPos = tp;
 
-        glm::vec3 back(std::sin(cam->followYaw), 0.0f, std::cos(cam->followYaw));
-        glm::vec3 pos = tp - back * std::max(finiteOr(cam->distance, 0.0f), 0.0f) +
-                        kUp * finiteOr(cam->height, 0.0f);
-        pos.y = std::max(pos.y, finiteOr(cam->minHeight, 0.0f));  // never through the ground
-        glm::vec3 look = tp + kUp * finiteOr(cam->lookHeight, 0.0f);
-        if (jumped) cam->reach = 1.0f;  // a new place: no easing out from the old one
-        pos = clearCameraPosition(*cam, look, pos, gameDt);
+        const float wantDistance = std::max(finiteOr(cam->distance, 0.0f), 0.0f);
+        const float wantHeight = finiteOr(cam->height, 0.0f);
+        if (jumped) {
+            cam->shownDistance = wantDistance;
+            cam->shownHeight = wantHeight;
+        } else {
+            const float k = 1.0f - std::exp(-static_cast<float>(std::max(gameDt, 0.0)) /
+                                            ChaseCamera::kSettingEase);
+            cam->shownDistance += (wantDistance - cam->shownDistance) * k;
+            cam->shownHeight += (wantHeight - cam->shownHeight) * k;
+        }
+        const float distance = cam->shownDistance, height = cam->shownHeight;
+        const float minHeight = finiteOr(cam->minHeight, 0.0f);
+        const glm::vec3 lift = kUp * finiteOr(cam->lookHeight, 0.0f);
+        auto wantedAt = [&](const glm::vec3& at, float yaw) {
+            glm::vec3 pos = at - behind(yaw) * distance + kUp * height;
+            pos.y = std::max(pos.y, minHeight);  // never through the ground
+            return pos;
+        };
+        const CameraWay now{tp + lift, wantedAt(tp, cam->followYaw)};
+        // Where its way will be soon: carried on with the vehicle's velocity, the heading
+        // swinging on towards the vehicle's.
+        std::vector<CameraWay> soon;
+        soon.reserve(kForesightSteps);
+        if (!jumped) {
+            for (int i = 1; i <= kForesightSteps; ++i) {
+                const double ahead = kCameraForesight * i / kForesightSteps;
+                const glm::vec3 at = tp + velocity * static_cast<float>(ahead);
+                const float yaw =
+                    phys::wrapAngle(cam->followYaw + phys::wrapAngle(tyaw - cam->followYaw) *
+                                                         swung(smoothing, ahead));
+                soon.push_back({at + lift, wantedAt(at, yaw)});
+            }
+        }
+        if (jumped) {
+            // A new place: no easing out from the old one.
+            cam->reach = 1.0f;
+            cam->drop = 0.0f;
+            cam->lead = glm::vec3(0.0f);
+        }
+        // It dips no lower than a little over the point it looks at.
+        const float lowest = std::max(now.look.y + 0.3f, minHeight);
+        const glm::vec3 pos = clearCameraPosition(*cam, now, soon, lowest, jumped ? 1.0 : gameDt);
+        lookAhead(*cam, velocity, tyaw, glm::length(pos - now.look), gameDt);
         SceneObject& co = cam->obj();
         co.setWorldPosition(pos);
-        co.setWorldRotation(lookRotation(look - pos));
+        co.setWorldRotation(lookRotation(now.look + cam->lead - pos));
     }
 }
 

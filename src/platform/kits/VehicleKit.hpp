@@ -89,10 +89,17 @@ float settledSpeedKmh(const CarController& car, float mass, float maxSpeedKmh);
 
 // The chase camera on the driving camera object: it follows the player's vehicle (the
 // object tagged "Player"), or `target` when set, from behind. It stands `distance`
-// behind and `height` above the vehicle at once (a new distance or height shows in the
-// next frame); its heading swings after the vehicle's with the rate `smoothing`. It never
-// goes below `minHeight` above the ground plane (y = 0). A camera object looks along its
-// local +z axis with +y up.
+// behind and `height` above the vehicle (a new distance or height is eased into over
+// about a second, starting in the next frame); its heading swings after the vehicle's with the rate
+// `smoothing`. It never goes below `minHeight` above the ground plane (y = 0). A camera object
+// looks along its local +z axis with +y up.
+//
+// It looks a little ahead of the vehicle, along the way it moves (kLookAheadTime seconds
+// of it, at most kLookAheadShare of the camera's own distance from the vehicle, eased in
+// over kLookAheadEase), so that in a bend the player sees where the bend goes before the
+// heading has swung round, and the vehicle sits below the middle of the picture. Backing
+// up it looks at the vehicle itself. Where it stands stays what `distance` and `height`
+// ask, less what scenery takes (CameraClearance.hpp).
 class ChaseCamera : public Component {
     FW_COMPONENT(ChaseCamera)
   public:
@@ -112,6 +119,15 @@ class ChaseCamera : public Component {
     float reach = 1.0f;
     SceneObject* following = nullptr;
     glm::vec3 lastTargetPos{0.0f};
+    glm::vec3 lead{0.0f};  // how far ahead of the vehicle it looks now
+    float drop = 0.0f;     // how far below its wanted place it dips (above: rises) for scenery
+    // The distance and height it stands at: a new one of the scripts' is eased into.
+    float shownDistance = 0.0f, shownHeight = 0.0f;
+
+    static constexpr float kLookAheadTime = 0.6f;
+    static constexpr float kLookAheadShare = 0.25f;
+    static constexpr float kLookAheadEase = 0.4f;
+    static constexpr float kSettingEase = 0.25f;  // s: a new distance or height
 };
 
 enum class ControlWidgetKind { Left, Right, Accelerate, Brake, Wheel, Joystick };

@@ -134,8 +134,9 @@ void CourseHud::drawUnder(int width, int height, int quality) {
         const long m = std::lround(v.distance);
         outlinedText(r_, std::to_string(m) + " m", l.distance, 26.0f * s, kWhite, "left");
     }
-    // The run's clock, left of the compass (the distance is on its right).
-    if (runClock().running())
+    // The run's clock, left of the compass (the distance is on its right): 0:00.0 until the
+    // player sets off.
+    if (!runClock().finished())
         outlinedText(r_, formatRunTime(runClock().seconds()), l.clock, 26.0f * s, kWhite, "right");
     if (quality >= 1) drawMap(l, s);
     if (v.hasSpeed) {

@@ -69,10 +69,11 @@ struct Flow {
         if (auto* c = m.drv_cam->template get<fw::Camera>()) c->setEnabled(on);
     }
     // Every set-up and every cut-in ends here, with the player in control: the run's
-    // clock starts.
+    // clock waits for the panel's OK or the first drive.
     static void instructionPanel(M& m, int n) {
-        show(childOf(m.InstructionPannels, n), true);
-        fw::runClock().start();
+        fw::SceneObject* panel = childOf(m.InstructionPannels, n);
+        show(panel, true);
+        fw::runClock().handOver(panel, m.MyPlayer);
     }
     static void scenery(M& m, int i) { fw::instantiate(entry(m.prefab_Lvl, i)); }
 

@@ -59,6 +59,7 @@ CourseHudLayout courseHudLayout(int width, int height) {
                   36.0f * s};
     l.clock = {l.compass.x - l.compassRadius - 138.0f * s, l.compass.y - 18.0f * s, 130.0f * s,
                36.0f * s};
+    l.coins = {l.distance.x + l.distance.w + 4.0f * s, l.distance.y, 150.0f * s, 36.0f * s};
     l.mapRadius = 80.0f * s;
     l.map = {W - 100.0f * s, H - 300.0f * s};
     // Above the brake pedal, which the driving controls place in the reference screen.
@@ -138,6 +139,9 @@ void CourseHud::drawUnder(int width, int height, int quality) {
     // player sets off.
     if (!runClock().finished())
         outlinedText(r_, formatRunTime(runClock().seconds()), l.clock, 26.0f * s, kWhite, "right");
+    if (v.coinsTotal > 0)
+        outlinedText(r_, formatCoinCount({v.coinsTaken, v.coinsTotal}), l.coins, 26.0f * s,
+                     v.coinsTaken == v.coinsTotal ? kAmber : kWhite, "left");
     if (quality >= 1) drawMap(l, s);
     if (v.hasSpeed) {
         const float kmh = std::fabs(v.speedKmh);

@@ -1,7 +1,8 @@
 #pragma once
 // The driver's course HUD, drawn from the course system's view of the scene: the compass
 // at the top centre pointing to the next course point with its distance, the round
-// minimap turning with the vehicle (quality 1 and 2), the speed above the pedals, the
+// minimap turning with the vehicle (quality 1 and 2), the run's time and its coins beside
+// the compass, the speed above the pedals, the
 // field progress in per cent, and over the interface the wait cover's task text with a
 // spinner and the fast-forward mark.
 #include <glm/glm.hpp>
@@ -17,6 +18,7 @@ struct CourseHudLayout {
     float compassRadius = 0.0f;
     UiRect distance;  // the distance text, right of the compass
     UiRect clock;     // the run's time, left of it
+    UiRect coins;     // the course coins picked up, right of the distance
     glm::vec2 map{0.0f};
     float mapRadius = 0.0f;
     UiRect speed;

@@ -119,6 +119,46 @@ TEST_F(Guidance, APointThatGoesAwayBesideTheVehicleTakesTheOnesBeforeIt) {
     EXPECT_EQ(next(), "P2");
 }
 
+// The route's coins of either mode's tag count once hidden (picked up); a coin hidden from
+// the start was never there, and one hidden with its group (a level child switched off)
+// was not picked up.
+TEST_F(Guidance, TheRoutesCoinsCountOnceHiddenByThemselves) {
+    points[0]->parent()->setActive(false);
+    auto level = object("CoinLevel");
+    auto& route = level->add<CourseRoute>();
+    auto group = object("Group");
+    std::vector<SceneObject*> c;
+    const char* tags[] = {"Coin", "Coin_Wheat", "Coin", "Coin", "Gate"};
+    for (int i = 0; i < 5; ++i) {
+        auto p = object("C" + std::to_string(i), {0, 0, 20.0f + 20.0f * static_cast<float>(i)});
+        p->tag = tags[i];
+        c.push_back(&(i == 3 ? *group : *level).addChild(std::move(p)));
+    }
+    level->addChild(std::move(group));
+    route.points = c;
+    c[2]->setActive(false);
+    engine().scene()->addRoot(std::move(level));
+    step();
+    auto tally = [] { return CourseSystem::instance().coins(); };
+    EXPECT_EQ(tally().taken, 0);
+    EXPECT_EQ(tally().total, 3);
+    EXPECT_EQ(view().coinsTotal, 3);
+    c[1]->setActive(false);
+    c[3]->parent()->setActive(false);
+    c[4]->setActive(false);
+    step();
+    EXPECT_EQ(tally().taken, 1);
+    EXPECT_FALSE(tally().all());
+    c[3]->parent()->setActive(true);
+    c[3]->setActive(false);
+    c[0]->setActive(false);
+    step();
+    EXPECT_EQ(tally().taken, 3);
+    EXPECT_EQ(view().coinsTaken, 3);
+    EXPECT_TRUE(tally().all());
+    EXPECT_EQ(formatCoinCount(tally()), "Coins 3/3");
+}
+
 TEST_F(Guidance, ItHidesWithTheDrivingCameraAndTheHud) {
     EXPECT_TRUE(view().shown);
     EXPECT_FALSE(CourseSystem::instance().playerWaits());

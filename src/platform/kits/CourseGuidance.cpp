@@ -46,6 +46,10 @@ bool within(const SceneObject& o, const SceneObject& root) {
     return false;
 }
 
+bool isCoin(const SceneObject* p) {
+    return p && (p->tag == "Coin" || p->tag == "Coin_Wheat");
+}
+
 // Metres from the vehicle within which a point that goes away was taken by it.
 constexpr float kTakenNear = 12.0f;
 
@@ -182,6 +186,8 @@ void CourseSystem::sceneUnloading(Scene&) {
     trackedVehicle_ = nullptr;
     passed_.clear();
     seen_.clear();
+    coin_.clear();
+    coins_ = {};
     shapes_.clear();
     shapesFor_ = nullptr;
     shapesStale_ = true;
@@ -214,7 +220,21 @@ void CourseSystem::track(const CourseRoute& route, const SceneObject& vehicle) {
         trackedVehicle_ = &vehicle;
         passed_.assign(route.points.size(), 0);
         seen_.assign(route.points.size(), 0);
+        // A coin the scene hides from the start was never there to be picked up.
+        coin_.assign(route.points.size(), 0);
+        coins_ = {};
+        for (std::size_t i = 0; i < route.points.size(); ++i) {
+            const SceneObject* p = route.points[i];
+            if (isCoin(p) && !p->destroyed() && p->activeSelf()) {
+                coin_[i] = 1;
+                ++coins_.total;
+            }
+        }
     }
+    coins_.taken = 0;
+    for (std::size_t i = 0; i < route.points.size(); ++i)
+        if (coin_[i] && (route.points[i]->destroyed() || !route.points[i]->activeSelf()))
+            ++coins_.taken;
     const glm::vec2 at = ground(vehicle.worldPosition());
     // The last point reached: everything before it is behind the driver, taken or not. A
     // point that went away after it showed (a coin picked up, a task start that carried
@@ -363,6 +383,8 @@ CourseView CourseSystem::view() const {
     if (live(hud->progress))
         if (const auto* im = hud->progress->get<Image>(); im && im->enabled()) v.progress = im;
     if (route != tracked_ || vehicle != trackedVehicle_) return v;
+    v.coinsTaken = coins_.taken;
+    v.coinsTotal = coins_.total;
     for (std::size_t i = 0; i < route->points.size(); ++i) {
         const SceneObject* p = route->points[i];
         if (passed_[i] || !live(p)) continue;
@@ -376,6 +398,14 @@ CourseView CourseSystem::view() const {
         v.bearing = phys::wrapAngle(std::atan2(d.x, d.y) - v.heading);
     }
     return v;
+}
+
+std::string formatCoinCount(const CoinTally& c) {
+    return "Coins " + std::to_string(c.taken) + "/" + std::to_string(c.total);
+}
+
+CoinTally CourseSystem::coins() const {
+    return tracked_ && tracked_ == liveRoute() ? coins_ : CoinTally{};
 }
 
 std::string CourseSystem::liveTask() const {

@@ -13,6 +13,9 @@
 //   FailureReason    on the fail panel's label: takes the text of the zone the player's
 //                    vehicle touched last, or its own fallback.
 //
+// A coin of the route counts as picked up once it has been hidden (the vehicle's task
+// hides the coins it touches); the HUD and the win panel show the count.
+//
 // The course system tracks, every frame, which course points the vehicle has passed: a
 // point drops out when the vehicle reaches it, drives on past it towards the next one, or
 // when the point is hidden or gone; once one is reached (or goes away beside the vehicle:
@@ -107,10 +110,20 @@ struct CourseView {
     float bearing = 0.0f;          // radians from the vehicle's facing to it, + to the right
     std::vector<glm::vec2> ahead;  // the points still to come, the next first
     bool hasSpeed = false;
-    float speedKmh = 0.0f;            // the car controller's current speed
-    float limitKmh = 0.0f;            // its maximum, as the speed preset set it
-    const Image* progress = nullptr;  // live progress fill, when the HUD names one
+    float speedKmh = 0.0f;               // the car controller's current speed
+    float limitKmh = 0.0f;               // its maximum, as the speed preset set it
+    const Image* progress = nullptr;     // live progress fill, when the HUD names one
+    int coinsTaken = 0, coinsTotal = 0;  // the route's coins: picked up so far, all
 };
+
+// The coins of the live route: how many this run has picked up, out of how many.
+struct CoinTally {
+    int taken = 0;
+    int total = 0;
+    bool all() const { return total > 0 && taken == total; }
+};
+// "Coins 3/9", as the HUD and the win panel show it.
+std::string formatCoinCount(const CoinTally& c);
 
 class CourseSystem : public System {
   public:
@@ -139,6 +152,8 @@ class CourseSystem : public System {
     int framesPerDraw(bool fastForwardHeld) const {
         return fastForwardHeld && playerWaits() ? kFastForward : 1;
     }
+    // The coins of the route being followed (none before a level shows).
+    CoinTally coins() const;
     // The text of the failure zone the player's vehicle touched last ("" when none).
     const std::string& lastFailure() const { return lastFailure_; }
 
@@ -171,6 +186,8 @@ class CourseSystem : public System {
     const SceneObject* trackedVehicle_ = nullptr;
     std::vector<char> passed_;
     std::vector<char> seen_;  // live last frame: 1, and near the vehicle: 2
+    std::vector<char> coin_;  // a coin that was out when the run began
+    CoinTally coins_;
     mutable std::vector<MapShape> shapes_;
     mutable const CourseRoute* shapesFor_ = nullptr;
     mutable bool shapesStale_ = true;

@@ -99,24 +99,67 @@ TEST_F(Guidance, TheNextPointIsTheFirstOfTheRouteNotYetPassedWithItsBearingAndDi
     EXPECT_EQ(next(), "") << "a hidden point drops out";
 }
 
+// Off the course to its side, the route's order still leads: P2 is the nearest point, but
+// the vehicle is 35 m beside the way and P0 is still to be driven.
 TEST_F(Guidance, TheRoutesOrderGoesBeforeNearness) {
-    place({0, 0, 33});  // 7 m before P1 and 13 m past P0, not within reach of either
+    place({35, 0, 38});
     EXPECT_EQ(next(), "P0");
 }
 
-// A coin picked up, or a task start that carried the vehicle off: the points before it
-// are behind the driver as well. A point hidden far from the vehicle only drops out itself.
-TEST_F(Guidance, APointThatGoesAwayBesideTheVehicleTakesTheOnesBeforeIt) {
-    points[1]->setActive(false);
-    step();
-    EXPECT_EQ(next(), "P0") << "P1 went away 40 m off";
-    points[1]->setActive(true);
-    place({0, 0, 34});
-    EXPECT_EQ(next(), "P0");
-    points[1]->setActive(false);
-    v.obj->setWorldPosition({0, 0, 90});  // carried off in the frame the point went
-    step();
-    EXPECT_EQ(next(), "P2");
+// A point skipped along the course drops out: the compass goes on to the point after it
+// instead of pointing back. Each row starts again from the start, before P0; the vehicle
+// is then put where the driver went on to. P0 (0, 20), P1 (0, 40), P2 (20, 60), the finish.
+TEST_F(Guidance, APointSkippedAlongTheCourseDropsOut) {
+    const struct {
+        const char* why;
+        std::vector<glm::vec3> path;
+        std::string next;
+    } rows[] = {
+        {"P0 passed 13 m to its side, 7 m on", {{-13, 0, 27}}, "P1"},
+        {"P0 left 13 m behind on the course", {{0, 0, 33}}, "P1"},
+        {"P0 just over its line, nearer P1 than P0 is", {{-6, 0, 23}}, "P1"},
+        {"P0 and P1 skipped by a cut across to P2's leg", {{-14, 0, 25}, {14, 0, 48}}, "P2"},
+        {"beside P0, not over its line", {{-13, 0, 19}}, "P0"},
+        {"over P0's line far off the course", {{-40, 0, 30}}, "P0"},
+        {"the finish is never skipped", {{0, 0, 33}, {30, 0, 62}}, "P2"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        // A new run of the level, as a restart loads it: nothing passed yet.
+        CourseSystem::instance().sceneLoaded(*engine().scene());
+        place({0, 0, 0});
+        ASSERT_EQ(next(), "P0");
+        for (const glm::vec3& at : r.path) place(at);
+        EXPECT_EQ(next(), r.next);
+    }
+}
+
+// A skip needs the vehicle to have been on the near side of the point: a course that turns
+// back at its first point has the start beyond that point's line, and the point waits to be
+// reached.
+TEST_F(Guidance, APointTheVehicleWasNeverBeforeIsNotSkipped) {
+    points[0]->parent()->setActive(false);
+    auto level = object("Back");
+    auto& route = level->add<CourseRoute>();
+    std::vector<SceneObject*> back;
+    for (glm::vec3 p : {glm::vec3(0, 0, 40), glm::vec3(10, 0, 0), glm::vec3(10, 0, -30)})
+        back.push_back(&level->addChild(object("B" + std::to_string(back.size()), p)));
+    route.points = back;
+    engine().scene()->addRoot(std::move(level));
+    const auto nextOf = [&] {
+        const CourseView cv = view();
+        for (SceneObject* p : back)
+            if (cv.hasNext && glm::length(glm::vec2(p->worldPosition().x, p->worldPosition().z) -
+                                          cv.next) < 1e-3f)
+                return p->name;
+        return std::string("?");
+    };
+    for (glm::vec3 at : {glm::vec3(0, 0, 0), glm::vec3(0, 0, 20)}) {
+        place(at);
+        EXPECT_EQ(nextOf(), "B0");
+    }
+    place({0, 0, 38});
+    EXPECT_EQ(nextOf(), "B1");
 }
 
 // The route's coins of either mode's tag count once hidden (picked up); a coin hidden from

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/Components.hpp"
 #include "platform/core/Scene.hpp"
@@ -46,12 +47,41 @@ bool within(const SceneObject& o, const SceneObject& root) {
     return false;
 }
 
+// Where the course goes through point i: the way square to its line across the course
+// (between the way in from the point before and the way on to the next live one), and that
+// next point. None for the last point, and for a hairpin, which has no way through.
+struct Crossing {
+    glm::vec2 at, way, next;
+};
+std::optional<Crossing> crossingOf(const CourseRoute& route, std::size_t i) {
+    const SceneObject* q = nullptr;
+    for (std::size_t j = i + 1; j < route.points.size() && !q; ++j)
+        if (live(route.points[j])) q = route.points[j];
+    if (!q) return std::nullopt;
+    Crossing c{ground(route.points[i]->worldPosition()), glm::vec2(0.0f),
+               ground(q->worldPosition())};
+    const glm::vec2 out = c.next - c.at;
+    if (glm::length(out) < 1e-3f) return std::nullopt;
+    c.way = glm::normalize(out);
+    if (i > 0 && route.points[i - 1]) {
+        const glm::vec2 in = c.at - ground(route.points[i - 1]->worldPosition());
+        if (glm::length(in) > 1e-3f) c.way += glm::normalize(in);
+    }
+    if (glm::length(c.way) < 0.3f) return std::nullopt;
+    c.way = glm::normalize(c.way);
+    return c;
+}
+
 bool isCoin(const SceneObject* p) {
     return p && (p->tag == "Coin" || p->tag == "Coin_Wheat");
 }
 
 // Metres from the vehicle within which a point that goes away was taken by it.
 constexpr float kTakenNear = 12.0f;
+// A skipped point drops out once the vehicle is this far on past its line...
+constexpr float kLeftBehind = 4.0f;
+// ...and no further to its side than this: off the course, its order still leads.
+constexpr float kCourseWidth = 30.0f;
 
 const char* kFieldMaterials[] = {"Soil", "SownSoil", "Stubble", "Worked", "Unworked", "Meadow"};
 
@@ -186,6 +216,7 @@ void CourseSystem::sceneUnloading(Scene&) {
     trackedVehicle_ = nullptr;
     passed_.clear();
     seen_.clear();
+    armed_.clear();
     coin_.clear();
     coins_ = {};
     shapes_.clear();
@@ -220,6 +251,7 @@ void CourseSystem::track(const CourseRoute& route, const SceneObject& vehicle) {
         trackedVehicle_ = &vehicle;
         passed_.assign(route.points.size(), 0);
         seen_.assign(route.points.size(), 0);
+        armed_.assign(route.points.size(), 0);
         // A coin the scene hides from the start was never there to be picked up.
         coin_.assign(route.points.size(), 0);
         coins_ = {};
@@ -254,19 +286,26 @@ void CourseSystem::track(const CourseRoute& route, const SceneObject& vehicle) {
         if (passed_[i]) reached = static_cast<int>(i);
     }
     for (int i = 0; i < reached; ++i) passed_[static_cast<std::size_t>(i)] = 1;
-    // Missed to one side: the vehicle is on past the next point, heading for the one after.
+    // Skipped: the vehicle has gone on along the course past the next point without
+    // touching it (a coin left aside, a corner cut). A point the vehicle has been on the
+    // near side of drops out once the vehicle is over its line within the course's width,
+    // and either nearer the point after it than the skipped one is, or a few metres on;
+    // then the point after it is tested the same way. The finish is only ever reached.
     for (std::size_t i = 0; i < route.points.size(); ++i) {
-        const SceneObject* p = route.points[i];
-        if (passed_[i] || !live(p)) continue;
-        const SceneObject* q = nullptr;
-        for (std::size_t j = i + 1; j < route.points.size() && !q; ++j)
-            if (live(route.points[j])) q = route.points[j];
-        if (q) {
-            const glm::vec2 pp = ground(p->worldPosition()), qq = ground(q->worldPosition());
-            const glm::vec2 d = qq - pp;
-            if (glm::dot(at - pp, d) > 0.0f && glm::length(at - pp) < 12.0f) passed_[i] = 1;
-        }
-        break;  // only the next point can be passed this way
+        if (passed_[i] || armed_[i] || !live(route.points[i])) continue;
+        if (const auto c = crossingOf(route, i); c && glm::dot(at - c->at, c->way) <= 0.0f)
+            armed_[i] = 1;
+    }
+    for (std::size_t i = 0; i < route.points.size(); ++i) {
+        if (passed_[i] || !live(route.points[i])) continue;
+        const auto c = crossingOf(route, i);
+        if (!c || !armed_[i]) break;
+        const glm::vec2 d = at - c->at;
+        const float on = glm::dot(d, c->way);
+        const float aside = std::fabs(d.x * c->way.y - d.y * c->way.x);
+        const bool nearerNext = glm::length(at - c->next) < glm::length(c->next - c->at);
+        if (aside >= kCourseWidth || !(on > kLeftBehind || (on > 0.0f && nearerNext))) break;
+        passed_[i] = 1;
     }
 }
 

@@ -17,9 +17,10 @@
 // hides the coins it touches); the HUD and the win panel show the count.
 //
 // The course system tracks, every frame, which course points the vehicle has passed: a
-// point drops out when the vehicle reaches it, drives on past it towards the next one, or
-// when the point is hidden or gone; once one is reached (or goes away beside the vehicle:
-// a coin picked up, a task start that carries the vehicle off), so are all before it.
+// point drops out when the vehicle reaches it, when the vehicle has gone on along the
+// course past it (a coin skipped), or when the point is hidden or gone; once one is
+// reached (or goes away beside the vehicle: a coin picked up, a task start that carries
+// the vehicle off), so are all before it.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -185,8 +186,9 @@ class CourseSystem : public System {
     const CourseRoute* tracked_ = nullptr;
     const SceneObject* trackedVehicle_ = nullptr;
     std::vector<char> passed_;
-    std::vector<char> seen_;  // live last frame: 1, and near the vehicle: 2
-    std::vector<char> coin_;  // a coin that was out when the run began
+    std::vector<char> seen_;   // live last frame: 1, and near the vehicle: 2
+    std::vector<char> armed_;  // the vehicle has been on the near side of the point
+    std::vector<char> coin_;   // a coin that was out when the run began
     CoinTally coins_;
     mutable std::vector<MapShape> shapes_;
     mutable const CourseRoute* shapesFor_ = nullptr;

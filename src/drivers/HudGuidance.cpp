@@ -105,10 +105,23 @@ void CourseHud::drawMap(const CourseHudLayout& l, float s) {
             r_.line(a, b, th, col);
         }
     }
+    // The field's patches over its ground: still to do in bright gold, done in dark soil.
+    const float patchR = std::max(1.0f, 1.6f * k);
+    for (const FieldPatch& p : cs.fieldPatches()) {
+        const glm::vec2 m = toMap(p.at);
+        if (glm::length(m - l.map) > inner - patchR) continue;
+        r_.circle(m, patchR, p.worked ? kWorkedGround : kUnworkedGround);
+    }
+    // The course points; the one the compass points to in its colour.
     for (std::size_t i = 0; i < v.ahead.size(); ++i) {
         const glm::vec2 m = toMap(v.ahead[i]);
         if (glm::length(m - l.map) > inner - 4.0f * s) continue;
-        r_.circle(m, (i == 0 ? 4.5f : 3.0f) * s, i == 0 ? kCompassArrow : kWhite);
+        const bool next = i == 0 && !v.working;
+        r_.circle(m, (next ? 4.5f : 3.0f) * s, next ? kCompassArrow : kWhite);
+    }
+    if (v.working) {
+        const glm::vec2 m = toMap(v.next);
+        if (glm::length(m - l.map) <= inner - 4.0f * s) r_.circle(m, 4.5f * s, kCompassArrow);
     }
     r_.ring(l.map, R, 2.5f * s, {1.0f, 1.0f, 1.0f, 0.7f});
     r_.triangle(l.map, glm::vec2(9.0f, 7.0f) * s, -kPi * 0.5f, kMapVehicle);

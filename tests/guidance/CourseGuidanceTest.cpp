@@ -202,6 +202,51 @@ TEST_F(Guidance, TheRoutesCoinsCountOnceHiddenByThemselves) {
     EXPECT_EQ(formatCoinCount(tally()), "Coins 3/3");
 }
 
+// A field beside the course: its patches draw the compass only while the HUD's progress
+// bar shows (a field being worked), the nearest unworked one first, of either mode's tag;
+// a patch of a field that is not shown, or one worked, does not; a field all worked gives
+// the compass back to the course.
+TEST_F(Guidance, WhileAFieldIsWorkedTheCompassPointsAtItsNearestUnworkedPatch) {
+    auto bar = object("Progress");
+    bar->add<Image>();
+    bar->setActive(false);
+    SceneObject* progress = &engine().scene()->addRoot(std::move(bar));
+    hudObj->get<CourseGuidance>()->progress = progress;
+    SceneObject* level = points[0]->parent();
+    auto makePatch = [&](SceneObject& parent, const char* tag, glm::vec3 at) {
+        auto p = object("Patch", at);
+        p->tag = tag;
+        p->addChild(object("Worked")).setActive(false);
+        p->addChild(object("Unworked"));
+        return &parent.addChild(std::move(p));
+    };
+    SceneObject* near = makePatch(*level, "Harvest", {-30, 0, 5});
+    SceneObject* far = makePatch(*level, "Harvest_Wheat", {-30, 0, 25});
+    SceneObject& hidden = level->addChild(object("OtherField"));
+    makePatch(hidden, "Harvest", {-22, 0, 1});  // nearer than either
+    hidden.setActive(false);
+    makePatch(*level, "Plough", {-21, 0, 0});  // not a crop patch
+    place({-20, 0, 0});
+    EXPECT_EQ(next(), "P0");
+    EXPECT_FALSE(view().working);
+    progress->setActive(true);
+    const glm::vec2 nearAt{-30, 5}, farAt{-30, 25};
+    EXPECT_TRUE(view().working);
+    EXPECT_LT(glm::length(view().next - nearAt), 1e-3f);
+    EXPECT_NEAR(view().distance, glm::length(glm::vec2(-10, 5)), 1e-3f);
+    near->child(0)->setActive(true);
+    near->child(1)->setActive(false);
+    EXPECT_LT(glm::length(view().next - farAt), 1e-3f);
+    far->child(0)->setActive(true);
+    far->child(1)->setActive(false);
+    EXPECT_FALSE(view().working);
+    EXPECT_EQ(next(), "P0");
+    // The minimap's patches: the two shown, both worked; the hidden field's left out.
+    const std::vector<FieldPatch> shown = CourseSystem::instance().fieldPatches();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].worked && shown[1].worked);
+}
+
 TEST_F(Guidance, ItHidesWithTheDrivingCameraAndTheHud) {
     EXPECT_TRUE(view().shown);
     EXPECT_FALSE(CourseSystem::instance().playerWaits());

@@ -81,6 +81,7 @@ struct View {
     PLAY_FIELD(victory)
     PLAY_FIELD(completep)
     PLAY_FIELD(Ui)
+    PLAY_FIELD(progressbar)
     PLAY_FIELD(DRV_Canvas)
     PLAY_FIELD(Passengers)
     PLAY_FIELD(TotalCoins)

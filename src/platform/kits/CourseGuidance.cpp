@@ -72,6 +72,24 @@ std::optional<Crossing> crossingOf(const CourseRoute& route, std::size_t i) {
     return c;
 }
 
+bool isCropPatch(const SceneObject& o) {
+    return (o.tag == "Harvest" || o.tag == "Harvest_Wheat") && o.childCount() >= 2;
+}
+
+// A patch shows its look on child 0 once worked and on child 1 until then.
+bool unworked(const SceneObject& patch) {
+    const SceneObject* look = patch.child(1);
+    return look && look->activeSelf();
+}
+
+void collectPatches(const SceneObject& o, std::vector<const SceneObject*>& out) {
+    if (isCropPatch(o)) {
+        out.push_back(&o);
+        return;
+    }
+    for (const auto& c : o.children()) collectPatches(*c, out);
+}
+
 bool isCoin(const SceneObject* p) {
     return p && (p->tag == "Coin" || p->tag == "Coin_Wheat");
 }
@@ -222,6 +240,8 @@ void CourseSystem::sceneUnloading(Scene&) {
     shapes_.clear();
     shapesFor_ = nullptr;
     shapesStale_ = true;
+    patches_.clear();
+    patchesFor_ = nullptr;
     lastFailure_.clear();
 }
 
@@ -429,9 +449,22 @@ CourseView CourseSystem::view() const {
         if (passed_[i] || !live(p)) continue;
         v.ahead.push_back(ground(p->worldPosition()));
     }
-    if (!v.ahead.empty()) {
+    // Working a field: its nearest patch still to do, not the course beyond the field.
+    if (v.progress) {
+        float best = 0.0f;
+        for (const SceneObject* p : patchesOf(route)) {
+            if (!p->activeInHierarchy() || !unworked(*p)) continue;
+            const float d = glm::length(ground(p->worldPosition()) - v.vehicle);
+            if (!v.working || d < best) {
+                v.working = true;
+                best = d;
+                v.next = ground(p->worldPosition());
+            }
+        }
+    }
+    if (!v.working && !v.ahead.empty()) v.next = v.ahead.front();
+    if (v.working || !v.ahead.empty()) {
         v.hasNext = true;
-        v.next = v.ahead.front();
         const glm::vec2 d = v.next - v.vehicle;
         v.distance = glm::length(d);
         v.bearing = phys::wrapAngle(std::atan2(d.x, d.y) - v.heading);
@@ -445,6 +478,23 @@ std::string formatCoinCount(const CoinTally& c) {
 
 CoinTally CourseSystem::coins() const {
     return tracked_ && tracked_ == liveRoute() ? coins_ : CoinTally{};
+}
+
+const std::vector<const SceneObject*>& CourseSystem::patchesOf(const CourseRoute* route) const {
+    if (route != patchesFor_) {
+        patchesFor_ = route;
+        patches_.clear();
+        // A level's fields are its own children; a patch is only switched, never made.
+        if (route) collectPatches(route->obj(), patches_);
+    }
+    return patches_;
+}
+
+std::vector<FieldPatch> CourseSystem::fieldPatches() const {
+    std::vector<FieldPatch> out;
+    for (const SceneObject* p : patchesOf(liveRoute()))
+        if (p->activeInHierarchy()) out.push_back({ground(p->worldPosition()), !unworked(*p)});
+    return out;
 }
 
 std::string CourseSystem::liveTask() const {

@@ -13,6 +13,10 @@
 //   FailureReason    on the fail panel's label: takes the text of the zone the player's
 //                    vehicle touched last, or its own fallback.
 //
+// While a field is being worked (the HUD's progress bar shows) the compass leaves the
+// course for the nearest crop patch still unworked (its child 1, the unworked look, on),
+// and the minimap shows the patches worked and unworked.
+//
 // A coin of the route counts as picked up once it has been hidden (the vehicle's task
 // hides the coins it touches); the HUD and the win panel show the count.
 //
@@ -97,6 +101,12 @@ struct MapShape {
     float width = 0.0f;  // the band's width, or the disc's radius
 };
 
+// A crop patch of the live level's fields, for the minimap.
+struct FieldPatch {
+    glm::vec2 at{0.0f};
+    bool worked = false;
+};
+
 // Game frames per drawn frame while the player speeds through a wait.
 constexpr int kFastForward = 4;
 
@@ -106,10 +116,11 @@ struct CourseView {
     glm::vec2 vehicle{0.0f};
     float heading = 0.0f;  // the vehicle's yaw: 0 faces +z, + turns towards +x
     bool hasNext = false;
+    bool working = false;  // a field is being worked: next is its nearest unworked patch
     glm::vec2 next{0.0f};
     float distance = 0.0f;         // metres on the ground to the next point
     float bearing = 0.0f;          // radians from the vehicle's facing to it, + to the right
-    std::vector<glm::vec2> ahead;  // the points still to come, the next first
+    std::vector<glm::vec2> ahead;  // the course points still to come, in order
     bool hasSpeed = false;
     float speedKmh = 0.0f;               // the car controller's current speed
     float limitKmh = 0.0f;               // its maximum, as the speed preset set it
@@ -141,6 +152,8 @@ class CourseSystem : public System {
     // The live level's roads, fields and water, remade when asked after the level changed
     // or a couple of seconds went by (a headless game never asks, and pays nothing).
     const std::vector<MapShape>& mapShapes() const;
+    // The live crop patches of the live level (none before a level shows).
+    std::vector<FieldPatch> fieldPatches() const;
     // The task text of the live level's route ("" when none is live).
     std::string liveTask() const;
     // Whether a live wait cover asks for the task text, and whether any wait cover is live.
@@ -190,7 +203,11 @@ class CourseSystem : public System {
     std::vector<char> armed_;  // the vehicle has been on the near side of the point
     std::vector<char> coin_;   // a coin that was out when the run began
     CoinTally coins_;
+    const std::vector<const SceneObject*>& patchesOf(const CourseRoute* route) const;
+
     mutable std::vector<MapShape> shapes_;
+    mutable std::vector<const SceneObject*> patches_;  // the crop patches under the route's level
+    mutable const CourseRoute* patchesFor_ = nullptr;
     mutable const CourseRoute* shapesFor_ = nullptr;
     mutable bool shapesStale_ = true;
     int shapesAge_ = 0;

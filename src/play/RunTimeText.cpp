@@ -20,7 +20,10 @@ void RunTimeText::update() {
         if (auto* label = coins->get<fw::TextLabel>()) {
             const fw::CoinTally c =
                 fw::CourseSystem::alive() ? fw::CourseSystem::instance().coins() : fw::CoinTally{};
-            label->text = c.total > 0 ? fw::formatCoinCount(c) : "";
+            // Under the balance line ("Coins: 2000"), so told apart from it.
+            label->text = c.total > 0
+                              ? std::to_string(c.taken) + "/" + std::to_string(c.total) + " coins"
+                              : "";
         }
     if (newBest) {
         const bool on = clock.finished() && clock.newBest();

@@ -1,6 +1,6 @@
 #pragma once
 // The win panel's line about the run: "Time 1:23.4" on its own label, the course coins
-// picked up ("Coins 3/9") on the label `coins` beside it, and the "New best!" mark shown
+// picked up ("3/9 coins") on the label `coins` beside it, and the "New best!" mark shown
 // when the run was saved as the level's best time. Game-side: no level manager reads or
 // drives it.
 #include "platform/core/Behaviour.hpp"

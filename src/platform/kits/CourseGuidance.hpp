@@ -134,7 +134,7 @@ struct CoinTally {
     int total = 0;
     bool all() const { return total > 0 && taken == total; }
 };
-// "Coins 3/9", as the HUD and the win panel show it.
+// "Coins 3/9", as the HUD shows it.
 std::string formatCoinCount(const CoinTally& c);
 
 class CourseSystem : public System {

@@ -1,5 +1,6 @@
 #include "menus/AllCoinsMark.hpp"
 
+#include "menus/LevelButtons.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/ui/Widgets.hpp"
 
@@ -22,9 +23,6 @@ void AllCoinsMark::update() {
 void AllCoinsMark::show() {
     auto* mark = object()->get<fw::Image>();
     if (!mark) return;
-    const fw::SceneObject* button = object()->parent();
-    while (button && !button->get<fw::Button>()) button = button->parent();
-    const bool locked = button && !button->get<fw::Button>()->interactable;
-    const bool on = won_ && !locked;
+    const bool on = won_ && !menus::onLockedButton(*object());
     if (mark->enabled() != on) mark->setEnabled(on);
 }

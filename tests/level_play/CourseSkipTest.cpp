@@ -10,10 +10,6 @@ namespace {
 
 class CourseSkip : public PlayFixture {};
 
-glm::vec2 ground(const fw::SceneObject* o) {
-    return {o->worldPosition().x, o->worldPosition().z};
-}
-
 TEST_F(CourseSkip, ACoinPassedToOneSideDropsOutOnTheShippedLevels) {
     const struct {
         Mode mode;

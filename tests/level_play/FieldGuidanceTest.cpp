@@ -12,10 +12,6 @@ namespace {
 
 class FieldGuidance : public PlayFixture {};
 
-glm::vec2 ground(const fw::SceneObject* o) {
-    return {o->worldPosition().x, o->worldPosition().z};
-}
-
 TEST_F(FieldGuidance, WhileAFieldIsWorkedTheCompassPointsAtItsNearestUnworkedPatch) {
     for (auto [mode, level] : {std::pair{Mode::Farming, 3}, std::pair{Mode::Wheat, 0}}) {
         SCOPED_TRACE(modeName(mode) + " level " + std::to_string(level));

@@ -152,9 +152,9 @@ void CourseHud::drawUnder(int width, int height, int quality) {
     // player sets off.
     if (!runClock().finished())
         outlinedText(r_, formatRunTime(runClock().seconds()), l.clock, 26.0f * s, kWhite, "right");
-    if (v.coinsTotal > 0)
-        outlinedText(r_, formatCoinCount({v.coinsTaken, v.coinsTotal}), l.coins, 26.0f * s,
-                     v.coinsTaken == v.coinsTotal ? kAmber : kWhite, "left");
+    if (v.coins.total > 0)
+        outlinedText(r_, formatCoinCount(v.coins), l.coins, 26.0f * s,
+                     v.coins.all() ? kAmber : kWhite, "left");
     if (quality >= 1) drawMap(l, s);
     if (v.hasSpeed) {
         const float kmh = std::fabs(v.speedKmh);

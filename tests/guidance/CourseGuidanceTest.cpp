@@ -185,7 +185,7 @@ TEST_F(Guidance, TheRoutesCoinsCountOnceHiddenByThemselves) {
     auto tally = [] { return CourseSystem::instance().coins(); };
     EXPECT_EQ(tally().taken, 0);
     EXPECT_EQ(tally().total, 3);
-    EXPECT_EQ(view().coinsTotal, 3);
+    EXPECT_EQ(view().coins.total, 3);
     c[1]->setActive(false);
     c[3]->parent()->setActive(false);
     c[4]->setActive(false);
@@ -197,7 +197,7 @@ TEST_F(Guidance, TheRoutesCoinsCountOnceHiddenByThemselves) {
     c[0]->setActive(false);
     step();
     EXPECT_EQ(tally().taken, 3);
-    EXPECT_EQ(view().coinsTaken, 3);
+    EXPECT_EQ(view().coins.taken, 3);
     EXPECT_TRUE(tally().all());
     EXPECT_EQ(formatCoinCount(tally()), "Coins 3/3");
 }

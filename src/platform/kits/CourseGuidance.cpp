@@ -442,8 +442,7 @@ CourseView CourseSystem::view() const {
     if (live(hud->progress))
         if (const auto* im = hud->progress->get<Image>(); im && im->enabled()) v.progress = im;
     if (route != tracked_ || vehicle != trackedVehicle_) return v;
-    v.coinsTaken = coins_.taken;
-    v.coinsTotal = coins_.total;
+    v.coins = coins_;
     for (std::size_t i = 0; i < route->points.size(); ++i) {
         const SceneObject* p = route->points[i];
         if (passed_[i] || !live(p)) continue;

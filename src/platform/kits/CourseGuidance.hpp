@@ -110,6 +110,15 @@ struct FieldPatch {
 // Game frames per drawn frame while the player speeds through a wait.
 constexpr int kFastForward = 4;
 
+// The coins of the live route: how many this run has picked up, out of how many.
+struct CoinTally {
+    int taken = 0;
+    int total = 0;
+    bool all() const { return total > 0 && taken == total; }
+};
+// "Coins 3/9", as the HUD shows it.
+std::string formatCoinCount(const CoinTally& c);
+
 // What the window draws for the driver this frame.
 struct CourseView {
     bool shown = false;  // a level's route and the HUD are live, the driving camera draws
@@ -122,20 +131,11 @@ struct CourseView {
     float bearing = 0.0f;          // radians from the vehicle's facing to it, + to the right
     std::vector<glm::vec2> ahead;  // the course points still to come, in order
     bool hasSpeed = false;
-    float speedKmh = 0.0f;               // the car controller's current speed
-    float limitKmh = 0.0f;               // its maximum, as the speed preset set it
-    const Image* progress = nullptr;     // live progress fill, when the HUD names one
-    int coinsTaken = 0, coinsTotal = 0;  // the route's coins: picked up so far, all
+    float speedKmh = 0.0f;            // the car controller's current speed
+    float limitKmh = 0.0f;            // its maximum, as the speed preset set it
+    const Image* progress = nullptr;  // live progress fill, when the HUD names one
+    CoinTally coins;                  // the route's coins: picked up so far, of all
 };
-
-// The coins of the live route: how many this run has picked up, out of how many.
-struct CoinTally {
-    int taken = 0;
-    int total = 0;
-    bool all() const { return total > 0 && taken == total; }
-};
-// "Coins 3/9", as the HUD shows it.
-std::string formatCoinCount(const CoinTally& c);
 
 class CourseSystem : public System {
   public:
@@ -194,6 +194,7 @@ class CourseSystem : public System {
     SceneObject* vehicleOf(const CourseGuidance* hud) const;
     void track(const CourseRoute& route, const SceneObject& vehicle);
     void rebuildShapes(Scene& s) const;
+    const std::vector<const SceneObject*>& patchesOf(const CourseRoute* route) const;
 
     Scene* scene_ = nullptr;
     const CourseRoute* tracked_ = nullptr;
@@ -203,8 +204,6 @@ class CourseSystem : public System {
     std::vector<char> armed_;  // the vehicle has been on the near side of the point
     std::vector<char> coin_;   // a coin that was out when the run began
     CoinTally coins_;
-    const std::vector<const SceneObject*>& patchesOf(const CourseRoute* route) const;
-
     mutable std::vector<MapShape> shapes_;
     mutable std::vector<const SceneObject*> patches_;  // the crop patches under the route's level
     mutable const CourseRoute* patchesFor_ = nullptr;

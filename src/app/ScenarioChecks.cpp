@@ -11,6 +11,7 @@
 #include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
+#include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/GhostRun.hpp"
 #include "platform/kits/PathFollower.hpp"
 #include "platform/kits/VehicleKit.hpp"
@@ -360,6 +361,32 @@ CheckResult ScenarioRun::check(const Step& step) {
         case Op::ExpectGhostShown:
             return compareBool(GhostRun::instance().shown().has_value(),
                                boolean(a[0], "expect ghost shown"));
+        case Op::ExpectCompass:
+        case Op::ExpectCompassField: {
+            const CourseView v = CourseSystem::instance().view();
+            const auto ground = [](const SceneObject& o) {
+                return glm::vec2(o.worldPosition().x, o.worldPosition().z);
+            };
+            // What the compass points at, in words.
+            std::string found = "no compass";
+            if (v.shown) found = "nothing";
+            if (v.hasNext) {
+                const long metres = std::lround(v.distance);
+                found =
+                    (v.working ? "a crop patch " : "a point ") + std::to_string(metres) + " m away";
+                if (Scene* s = engine().scene(); s && !v.working)
+                    s->forEachObject([&](SceneObject& o) {
+                        if (o.get<Collider>() && o.activeInHierarchy() &&
+                            glm::length(ground(o) - v.next) < 1e-3f)
+                            found = o.path() + ", " + std::to_string(metres) + " m away";
+                    });
+            }
+            if (step.op == Op::ExpectCompassField)
+                return result(v.hasNext && v.working, "a crop patch still to work", found);
+            const SceneObject& want = objectOf(eval(a[0]), a[0].text);
+            return result(v.hasNext && !v.working && glm::length(ground(want) - v.next) < 1e-3f,
+                          want.path(), found);
+        }
         default:
             break;
     }

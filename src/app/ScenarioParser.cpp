@@ -79,6 +79,8 @@ const Form kForms[] = {
     {"expect sleep never", Op::ExpectSleep, "", ""},
     {"expect ghost", Op::ExpectGhost, "TIN", "farming|wheat N SECONDS"},
     {"expect ghost shown", Op::ExpectGhostShown, "B", "B"},
+    {"expect compass", Op::ExpectCompass, "S", "SEL"},
+    {"expect compass field", Op::ExpectCompassField, "", ""},
 };
 
 std::vector<std::string> splitWords(const char* words) {

@@ -69,6 +69,8 @@ enum class Op {
     ExpectSleep,
     ExpectGhost,
     ExpectGhostShown,
+    ExpectCompass,
+    ExpectCompassField,
 };
 
 // An argument: a literal written in the line, or a selector / $NAME whose current value

@@ -64,6 +64,7 @@ CourseHudLayout courseHudLayout(int width, int height) {
     const DrivingControls::Placement at = DrivingControls::placement();
     const UiRect gas = controlOnScreen(at.accelerate, width, height);
     const UiRect brake = controlOnScreen(at.brake, width, height);
+    l.coins = {l.distance.x + l.distance.w + 4.0f * s, l.distance.y, 150.0f * s, 36.0f * s};
     l.mapRadius = 80.0f * s;
     l.map = {W - 100.0f * s, std::min(H - 300.0f * s, gas.y - 12.0f * s - l.mapRadius)};
     l.speed = {brake.x + brake.w * 0.5f - 80.0f * s, brake.y - 54.0f * s, 160.0f * s, 48.0f * s};
@@ -78,6 +79,7 @@ std::vector<HudBox> courseHudBoxes(const CourseHudLayout& l) {
     return {{"compass", {l.compass.x - c, l.compass.y - c, 2 * c, 2 * c}, {}, 0.0f},
             {"distance", l.distance, "9999 m", l.textPx},
             {"run clock", l.clock, formatRunTime(5999.9), l.textPx},
+            {"coins", l.coins, formatCoinCount({99, 99}), l.textPx},
             {"minimap", {l.map.x - m, l.map.y - m, 2 * m, 2 * m}, {}, 0.0f},
             {"speed", l.speed, "60 km/h", l.speedPx}};
 }
@@ -124,10 +126,23 @@ void CourseHud::drawMap(const CourseHudLayout& l, float s) {
             r_.line(a, b, th, col);
         }
     }
+    // The field's patches over its ground: still to do in bright gold, done in dark soil.
+    const float patchR = std::max(1.0f, 1.6f * k);
+    for (const FieldPatch& p : cs.fieldPatches()) {
+        const glm::vec2 m = toMap(p.at);
+        if (glm::length(m - l.map) > inner - patchR) continue;
+        r_.circle(m, patchR, p.worked ? kWorkedGround : kUnworkedGround);
+    }
+    // The course points; the one the compass points to in its colour.
     for (std::size_t i = 0; i < v.ahead.size(); ++i) {
         const glm::vec2 m = toMap(v.ahead[i]);
         if (glm::length(m - l.map) > inner - 4.0f * s) continue;
-        r_.circle(m, (i == 0 ? 4.5f : 3.0f) * s, i == 0 ? kCompassArrow : kWhite);
+        const bool next = i == 0 && !v.working;
+        r_.circle(m, (next ? 4.5f : 3.0f) * s, next ? kCompassArrow : kWhite);
+    }
+    if (v.working) {
+        const glm::vec2 m = toMap(v.next);
+        if (glm::length(m - l.map) <= inner - 4.0f * s) r_.circle(m, 4.5f * s, kCompassArrow);
     }
     r_.ring(l.map, R, 2.5f * s, {1.0f, 1.0f, 1.0f, 0.7f});
     r_.triangle(l.map, glm::vec2(9.0f, 7.0f) * s, -kPi * 0.5f, kMapVehicle);
@@ -154,9 +169,13 @@ void CourseHud::drawUnder(int width, int height, int quality) {
         const long m = std::lround(v.distance);
         outlinedText(r_, std::to_string(m) + " m", l.distance, l.textPx, kWhite, "left");
     }
-    // The run's clock, left of the compass (the distance is on its right).
-    if (runClock().running())
+    // The run's clock, left of the compass (the distance is on its right): 0:00.0 until the
+    // player sets off.
+    if (!runClock().finished())
         outlinedText(r_, formatRunTime(runClock().seconds()), l.clock, l.textPx, kWhite, "right");
+    if (v.coins.total > 0)
+        outlinedText(r_, formatCoinCount(v.coins), l.coins, l.textPx,
+                     v.coins.all() ? kAmber : kWhite, "left");
     if (quality >= 1) drawMap(l, s);
     if (v.hasSpeed) {
         const float kmh = std::fabs(v.speedKmh);

@@ -1,9 +1,10 @@
 #pragma once
 // The driver's course HUD, drawn from the course system's view of the scene: the compass
-// at the top centre pointing to the next course point with its distance, the round
-// minimap turning with the vehicle (quality 1 and 2), the speed above the pedals, the
-// field progress in per cent, and over the interface the wait cover's task text with a
-// spinner and the fast-forward mark.
+// at the top centre pointing to the next course point (or, while a field is worked, to its
+// nearest unworked patch) with its distance, the round minimap turning with the vehicle
+// and showing the fields' worked and unworked patches (quality 1 and 2), the run's time and its
+// coins beside the compass, the speed above the pedals, the field progress in per cent, and over
+// the interface the wait cover's task text with a spinner and the fast-forward mark.
 #include <glm/glm.hpp>
 
 #include <string>
@@ -20,6 +21,7 @@ struct CourseHudLayout {
     float compassRadius = 0.0f;
     UiRect distance;  // the distance text, right of the compass
     UiRect clock;     // the run's time, left of it
+    UiRect coins;     // the course coins picked up, right of the distance
     glm::vec2 map{0.0f};
     float mapRadius = 0.0f;
     UiRect speed;
@@ -48,6 +50,8 @@ std::vector<HudBox> courseHudBoxes(const CourseHudLayout& l);
 // Colours the tests look for in pictures.
 inline constexpr glm::vec4 kCompassArrow{1.0f, 0.45f, 0.05f, 1.0f};
 inline constexpr glm::vec4 kMapVehicle{1.0f, 0.92f, 0.1f, 1.0f};
+inline constexpr glm::vec4 kUnworkedGround{0.96f, 0.8f, 0.25f, 1.0f};
+inline constexpr glm::vec4 kWorkedGround{0.35f, 0.24f, 0.14f, 1.0f};
 
 class CourseHud {
   public:

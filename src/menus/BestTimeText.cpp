@@ -1,5 +1,6 @@
 #include "menus/BestTimeText.hpp"
 
+#include "menus/LevelButtons.hpp"
 #include "platform/kits/RunClock.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -24,8 +25,5 @@ void BestTimeText::update() {
 void BestTimeText::show() {
     auto* label = object()->get<fw::TextLabel>();
     if (!label) return;
-    const fw::SceneObject* button = object()->parent();
-    while (button && !button->get<fw::Button>()) button = button->parent();
-    const bool locked = button && !button->get<fw::Button>()->interactable;
-    label->text = locked ? "" : time_;
+    label->text = menus::onLockedButton(*object()) ? "" : time_;
 }

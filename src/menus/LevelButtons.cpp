@@ -15,6 +15,12 @@ void openCompletedLevels(const std::vector<fw::SceneObject*>& buttons, std::stri
     }
 }
 
+bool onLockedButton(const fw::SceneObject& o) {
+    const fw::SceneObject* button = o.parent();
+    while (button && !button->get<fw::Button>()) button = button->parent();
+    return button && !button->get<fw::Button>()->interactable;
+}
+
 std::string checkLevelScreen(const std::vector<fw::SceneObject*>& buttons,
                              const fw::SceneObject* anim) {
     for (std::size_t i = 0; i < buttons.size(); ++i) {

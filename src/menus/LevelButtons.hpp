@@ -17,4 +17,8 @@ std::string checkLevelScreen(const std::vector<fw::SceneObject*>& buttons,
 
 void openCompletedLevels(const std::vector<fw::SceneObject*>& buttons, std::string (*key)(int));
 
+// Whether the object sits on a level button that is still locked (the nearest button up
+// its parents is not pressable): what a button shows of a level's record waits for it.
+bool onLockedButton(const fw::SceneObject& o);
+
 }  // namespace menus

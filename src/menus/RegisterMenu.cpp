@@ -1,3 +1,4 @@
+#include "menus/AllCoinsMark.hpp"
 #include "menus/BestTimeText.hpp"
 #include "menus/Bottom_Banner.hpp"
 #include "menus/Interstitial.hpp"
@@ -33,6 +34,7 @@ void registerMenuScripts() {
     r.add(Music::classInfo());
     r.add(VolumeSaveController::classInfo());
     r.add(BestTimeText::classInfo());
+    r.add(AllCoinsMark::classInfo());
     r.add(Top_Banners::classInfo());
     r.add(Bottom_Banner::classInfo());
     r.add(Interstitial::classInfo());

@@ -11,6 +11,8 @@ struct Mode<Gameplay1> {
     static int& levelNo() { return LevelSelection1::LevelNo; }
     static std::string completionKey(int n) { return fw::keys::level(n); }
     static std::string bestTimeKey(int n) { return fw::keys::bestTime(n); }
+    static std::string bestCoinsKey(int n) { return fw::keys::bestCoins(n); }
+    static std::string allCoinsKey(int n) { return fw::keys::allCoins(n); }
     static constexpr const char* ghostMode = "farming";
     static constexpr const char* levelSelection = fw::scenes::LevelSelectionFarmingBack;
     using Task = Player1;

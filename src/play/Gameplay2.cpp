@@ -11,6 +11,8 @@ struct Mode<Gameplay2> {
     static int& levelNo() { return LevelSelection2::LevelNo; }
     static std::string completionKey(int n) { return fw::keys::levelWheat(n); }
     static std::string bestTimeKey(int n) { return fw::keys::bestTimeWheat(n); }
+    static std::string bestCoinsKey(int n) { return fw::keys::bestCoinsWheat(n); }
+    static std::string allCoinsKey(int n) { return fw::keys::allCoinsWheat(n); }
     static constexpr const char* ghostMode = "wheat";
     static constexpr const char* levelSelection = fw::scenes::LevelSelectionWheat;
     using Task = Player2;

@@ -33,7 +33,7 @@
 namespace levelplay {
 
 // Specialised by each manager: static int& levelNo(), std::string completionKey(int),
-// std::string bestTimeKey(int), const char* ghostMode,
+// std::string bestTimeKey(int), bestCoinsKey(int), allCoinsKey(int), const char* ghostMode,
 // const char* levelSelection, using Task = <task script class>.
 template <class M>
 struct Mode;
@@ -70,10 +70,11 @@ struct Flow {
         if (auto* c = m.drv_cam->template get<fw::Camera>()) c->setEnabled(on);
     }
     // Every set-up and every cut-in ends here, with the player in control: the run's
-    // clock starts.
+    // clock waits for the panel's OK or the first drive.
     static void instructionPanel(M& m, int n) {
-        show(childOf(m.InstructionPannels, n), true);
-        fw::runClock().start();
+        fw::SceneObject* panel = childOf(m.InstructionPannels, n);
+        show(panel, true);
+        fw::runClock().handOver(panel, m.MyPlayer);
     }
     static void scenery(M& m, int i) { fw::instantiate(entry(m.prefab_Lvl, i)); }
 
@@ -233,15 +234,19 @@ struct Flow {
                 std::to_string(fw::SavedPrefs::instance().getInt(fw::keys::TotalCash));
         fw::setTimeScale(1.0f);
     }
-    // The coins, the level flag and a faster time with its ghost are one commit: a crash
-    // between them must not leave a level paid but locked, or open but unpaid, or a best
-    // time of a win that was never paid, or a ghost of another run than the best time's.
+    // The coins, the level flag and a faster time with its ghost and its course coins are
+    // one commit: a crash between them must not leave a level paid but locked, or open but
+    // unpaid, or a best time of a win that was never paid, or a ghost or a coin count of
+    // another run than the best time's.
     static void payReward(M& m) {
         auto& prefs = fw::SavedPrefs::instance();
         const std::string key = ModeT::completionKey(level());
         const std::string bestKey = ModeT::bestTimeKey(level());
         const fw::RunClock& clock = fw::runClock();
         const float time = static_cast<float>(clock.seconds());
+        // The course's coins count for the player's record only; the reward stays as it is.
+        const fw::CoinTally coins =
+            fw::CourseSystem::alive() ? fw::CourseSystem::instance().coins() : fw::CoinTally{};
         bool newBest = false;
         try {
             prefs.transaction([&] {
@@ -254,8 +259,10 @@ struct Flow {
                 newBest = clock.finished() && (best <= 0.0f || time < best);
                 if (newBest) {
                     prefs.setFloat(bestKey, time);
+                    prefs.setInt(ModeT::bestCoinsKey(level()), coins.taken);
                     fw::saveRecordedGhost(prefs, ModeT::ghostMode, level(), time);
                 }
+                if (coins.all()) prefs.setInt(ModeT::allCoinsKey(level()), 1);
             });
             m.rewardPaid_ = true;
             fw::runClock().setNewBest(newBest);

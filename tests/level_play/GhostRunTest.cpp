@@ -8,6 +8,7 @@
 #include "platform/core/GameSettings.hpp"
 #include "platform/kits/GhostRun.hpp"
 #include "platform/kits/RunClock.hpp"
+#include "platform/kits/UiInput.hpp"
 
 using namespace playtest;
 
@@ -49,11 +50,13 @@ TEST_F(GhostRuns, TheBestRunDrivesAgainOnTheNextRun) {
     EXPECT_EQ(saved()->vehicle, 0);
     ASSERT_GT(glm::distance(first.front().at, first.back().at), 5.0f) << "it never drove";
 
-    // The next run stands still; its ghost is where the first run was at each clock time.
+    // The next run stands still, its clock started by the instruction panel's OK; its ghost
+    // is where the first run was at each clock time.
     View v = open(Mode::Farming, 3);
     untilSetUp(v);
     ASSERT_TRUE(fw::GhostRun::instance().racing());
     frames(1);
+    ASSERT_TRUE(fw::pressKey(fw::engine().scene(), "Enter"));
     float worst = 0.0f;
     for (const Seen& s : first) {
         frames(1);

@@ -49,6 +49,11 @@ inline int instances(const fw::ObjectTemplate& t) {
     return n;
 }
 
+// Where an object stands on the ground plane (x, z).
+inline glm::vec2 ground(const fw::SceneObject* o) {
+    return {o->worldPosition().x, o->worldPosition().z};
+}
+
 inline bool cameraOn(fw::SceneObject* o) {
     auto* c = o ? o->get<fw::Camera>() : nullptr;
     return c && c->enabled();
@@ -81,6 +86,7 @@ struct View {
     PLAY_FIELD(victory)
     PLAY_FIELD(completep)
     PLAY_FIELD(Ui)
+    PLAY_FIELD(progressbar)
     PLAY_FIELD(DRV_Canvas)
     PLAY_FIELD(Passengers)
     PLAY_FIELD(TotalCoins)

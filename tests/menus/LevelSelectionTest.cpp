@@ -95,6 +95,37 @@ TEST_F(LevelSelectionTest, BestTimesShowOnOpenButtonsOnly) {
     }
 }
 
+// The coin mark of a level won with every coin: on open buttons whose flag is exactly 1,
+// in both modes, each with its own keys.
+TEST_F(LevelSelectionTest, AllCoinsMarksShowOnOpenButtonsOnly) {
+    prefs().setInt(fw::keys::allCoins(0), 1);  // level 1, always open
+    prefs().setInt(fw::keys::allCoins(2), 1);  // level 3, locked: level 2 is not won
+    prefs().setInt(fw::keys::allCoins(4), 1);  // level 5, open once level 4 is won
+    prefs().setInt(fw::keys::level(3), 1);
+    prefs().setInt(fw::keys::allCoins(6), 2);  // level 7: only 1 counts
+    prefs().setInt(fw::keys::level(5), 1);
+    prefs().setInt(fw::keys::allCoinsWheat(1), 1);  // wheat level 2, open
+    prefs().setInt(fw::keys::levelWheat(0), 1);
+    const struct {
+        const char* scene;
+        const char* button;
+        bool shown;
+    } cases[] = {
+        {"Level Selection", "Level1", true},   {"Level Selection", "Level2", false},
+        {"Level Selection", "Level3", false},  {"Level Selection", "Level5", true},
+        {"Level Selection", "Level7", false},  {"Level Selection 1", "Level1", false},
+        {"Level Selection 1", "Level2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.button);
+        enter(c.scene);
+        frames(2);
+        auto& mark = object(std::string("Canvas/Levels/Grid/") + c.button + "/AllCoins");
+        ASSERT_NE(mark.get<fw::Image>(), nullptr);
+        EXPECT_EQ(mark.get<fw::Image>()->enabled(), c.shown);
+    }
+}
+
 TEST_F(LevelSelectionTest, LockedButtonsDoNothing) {
     enter("Level Selection 1");
     auto& ls = script<LevelSelection2>();

@@ -9,6 +9,7 @@
 #include "menus/VolumeSaveController.hpp"
 #include "platform/core/Notices.hpp"
 #include "platform/kits/RunClock.hpp"
+#include "platform/kits/UiInput.hpp"
 #include "platform/store/SaveFailure.hpp"
 #include "play/Gameplay1.hpp"
 #include "state/SaveKeys.hpp"
@@ -134,6 +135,7 @@ class BestTimeWrites : public SavedWrites {
         LevelSelection1::LevelNo = 3;
         enter("Gameplay");
         pastWait(3.0);
+        ASSERT_TRUE(fw::pressKey(fw::engine().scene(), "Enter"));  // the panel's OK
         pastWait(4.0);
         auto& gm = script<Gameplay1>();
         gm.startSequence(gm.complete());

@@ -172,11 +172,15 @@ def canvas(mode, texts):
                 + [label("CoinsCaption", "Coins:", ([0.5, 0.5], [0.5, 0.5], [-200, 0], [-4, 50]), 36,
                          color=[1, 0.85, 0.2, 1], align="right"),
                    # The run's time, and the mark of a new best time, below the coins.
-                   O("RunTime", comps=[rect([0.5, 0.5], [0.5, 0.5], [-200, -56], [200, -10]),
-                                       {"type": "TextLabel", "text": Quoted(""), "fontSize": 32},
-                                       {"type": "RunTimeText", "newBest": "/Canvas/CompletePanel/NewBest"}]),
+                   # The run's time and its course coins side by side, below the reward.
+                   O("RunTime", comps=[rect([0.5, 0.5], [0.5, 0.5], [-240, -56], [-8, -10]),
+                                       {"type": "TextLabel", "text": Quoted(""), "fontSize": 32, "align": "right"},
+                                       {"type": "RunTimeText", "newBest": "/Canvas/CompletePanel/NewBest",
+                                        "coins": "/Canvas/CompletePanel/RunCoins"}]),
                    label("NewBest", "New best!", ([0.5, 0.5], [0.5, 0.5], [-200, -100], [200, -60]), 30,
-                         color=[0.55, 1, 0.45, 1], active=False)]))
+                         color=[0.55, 1, 0.45, 1], active=False),
+                   label("RunCoins", "", ([0.5, 0.5], [0.5, 0.5], [8, -56], [240, -10]), 32,
+                         color=[1, 0.85, 0.2, 1], align="left")]))
     # the loading panel last: drawn over everything
     c.add(panel("Loading", [0.08, 0.12, 0.08, 1], comps=[{"type": "WaitCover"}],
                 children=[label("Text", "Loading...", ([0.5, 0.5], [0.5, 0.5], [-200, -30], [200, 30]), 40)]))

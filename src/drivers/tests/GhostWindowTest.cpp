@@ -28,11 +28,10 @@ TEST_F(GhostWindow, TheGhostStandsWhereItsRunWasAndLetsTheLevelShowThrough) {
     open("Mainmenu");
     LevelSelection1::LevelNo = 3;  // control comes with the set-up
     engine().requestLoad("Gameplay");
-    ASSERT_TRUE(stepUntil([] { return runClock().running(); }, 8.0));
-    ASSERT_NE(Gameplay1::Instance, nullptr);
+    ASSERT_TRUE(
+        stepUntil([] { return Gameplay1::Instance && Gameplay1::Instance->MyPlayer; }, 8.0));
     SceneObject* car = Gameplay1::Instance->MyPlayer;
-    ASSERT_NE(car, nullptr);
-    // The instruction panel goes with OK (Enter).
+    // The instruction panel goes with OK (Enter), and the run clock starts.
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         SDL_Event e{};
         e.type = type;
@@ -42,6 +41,7 @@ TEST_F(GhostWindow, TheGhostStandsWhereItsRunWasAndLetsTheLevelShowThrough) {
         seconds(0.1);
     }
     // A run that stood ahead and to the right of the vehicle for a minute, turned across.
+    ASSERT_TRUE(runClock().running());
     const glm::vec3 ahead = car->worldRotation() * glm::vec3(-3.5f, 0, 9);
     GhostTrack track;
     const GhostPose pose{car->worldPosition() + ahead, std::atan2(ahead.x, ahead.z) + 1.5f};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/Components.hpp"
 #include "platform/core/Scene.hpp"
@@ -46,8 +47,59 @@ bool within(const SceneObject& o, const SceneObject& root) {
     return false;
 }
 
+// Where the course goes through point i: the way square to its line across the course
+// (between the way in from the point before and the way on to the next live one), and that
+// next point. None for the last point, and for a hairpin, which has no way through.
+struct Crossing {
+    glm::vec2 at, way, next;
+};
+std::optional<Crossing> crossingOf(const CourseRoute& route, std::size_t i) {
+    const SceneObject* q = nullptr;
+    for (std::size_t j = i + 1; j < route.points.size() && !q; ++j)
+        if (live(route.points[j])) q = route.points[j];
+    if (!q) return std::nullopt;
+    Crossing c{ground(route.points[i]->worldPosition()), glm::vec2(0.0f),
+               ground(q->worldPosition())};
+    const glm::vec2 out = c.next - c.at;
+    if (glm::length(out) < 1e-3f) return std::nullopt;
+    c.way = glm::normalize(out);
+    if (i > 0 && route.points[i - 1]) {
+        const glm::vec2 in = c.at - ground(route.points[i - 1]->worldPosition());
+        if (glm::length(in) > 1e-3f) c.way += glm::normalize(in);
+    }
+    if (glm::length(c.way) < 0.3f) return std::nullopt;
+    c.way = glm::normalize(c.way);
+    return c;
+}
+
+bool isCropPatch(const SceneObject& o) {
+    return (o.tag == "Harvest" || o.tag == "Harvest_Wheat") && o.childCount() >= 2;
+}
+
+// A patch shows its look on child 0 once worked and on child 1 until then.
+bool unworked(const SceneObject& patch) {
+    const SceneObject* look = patch.child(1);
+    return look && look->activeSelf();
+}
+
+void collectPatches(const SceneObject& o, std::vector<const SceneObject*>& out) {
+    if (isCropPatch(o)) {
+        out.push_back(&o);
+        return;
+    }
+    for (const auto& c : o.children()) collectPatches(*c, out);
+}
+
+bool isCoin(const SceneObject* p) {
+    return p && (p->tag == "Coin" || p->tag == "Coin_Wheat");
+}
+
 // Metres from the vehicle within which a point that goes away was taken by it.
 constexpr float kTakenNear = 12.0f;
+// A skipped point drops out once the vehicle is this far on past its line...
+constexpr float kLeftBehind = 4.0f;
+// ...and no further to its side than this: off the course, its order still leads.
+constexpr float kCourseWidth = 30.0f;
 
 const char* kFieldMaterials[] = {"Soil", "SownSoil", "Stubble", "Worked", "Unworked", "Meadow"};
 
@@ -183,9 +235,14 @@ void CourseSystem::sceneUnloading(Scene&) {
     trackedVehicle_ = nullptr;
     passed_.clear();
     seen_.clear();
+    armed_.clear();
+    coin_.clear();
+    coins_ = {};
     shapes_.clear();
     shapesFor_ = nullptr;
     shapesStale_ = true;
+    patches_.clear();
+    patchesFor_ = nullptr;
     lastFailure_.clear();
 }
 
@@ -215,7 +272,22 @@ void CourseSystem::track(const CourseRoute& route, const SceneObject& vehicle) {
         trackedVehicle_ = &vehicle;
         passed_.assign(route.points.size(), 0);
         seen_.assign(route.points.size(), 0);
+        armed_.assign(route.points.size(), 0);
+        // A coin the scene hides from the start was never there to be picked up.
+        coin_.assign(route.points.size(), 0);
+        coins_ = {};
+        for (std::size_t i = 0; i < route.points.size(); ++i) {
+            const SceneObject* p = route.points[i];
+            if (isCoin(p) && !p->destroyed() && p->activeSelf()) {
+                coin_[i] = 1;
+                ++coins_.total;
+            }
+        }
     }
+    coins_.taken = 0;
+    for (std::size_t i = 0; i < route.points.size(); ++i)
+        if (coin_[i] && (route.points[i]->destroyed() || !route.points[i]->activeSelf()))
+            ++coins_.taken;
     const glm::vec2 at = ground(vehicle.worldPosition());
     // The last point reached: everything before it is behind the driver, taken or not. A
     // point that went away after it showed (a coin picked up, a task start that carried
@@ -235,19 +307,26 @@ void CourseSystem::track(const CourseRoute& route, const SceneObject& vehicle) {
         if (passed_[i]) reached = static_cast<int>(i);
     }
     for (int i = 0; i < reached; ++i) passed_[static_cast<std::size_t>(i)] = 1;
-    // Missed to one side: the vehicle is on past the next point, heading for the one after.
+    // Skipped: the vehicle has gone on along the course past the next point without
+    // touching it (a coin left aside, a corner cut). A point the vehicle has been on the
+    // near side of drops out once the vehicle is over its line within the course's width,
+    // and either nearer the point after it than the skipped one is, or a few metres on;
+    // then the point after it is tested the same way. The finish is only ever reached.
     for (std::size_t i = 0; i < route.points.size(); ++i) {
-        const SceneObject* p = route.points[i];
-        if (passed_[i] || !live(p)) continue;
-        const SceneObject* q = nullptr;
-        for (std::size_t j = i + 1; j < route.points.size() && !q; ++j)
-            if (live(route.points[j])) q = route.points[j];
-        if (q) {
-            const glm::vec2 pp = ground(p->worldPosition()), qq = ground(q->worldPosition());
-            const glm::vec2 d = qq - pp;
-            if (glm::dot(at - pp, d) > 0.0f && glm::length(at - pp) < 12.0f) passed_[i] = 1;
-        }
-        break;  // only the next point can be passed this way
+        if (passed_[i] || armed_[i] || !live(route.points[i])) continue;
+        if (const auto c = crossingOf(route, i); c && glm::dot(at - c->at, c->way) <= 0.0f)
+            armed_[i] = 1;
+    }
+    for (std::size_t i = 0; i < route.points.size(); ++i) {
+        if (passed_[i] || !live(route.points[i])) continue;
+        const auto c = crossingOf(route, i);
+        if (!c || !armed_[i]) break;
+        const glm::vec2 d = at - c->at;
+        const float on = glm::dot(d, c->way);
+        const float aside = std::fabs(d.x * c->way.y - d.y * c->way.x);
+        const bool nearerNext = glm::length(at - c->next) < glm::length(c->next - c->at);
+        if (aside >= kCourseWidth || !(on > kLeftBehind || (on > 0.0f && nearerNext))) break;
+        passed_[i] = 1;
     }
 }
 
@@ -364,19 +443,58 @@ CourseView CourseSystem::view() const {
     if (live(hud->progress))
         if (const auto* im = hud->progress->get<Image>(); im && im->enabled()) v.progress = im;
     if (route != tracked_ || vehicle != trackedVehicle_) return v;
+    v.coins = coins_;
     for (std::size_t i = 0; i < route->points.size(); ++i) {
         const SceneObject* p = route->points[i];
         if (passed_[i] || !live(p)) continue;
         v.ahead.push_back(ground(p->worldPosition()));
     }
-    if (!v.ahead.empty()) {
+    // Working a field: its nearest patch still to do, not the course beyond the field.
+    if (v.progress) {
+        float best = 0.0f;
+        for (const SceneObject* p : patchesOf(route)) {
+            if (!p->activeInHierarchy() || !unworked(*p)) continue;
+            const float d = glm::length(ground(p->worldPosition()) - v.vehicle);
+            if (!v.working || d < best) {
+                v.working = true;
+                best = d;
+                v.next = ground(p->worldPosition());
+            }
+        }
+    }
+    if (!v.working && !v.ahead.empty()) v.next = v.ahead.front();
+    if (v.working || !v.ahead.empty()) {
         v.hasNext = true;
-        v.next = v.ahead.front();
         const glm::vec2 d = v.next - v.vehicle;
         v.distance = glm::length(d);
         v.bearing = phys::wrapAngle(std::atan2(d.x, d.y) - v.heading);
     }
     return v;
+}
+
+std::string formatCoinCount(const CoinTally& c) {
+    return "Coins " + std::to_string(c.taken) + "/" + std::to_string(c.total);
+}
+
+CoinTally CourseSystem::coins() const {
+    return tracked_ && tracked_ == liveRoute() ? coins_ : CoinTally{};
+}
+
+const std::vector<const SceneObject*>& CourseSystem::patchesOf(const CourseRoute* route) const {
+    if (route != patchesFor_) {
+        patchesFor_ = route;
+        patches_.clear();
+        // A level's fields are its own children; a patch is only switched, never made.
+        if (route) collectPatches(route->obj(), patches_);
+    }
+    return patches_;
+}
+
+std::vector<FieldPatch> CourseSystem::fieldPatches() const {
+    std::vector<FieldPatch> out;
+    for (const SceneObject* p : patchesOf(liveRoute()))
+        if (p->activeInHierarchy()) out.push_back({ground(p->worldPosition()), !unworked(*p)});
+    return out;
 }
 
 std::string CourseSystem::liveTask() const {

@@ -13,10 +13,18 @@
 //   FailureReason    on the fail panel's label: takes the text of the zone the player's
 //                    vehicle touched last, or its own fallback.
 //
+// While a field is being worked (the HUD's progress bar shows) the compass leaves the
+// course for the nearest crop patch still unworked (its child 1, the unworked look, on),
+// and the minimap shows the patches worked and unworked.
+//
+// A coin of the route counts as picked up once it has been hidden (the vehicle's task
+// hides the coins it touches); the HUD and the win panel show the count.
+//
 // The course system tracks, every frame, which course points the vehicle has passed: a
-// point drops out when the vehicle reaches it, drives on past it towards the next one, or
-// when the point is hidden or gone; once one is reached (or goes away beside the vehicle:
-// a coin picked up, a task start that carries the vehicle off), so are all before it.
+// point drops out when the vehicle reaches it, when the vehicle has gone on along the
+// course past it (a coin skipped), or when the point is hidden or gone; once one is
+// reached (or goes away beside the vehicle: a coin picked up, a task start that carries
+// the vehicle off), so are all before it.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -93,8 +101,23 @@ struct MapShape {
     float width = 0.0f;  // the band's width, or the disc's radius
 };
 
+// A crop patch of the live level's fields, for the minimap.
+struct FieldPatch {
+    glm::vec2 at{0.0f};
+    bool worked = false;
+};
+
 // Game frames per drawn frame while the player speeds through a wait.
 constexpr int kFastForward = 4;
+
+// The coins of the live route: how many this run has picked up, out of how many.
+struct CoinTally {
+    int taken = 0;
+    int total = 0;
+    bool all() const { return total > 0 && taken == total; }
+};
+// "Coins 3/9", as the HUD shows it.
+std::string formatCoinCount(const CoinTally& c);
 
 // What the window draws for the driver this frame.
 struct CourseView {
@@ -102,14 +125,16 @@ struct CourseView {
     glm::vec2 vehicle{0.0f};
     float heading = 0.0f;  // the vehicle's yaw: 0 faces +z, + turns towards +x
     bool hasNext = false;
+    bool working = false;  // a field is being worked: next is its nearest unworked patch
     glm::vec2 next{0.0f};
     float distance = 0.0f;         // metres on the ground to the next point
     float bearing = 0.0f;          // radians from the vehicle's facing to it, + to the right
-    std::vector<glm::vec2> ahead;  // the points still to come, the next first
+    std::vector<glm::vec2> ahead;  // the course points still to come, in order
     bool hasSpeed = false;
     float speedKmh = 0.0f;            // the car controller's current speed
     float limitKmh = 0.0f;            // its maximum, as the speed preset set it
     const Image* progress = nullptr;  // live progress fill, when the HUD names one
+    CoinTally coins;                  // the route's coins: picked up so far, of all
 };
 
 class CourseSystem : public System {
@@ -127,6 +152,8 @@ class CourseSystem : public System {
     // The live level's roads, fields and water, remade when asked after the level changed
     // or a couple of seconds went by (a headless game never asks, and pays nothing).
     const std::vector<MapShape>& mapShapes() const;
+    // The live crop patches of the live level (none before a level shows).
+    std::vector<FieldPatch> fieldPatches() const;
     // The task text of the live level's route ("" when none is live).
     std::string liveTask() const;
     // Whether a live wait cover asks for the task text, and whether any wait cover is live.
@@ -144,6 +171,8 @@ class CourseSystem : public System {
     void offerFastForward(bool wonBefore) { wonBefore_ = wonBefore; }
     // Whether holding the input would speed the game up now (the window shows its hint).
     bool fastForwardOffered() const { return wonBefore_ && playerWaits(); }
+    // The coins of the route being followed (none before a level shows).
+    CoinTally coins() const;
     // The text of the failure zone the player's vehicle touched last ("" when none).
     const std::string& lastFailure() const { return lastFailure_; }
 
@@ -170,13 +199,19 @@ class CourseSystem : public System {
     SceneObject* vehicleOf(const CourseGuidance* hud) const;
     void track(const CourseRoute& route, const SceneObject& vehicle);
     void rebuildShapes(Scene& s) const;
+    const std::vector<const SceneObject*>& patchesOf(const CourseRoute* route) const;
 
     Scene* scene_ = nullptr;
     const CourseRoute* tracked_ = nullptr;
     const SceneObject* trackedVehicle_ = nullptr;
     std::vector<char> passed_;
-    std::vector<char> seen_;  // live last frame: 1, and near the vehicle: 2
+    std::vector<char> seen_;   // live last frame: 1, and near the vehicle: 2
+    std::vector<char> armed_;  // the vehicle has been on the near side of the point
+    std::vector<char> coin_;   // a coin that was out when the run began
+    CoinTally coins_;
     mutable std::vector<MapShape> shapes_;
+    mutable std::vector<const SceneObject*> patches_;  // the crop patches under the route's level
+    mutable const CourseRoute* patchesFor_ = nullptr;
     mutable const CourseRoute* shapesFor_ = nullptr;
     mutable bool shapesStale_ = true;
     int shapesAge_ = 0;

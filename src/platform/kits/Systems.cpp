@@ -4,6 +4,7 @@
 #include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/GhostRun.hpp"
 #include "platform/kits/KitSystem.hpp"
+#include "platform/kits/RunClock.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 
 namespace fw {
@@ -20,6 +21,8 @@ void installPlatformSystems() {
     engine().addSystem(&kits);
     // After the kits: the course follows where the cars and cameras ended the frame.
     engine().addSystem(&CourseSystem::instance());
+    // Before the ghost: a run that starts this frame has its first sample in it.
+    engine().addSystem(&runClockWatch());
     // Last: it records where the player's vehicle ended the frame, and changes nothing.
     engine().addSystem(&GhostRun::instance());
 }

@@ -1,0 +1,28 @@
+#include "menus/AllCoinsMark.hpp"
+
+#include "menus/LevelButtons.hpp"
+#include "platform/store/SavedPrefs.hpp"
+#include "platform/ui/Widgets.hpp"
+
+const fw::ClassInfo& AllCoinsMark::classInfo() {
+    static const fw::ClassInfo info =
+        fw::ClassBuilder<AllCoinsMark>("AllCoinsMark").field("key", &AllCoinsMark::key).build();
+    return info;
+}
+
+void AllCoinsMark::start() {
+    won_ = fw::SavedPrefs::instance().getInt(key) == 1;
+    show();
+}
+
+// The screen's script opens the buttons in its own start, which may come after this one.
+void AllCoinsMark::update() {
+    show();
+}
+
+void AllCoinsMark::show() {
+    auto* mark = object()->get<fw::Image>();
+    if (!mark) return;
+    const bool on = won_ && !menus::onLockedButton(*object());
+    if (mark->enabled() != on) mark->setEnabled(on);
+}

@@ -4,6 +4,8 @@
 // fill them, how instantiation re-points references, and how scenarios read them.
 #include <memory>
 
+#include "platform/core/WeakRef.hpp"
+
 namespace fw {
 
 class SceneObject;
@@ -32,6 +34,9 @@ public:
     bool live() const;  // enabled and its object active in the hierarchy
 
     void setObjectInternal(SceneObject* o) { object_ = o; }
+    // What WeakRef<Component> holds on to (platform/core/WeakRef.hpp).
+    const Anchor& anchor() const { return anchor_; }
+    void releaseAnchor() { anchor_.release(); }
 
 protected:
     Component() = default;
@@ -41,6 +46,7 @@ protected:
 private:
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
+    Anchor anchor_;
 };
 
 }  // namespace fw

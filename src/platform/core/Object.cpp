@@ -18,7 +18,12 @@ void bumpTreeGeneration() { treeGeneration_.fetch_add(1, std::memory_order_relax
 
 SceneObject::SceneObject(std::string n) : name(std::move(n)) {}
 // A freed object may have been remembered by address; a new one could take its place.
-SceneObject::~SceneObject() { bumpTreeGeneration(); }
+// Its weak references, and its components', read null before any part of it goes.
+SceneObject::~SceneObject() {
+    bumpTreeGeneration();
+    anchor_.release();
+    for (auto& c : components_) c->releaseAnchor();
+}
 
 void SceneObject::bump() {
     ++transformVersion_;

@@ -149,6 +149,13 @@ TEST_F(ObjectTest, WeakReferencesReadNullOnceTheirTargetIsFreed) {
     SceneObject* copy = instantiate(tmpl);
     ASSERT_TRUE(copy);
     WeakRef<SceneObject> refCopy = copy;
+    // Ids, for keying without holding: one each, kept, never another's.
+    const std::uint64_t idT = tmpl.source->anchor().id();
+    EXPECT_NE(idT, 0u);
+    EXPECT_EQ(tmpl.source->anchor().id(), idT);
+    EXPECT_NE(copy->anchor().id(), idT);
+    EXPECT_NE(rec(*copy).anchor().id(), tmpl.source->get<Recorder>()->anchor().id());
+    EXPECT_NE(rec(*copy).anchor().id(), copy->anchor().id());
 
     // Destroyed in a live scene: kept until it unloads, so still there (and marked).
     destroy(&a);

@@ -13,6 +13,12 @@ namespace {
 std::atomic<std::uint64_t> treeGeneration_{1};
 }
 
+std::uint64_t Anchor::nextId() {
+    // Past the few keys that users reserve for things of their own (audio's implicit engine).
+    static std::atomic<std::uint64_t> next{1u << 16};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::uint64_t treeGeneration() { return treeGeneration_.load(std::memory_order_relaxed); }
 void bumpTreeGeneration() { treeGeneration_.fetch_add(1, std::memory_order_relaxed); }
 

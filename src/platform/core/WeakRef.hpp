@@ -5,12 +5,15 @@
 // its target freed under it: a click that loads another scene frees every widget it knew.
 // A WeakRef reads null from the moment its target is freed, and never reads as another
 // object that took the freed one's address.
+#include <cstdint>
 #include <memory>
 
 namespace fw {
 
 // The token an object or a component lends its weak references: made on the first one,
-// let go of when its owner is freed.
+// let go of when its owner is freed. Beside it, an id for what keys things by their owner
+// from frame to frame (a sound's voice, a wheel's roll) without holding it: never given
+// twice in a process, where an address is given again as soon as it is freed.
 class Anchor {
   public:
     Anchor() = default;
@@ -26,8 +29,16 @@ class Anchor {
     // Every reference reads null from now on (the owner is being freed).
     void release() { token_.reset(); }
 
+    // Nonzero; made on the first call.
+    std::uint64_t id() const {
+        if (!id_) id_ = nextId();
+        return id_;
+    }
+
   private:
+    static std::uint64_t nextId();
     mutable std::shared_ptr<const void> token_;
+    mutable std::uint64_t id_ = 0;
 };
 
 template <class T>

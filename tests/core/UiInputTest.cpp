@@ -233,7 +233,9 @@ TEST_F(UiInputTest, NothingHeldFromTheLastSceneActsOnTheNext) {
         EXPECT_EQ(r.hovered(), nullptr);
         EXPECT_EQ(r.pressed(), nullptr);
         if (c.moveAfter) r.moved(engine().scene(), 110, 110, 1280, 720);
-        if (c.releaseAfter) EXPECT_FALSE(r.up(engine().scene(), 110, 110, 1280, 720));
+        if (c.releaseAfter) {
+            EXPECT_FALSE(r.up(engine().scene(), 110, 110, 1280, 720));
+        }
         EXPECT_TRUE(journal().empty());
     }
 

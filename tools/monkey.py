@@ -90,8 +90,12 @@ class Run:
         self.wid = None
 
     def x(self, *cmd):
-        subprocess.run(["xdotool", *cmd], env=self.env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=20)
+        """Runs xdotool on the display; returns what it printed."""
+        try:
+            return subprocess.run(["xdotool", *cmd], env=self.env, capture_output=True,
+                                  text=True, timeout=20).stdout
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the X server did not answer xdotool {' '.join(cmd)} in 20 s")
 
     def alive(self):
         return self.proc.poll() is None
@@ -101,9 +105,7 @@ class Run:
         while time.monotonic() < end:
             if not self.alive():
                 return False
-            out = subprocess.run(
-                ["xdotool", "search", "--onlyvisible", "--name", "^Fieldwork$"], env=self.env,
-                capture_output=True, text=True, timeout=20).stdout.split()
+            out = self.x("search", "--onlyvisible", "--name", "^Fieldwork$").split()
             if out and self.read_beat():
                 self.wid = out[0]
                 self.x("windowfocus", self.wid)

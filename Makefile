@@ -11,7 +11,7 @@ TEST_PKGS  := $(FUZZ_PKGS) libbenchmark-dev xvfb xauth xdotool libgl1-mesa-dri l
               desktop-file-utils appstream
 MODEL_PKGS := blender python3-numpy
 
-.PHONY: play test install release debug-asan deps-play deps-test deps-fuzz deps-models bench fuzz format clean replays models
+.PHONY: play test install release debug-asan deps-play deps-test deps-fuzz deps-models bench fuzz format clean replays models monkey
 
 play: deps-play release
 	./tools/play.sh build/release
@@ -44,6 +44,17 @@ models: deps-models
 
 bench: deps-test release
 	./build/release/fw_bench
+
+# The sanitizer build of the window under a virtual display, driven by seeded random
+# clicks, drags, keys and pad events for MONKEY_SECONDS (default 60); MONKEY_SEED=S
+# replays a failure's seed. Skipped, with a message, only where there is no Xvfb.
+MONKEY_SECONDS ?= 60
+monkey: deps-test
+	cmake --preset debug-asan
+	cmake --build --preset debug-asan -j $(JOBS) --target fieldwork-window
+	@rc=0; python3 tools/monkey.py --exe build/debug-asan/fieldwork-window \
+	    --seconds $(MONKEY_SECONDS) $(if $(MONKEY_SEED),--seed $(MONKEY_SEED)) || rc=$$?; \
+	    if [ $$rc -eq 77 ]; then exit 0; fi; exit $$rc
 
 # Every fuzz target for FUZZ_SECONDS (default 60) each; see docs/fuzzing.md.
 FUZZ_SECONDS ?= 60

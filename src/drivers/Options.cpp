@@ -185,6 +185,11 @@ Captures and measurements:
                           last frame's draw calls, triangles and fragments per part, then quit
   --frame-dt SECONDS      advance the game by this much every frame (0.001 to 0.1) instead of
                           by the clock, for repeatable captures
+  --heartbeat FILE        rewrite FILE twice a second with "FRAMES SCENE": the frames drawn so
+                          far and the scene shown (for tests that drive the window)
+  --test-pad FILE         add a virtual game controller worked by the lines appended to FILE:
+                          "button NAME 1|0" or "axis NAME -1..1" (SDL's names: a, start,
+                          dpleft, leftx, righttrigger, ...)
   --help                  show this text
 
 Exit status: 0 when the game ended normally, 1 when it could not start or a scenario
@@ -213,7 +218,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                                       "--adverts",  "--data-dir", "--memory-mb",  "--scene",
                                       "--scenario", "--after",    "--screenshot", "--frame-stats",
                                       "--frame-dt", "--controls", "--config-dir", "--replay",
-                                      "--record",   "--level"};
+                                      "--record",   "--level",    "--heartbeat",  "--test-pad"};
         bool isKnown = false;
         for (const char* k : known) isKnown = isKnown || arg == k;
         if (!isKnown) throw OptionError("unknown option \"" + printable(arg) + "\" (see --help)");
@@ -258,6 +263,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--replay") {
             if (value.empty()) throw bad("is not a file name");
             o.replay = value;
+        } else if (arg == "--heartbeat") {
+            if (value.empty()) throw bad("is not a file name");
+            o.heartbeat = value;
+        } else if (arg == "--test-pad") {
+            if (value.empty()) throw bad("is not a file name");
+            o.testPad = value;
         } else if (arg == "--screenshot") {
             if (value.empty()) throw bad("is not a file name");
             o.screenshot = value;

@@ -38,6 +38,10 @@ struct WindowOptions {
     int frameStats = 0;            // > 0: measure this many frames, print, quit
     double frameDt = 0.0;    // > 0: every frame advances the game by this, whatever the clock says
     std::string startScene;  // empty: the start-up scene
+    // Rewritten twice a second with the frames drawn so far and the scene shown, so that a
+    // test driving the window can tell a hung game from a still screen.
+    std::filesystem::path heartbeat;
+    std::filesystem::path testPad;       // a file of lines that work a virtual controller
     std::filesystem::path settingsFile;  // where a new control scheme is kept; empty: nowhere
     bool help = false;
 };

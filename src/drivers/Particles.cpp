@@ -190,7 +190,7 @@ void ParticleEffects::update(double gameDt, int detail) {
     const float dt = static_cast<float>(std::clamp(gameDt, 0.0, 0.25));
     ++generation_;
     for (const Seen& v : vehicles_) {
-        Track& t = tracks_[v.car];
+        Track& t = tracks_[v.car->anchor().id()];
         t.seen = generation_;
         if (dt > 0.0f && detail > 0) emitFor(v, t, dt, detail);
     }

@@ -124,7 +124,7 @@ class ParticleEffects {
     std::array<ParticleSystem, kSystems> systems_;
     std::vector<GroundTile> tiles_;
     std::vector<Seen> vehicles_;
-    std::unordered_map<const CarController*, Track> tracks_;
+    std::unordered_map<std::uint64_t, Track> tracks_;  // by the car's id (Anchor::id)
     unsigned generation_ = 0;
     std::uint32_t rng_ = 0x9e3779b9u;
 

@@ -533,7 +533,7 @@ void SceneRenderer::walk(const SceneObject& o, const glm::mat4& parent, double g
         if (drawnKind(*c) != Drawn::Animator) continue;
         const auto* an = static_cast<const Animator*>(c.get());
         if (an->enabled() && !an->motion.empty()) {
-            Motion& mo = motion_[an];
+            Motion& mo = motion_[an->anchor().id()];
             mo.t += static_cast<float>(gameDt);
             mo.seen = generation_;
             m = m * motionMatrix(*an, an->phase != 0.0f ? an->phase : mo.t);

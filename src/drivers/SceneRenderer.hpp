@@ -122,7 +122,7 @@ class SceneRenderer {
         float t = 0.0f;
         unsigned seen = 0;
     };
-    std::unordered_map<const Animator*, Motion> motion_;
+    std::unordered_map<std::uint64_t, Motion> motion_;  // by the animator's id (Anchor::id)
     unsigned generation_ = 0;
     struct Opaque {
         float distance;
@@ -189,7 +189,7 @@ class SceneRenderer {
     std::unordered_map<std::string, std::unique_ptr<DrawnModel>> models_;
     std::string byNameDir_;  // the folder byName_ holds the models of
     std::unordered_map<std::string, const DrawnModel*> byName_;
-    std::unordered_map<const Renderer*, Rolling> rolling_;
+    std::unordered_map<std::uint64_t, Rolling> rolling_;  // by the renderer's id (Anchor::id)
     std::vector<glm::mat4> placed_;  // the parts' places while one model is walked
     std::vector<glm::mat4> parts_;   // a still model's parts, for a scatter's copies or the ghost
 };

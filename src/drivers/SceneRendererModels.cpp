@@ -97,7 +97,7 @@ void SceneRenderer::walkModel(const Renderer& r, const SceneObject& o, const glm
             if (dm->meshes[i]) items_.push_back({&r, world * dm->poses[i].rest, dm->meshes[i]});
         return;
     }
-    Rolling& roll = rolling_[&r];
+    Rolling& roll = rolling_[r.anchor().id()];
     roll.seen = generation_;
     const float dt = static_cast<float>(gameDt);
     const glm::vec3 at = glm::vec3(world[3]);

@@ -19,6 +19,7 @@
 #include "drivers/HudGuidance.hpp"
 #include "drivers/InputMapper.hpp"
 #include "drivers/SceneRenderer.hpp"
+#include "drivers/TestPad.hpp"
 #include "drivers/UiRenderer.hpp"
 #include "drivers/UiView.hpp"
 #include "platform/audio/SceneAudio.hpp"
@@ -99,6 +100,7 @@ WindowApp::~WindowApp() {
         glDeleteRenderbuffers(1, &depthRb_);
     }
     input_.reset();
+    testPad_.reset();
     if (gl_) SDL_GL_DeleteContext(gl_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlUp_) SDL_Quit();
@@ -154,7 +156,8 @@ void WindowApp::open() {
     uiRenderer_->setFragmentCounter(fragments_.get());
     ui_ = std::make_unique<UiView>(*uiRenderer_);
     courseHud_ = std::make_unique<CourseHud>(*uiRenderer_);
-    input_ = std::make_unique<InputMapper>();
+    if (!opt_.testPad.empty()) testPad_ = std::make_unique<TestPad>(opt_.testPad);
+    input_ = std::make_unique<InputMapper>();  // after the test pad: it opens every pad
     audio_ = std::make_unique<AudioDevice>();
     if (!audio_->open()) std::cerr << "No sound device: playing without sound\n";
     sceneAudio_ = std::make_unique<SceneAudioHolder>(audio_->mixer());
@@ -448,6 +451,7 @@ bool WindowApp::step() {
         // What the events press and slide is the player's doing, kept for the next frame.
         std::optional<ReplayRecorder::Listening> listening;
         if (recording_) listening.emplace(*recording_);
+        if (testPad_) testPad_->feed();
         for (const SDL_Event& early : earlyEvents_) handleEvent(early, shownBefore_);
         earlyEvents_.clear();
         SDL_Event e;
@@ -499,7 +503,21 @@ bool WindowApp::step() {
     last_.total = seconds(swapped - (lastSwap_ ? lastSwap_ : start));
     lastSwap_ = swapped;
     last_.game = std::max(0.0, frameSeconds - drawSeconds_);
+    ++drawnFrames_;
+    beat(swapped);
     return !(quit_ || process().quitRequested);
+}
+
+void WindowApp::beat(Uint64 now) {
+    if (opt_.heartbeat.empty() || (lastBeat_ && seconds(now - lastBeat_) < 0.5)) return;
+    lastBeat_ = now;
+    // Written whole under another name, then renamed: a reader never sees half a line.
+    const std::string tmp = opt_.heartbeat.string() + ".new";
+    if (std::FILE* f = std::fopen(tmp.c_str(), "w")) {
+        std::fprintf(f, "%lld %s\n", drawnFrames_,
+                     engine().scene() ? engine().scene()->name.c_str() : "");
+        if (std::fclose(f) == 0) std::rename(tmp.c_str(), opt_.heartbeat.string().c_str());
+    }
 }
 
 // The scheme chosen in the main menu is kept in settings.ini for the next launch; only

@@ -22,6 +22,7 @@ class ReplayRecorder;
 namespace fw::drivers {
 
 class SceneRenderer;
+class TestPad;
 class UiRenderer;
 class UiView;
 class InputMapper;
@@ -126,6 +127,7 @@ class WindowApp {
     std::unique_ptr<UiView> ui_;
     std::unique_ptr<CourseHud> courseHud_;
     std::unique_ptr<InputMapper> input_;
+    std::unique_ptr<TestPad> testPad_;
     std::unique_ptr<AudioDevice> audio_;
     struct SceneAudioHolder;
     std::unique_ptr<SceneAudioHolder> sceneAudio_;
@@ -158,6 +160,9 @@ class WindowApp {
     bool ffKey_ = false, ffMouse_ = false, ffPad_ = false;
     bool fastForwarding_ = false;
     long long gameFrames_ = 0;
+    long long drawnFrames_ = 0;
+    Uint64 lastBeat_ = 0;
+    void beat(Uint64 now);
 };
 
 }  // namespace fw::drivers

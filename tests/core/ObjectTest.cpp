@@ -116,6 +116,70 @@ TEST_F(ObjectTest, DestroyedObjectsLeaveTheLoopButTheirPointersStayValid) {
     EXPECT_FALSE(a.activeInHierarchy());
 }
 
+// What outlives a scene holds its objects and components by WeakRef: it reads null once its
+// target is freed, however that happens, and a copy never reads as its original.
+TEST_F(ObjectTest, WeakReferencesReadNullOnceTheirTargetIsFreed) {
+    auto scene = std::make_unique<Scene>();
+    SceneObject& a = scene->addRoot(makeObject("A", "a"));
+    SceneObject& child = a.addChild(makeObject("Child", "child"));
+    SceneObject& b = scene->addRoot(makeObject("B", "b"));
+    scene->templates["T"] = makeObject("T", "t");
+    const ObjectTemplate tmpl = scene->templ("T");
+    engine().setScene(std::move(scene));
+
+    WeakRef<SceneObject> refA = &a, refChild = &child, refB = &b;
+    WeakRef<Recorder> recChild = &rec(child), recB = &rec(b);
+    WeakRef<const SceneObject> refT = tmpl.source;
+    EXPECT_EQ(refA.get(), &a);
+    EXPECT_EQ(recChild.get(), &rec(child));
+    EXPECT_FALSE(WeakRef<SceneObject>().get());
+    EXPECT_FALSE(WeakRef<SceneObject>(nullptr));
+
+    // A copy has a token of its own: freeing it leaves the original's references be, and
+    // the other way round.
+    WeakRef<const Recorder> recT = tmpl.source->get<Recorder>();
+    auto clone = cloneTree(*tmpl.source);
+    WeakRef<SceneObject> refClone = clone.get();
+    WeakRef<Recorder> recClone = &rec(*clone);
+    clone.reset();
+    EXPECT_EQ(refClone.get(), nullptr);
+    EXPECT_EQ(recClone.get(), nullptr);
+    EXPECT_EQ(refT.get(), tmpl.source);
+    EXPECT_EQ(recT.get(), tmpl.source->get<Recorder>());
+    SceneObject* copy = instantiate(tmpl);
+    ASSERT_TRUE(copy);
+    WeakRef<SceneObject> refCopy = copy;
+    // Ids, for keying without holding: one each, kept, never another's.
+    const std::uint64_t idT = tmpl.source->anchor().id();
+    EXPECT_NE(idT, 0u);
+    EXPECT_EQ(tmpl.source->anchor().id(), idT);
+    EXPECT_NE(copy->anchor().id(), idT);
+    EXPECT_NE(rec(*copy).anchor().id(), tmpl.source->get<Recorder>()->anchor().id());
+    EXPECT_NE(rec(*copy).anchor().id(), copy->anchor().id());
+
+    // Destroyed in a live scene: kept until it unloads, so still there (and marked).
+    destroy(&a);
+    EXPECT_EQ(refA.get(), &a);
+    EXPECT_TRUE(refA.get()->destroyed());
+
+    // Another scene: every object, child, component, template and copy of the last is freed.
+    engine().setScene(std::make_unique<Scene>());
+    for (const auto* r : {&refA, &refChild, &refB, &refCopy}) EXPECT_EQ(r->get(), nullptr);
+    EXPECT_EQ(recChild.get(), nullptr);
+    EXPECT_EQ(recB.get(), nullptr);
+    EXPECT_EQ(refT.get(), nullptr);
+    EXPECT_EQ(recT.get(), nullptr);
+    EXPECT_FALSE(refB);
+
+    // Freed outside any scene, a child before its parent is done with.
+    auto loose = makeObject("Loose", "loose");
+    WeakRef<SceneObject> refLoose = loose.get(),
+                         refLooseChild = &loose->addChild(makeObject("In", "in"));
+    loose.reset();
+    EXPECT_EQ(refLoose.get(), nullptr);
+    EXPECT_EQ(refLooseChild.get(), nullptr);
+}
+
 TEST_F(ObjectTest, UnloadingTellsActiveBehavioursTheyStop) {
     auto scene = std::make_unique<Scene>();
     scene->addRoot(makeObject("A", "a"));

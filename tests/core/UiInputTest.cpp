@@ -236,6 +236,92 @@ TEST_F(UiInputTest, AFullScreenAdvertTakesPressesAndEscapeClosesIt) {
     EXPECT_EQ(journal(), std::vector<std::string>{"under:ping"});
 }
 
+// The main menu's PLAY hovered, clicked, and the pointer moved on: the click loads the
+// showroom and frees the button the router was holding.
+TEST_F(UiInputTest, TheRouterLetsGoOfWidgetsAClickFreedByLoadingAScene) {
+    PointerRouter r;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        loadScene("Mainmenu");
+        waitSeconds(3);  // past the menu's opening
+        SceneObject* play = nullptr;
+        engine().scene()->forEachObject([&](SceneObject& o) {
+            if (!play && o.name == "Play" && o.get<Button>()) play = &o;  // not the music's
+        });
+        ASSERT_TRUE(play);
+        const UiRect rect = layoutRect(*play, 1280, 720);
+        const float x = rect.x + rect.w * 0.5f, y = rect.y + rect.h * 0.5f;
+        r.moved(engine().scene(), x, y, 1280, 720);
+        ASSERT_EQ(r.hovered(), play->get<Button>());
+        EXPECT_TRUE(r.click(engine().scene(), x, y, 1280, 720));
+        frames(2);
+        ASSERT_EQ(engine().scene()->name, "Vehicale Selection");
+        EXPECT_EQ(r.hovered(), nullptr);
+        r.moved(engine().scene(), x + 5, y + 5, 1280, 720);
+        r.moved(engine().scene(), x, y, 1280, 720);
+    }
+}
+
+// Whatever the router or the key focus held when the scene went, nothing in the next scene
+// is taken for it: a press begun on the old scene clicks nothing on the new one.
+TEST_F(UiInputTest, NothingHeldFromTheLastSceneActsOnTheNext) {
+    auto fullScreen = [](auto addWidget) {
+        auto s = std::make_unique<Scene>();
+        auto canvas = std::make_unique<SceneObject>("Canvas");
+        canvas->add<Canvas>();
+        auto w = widget("Widget", {0, 0}, {1, 1});
+        w->add<Recorder>().label = "next";
+        addWidget(*w);
+        canvas->addChild(std::move(w));
+        s->addRoot(std::move(canvas));
+        return s;
+    };
+    auto button = [](SceneObject& o) { bind(o, {}); };
+    auto slider = [](SceneObject& o) { o.add<Slider>(); };
+    const struct {
+        const char* what;
+        bool sliderBefore;
+        bool press, moveAfter, releaseAfter;
+    } cases[] = {
+        {"hovered, then moved", false, false, true, false},
+        {"pressed, then released", false, true, false, true},
+        {"pressed, then moved and released", false, true, true, true},
+        {"a slider dragged, then moved and released", true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointerRouter r;
+        if (c.sliderBefore)
+            engine().setScene(fullScreen(slider));
+        else
+            engine().setScene(fullScreen(button));
+        r.moved(engine().scene(), 100, 100, 1280, 720);
+        if (c.press) r.down(engine().scene(), 100, 100, 1280, 720);
+        engine().setScene(fullScreen(button));
+        journal().clear();
+        EXPECT_EQ(r.hovered(), nullptr);
+        EXPECT_EQ(r.pressed(), nullptr);
+        if (c.moveAfter) r.moved(engine().scene(), 110, 110, 1280, 720);
+        if (c.releaseAfter) {
+            EXPECT_FALSE(r.up(engine().scene(), 110, 110, 1280, 720));
+        }
+        EXPECT_TRUE(journal().empty());
+    }
+
+    // The key focus in a modal panel: gone with its scene, never drawn on the next one.
+    engine().setScene(fullScreen([](SceneObject& o) {
+        o.add<Panel>().modal = true;
+        auto in = widget("In", {0.4f, 0.4f}, {0.6f, 0.6f});
+        in->add<Recorder>().label = "in";
+        bind(*in, {});
+        o.addChild(std::move(in));
+    }));
+    EXPECT_TRUE(pressKey(engine().scene(), "Down"));
+    ASSERT_NE(focusedWidget(), nullptr);
+    engine().setScene(fullScreen(button));
+    EXPECT_EQ(focusedWidget(), nullptr);
+}
+
 // The canvases are found once and kept while the scene keeps its shape: every change that
 // adds, removes or switches a canvas shows in the very next look.
 TEST_F(UiInputTest, TheInterfaceFollowsCanvasesAddedRemovedAndSwitched) {

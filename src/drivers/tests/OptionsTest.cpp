@@ -20,12 +20,12 @@ CommandLine parse(std::vector<std::string> args) {
 }
 
 TEST(WindowOptions, ReadsEveryOption) {
-    CommandLine cl =
-        parse({"--width",      "1024",        "--height=600",  "--fullscreen", "on",
-               "--vsync",      "off",         "--adverts",     "off",          "--data-dir",
-               "/tmp/x",       "--memory-mb", "2050",          "--after",      "2.5",
-               "--screenshot", "a.png",       "--frame-stats", "100",          "--frame-dt",
-               "0.02",         "--scene",     "Gameplay",      "--scenario",   "s.scn"});
+    CommandLine cl = parse(
+        {"--width", "1024",        "--height=600", "--fullscreen", "on",       "--vsync",
+         "off",     "--adverts",   "off",          "--data-dir",   "/tmp/x",   "--memory-mb",
+         "2050",    "--after",     "2.5",          "--screenshot", "a.png",    "--frame-stats",
+         "100",     "--frame-dt",  "0.02",         "--scene",      "Gameplay", "--scenario",
+         "s.scn",   "--heartbeat", "hb",           "--test-pad",   "pad"});
     const WindowOptions& o = cl.options;
     EXPECT_EQ(o.width, 1024);
     EXPECT_EQ(o.height, 600);
@@ -40,6 +40,8 @@ TEST(WindowOptions, ReadsEveryOption) {
     EXPECT_DOUBLE_EQ(o.frameDt, 0.02);
     EXPECT_EQ(o.startScene, "Gameplay");
     EXPECT_EQ(o.scenario, "s.scn");
+    EXPECT_EQ(o.heartbeat, "hb");
+    EXPECT_EQ(o.testPad, "pad");
     EXPECT_EQ(cl.settings.size(), 5u);
 }
 
@@ -61,6 +63,8 @@ TEST(WindowOptions, WrongValuesNameTheOptionAndTheValue) {
         {{"--frame-stats", "0"}, "--frame-stats"},
         {{"--frame-dt", "1"}, "--frame-dt"},
         {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--heartbeat", ""}, "--heartbeat"},
+        {{"--test-pad"}, "--test-pad needs a value"},
         {{"--colour", "red"}, "\"--colour\""},
     };
     for (const Case& c : cases) {

@@ -41,7 +41,8 @@ void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
     bool engineHeard = false;
     for (AudioSource* a : all) {
         if (!a->enabled() || !a->object()->activeInHierarchy()) continue;
-        auto key = reinterpret_cast<std::uintptr_t>(a);
+        // Not its address: a source of the next scene may be given the same one.
+        auto key = static_cast<std::uintptr_t>(a->anchor().id());
         auto it = std::lower_bound(played_.begin(), played_.end(), key,
                                    [](const auto& p, std::uintptr_t k) { return p.first < k; });
         if (it != played_.end() && it->first == key && a->isPlaying()) a->position = it->second;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "platform/core/WeakRef.hpp"
+
 namespace fw {
 
 class SceneObject;
@@ -37,6 +39,9 @@ class Component {
     bool live() const;  // enabled and its object active in the hierarchy
 
     void setObjectInternal(SceneObject* o) { object_ = o; }
+    // What WeakRef<Component> holds on to (platform/core/WeakRef.hpp).
+    const Anchor& anchor() const { return anchor_; }
+    void releaseAnchor() { anchor_.release(); }
 
   protected:
     Component() = default;
@@ -46,6 +51,7 @@ class Component {
   private:
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
+    Anchor anchor_;
 };
 
 }  // namespace fw

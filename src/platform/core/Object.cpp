@@ -13,12 +13,23 @@ namespace {
 std::atomic<std::uint64_t> treeGeneration_{1};
 }
 
+std::uint64_t Anchor::nextId() {
+    // Past the few keys that users reserve for things of their own (audio's implicit engine).
+    static std::atomic<std::uint64_t> next{1u << 16};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::uint64_t treeGeneration() { return treeGeneration_.load(std::memory_order_relaxed); }
 void bumpTreeGeneration() { treeGeneration_.fetch_add(1, std::memory_order_relaxed); }
 
 SceneObject::SceneObject(std::string n) : name(std::move(n)) {}
 // A freed object may have been remembered by address; a new one could take its place.
-SceneObject::~SceneObject() { bumpTreeGeneration(); }
+// Its weak references, and its components', read null before any part of it goes.
+SceneObject::~SceneObject() {
+    bumpTreeGeneration();
+    anchor_.release();
+    for (auto& c : components_) c->releaseAnchor();
+}
 
 void SceneObject::bump() {
     ++transformVersion_;

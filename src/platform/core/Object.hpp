@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/WeakRef.hpp"
+
 namespace fw {
 
 class Component;
@@ -94,6 +96,8 @@ public:
 
     Scene* scene() const { return scene_; }
     bool destroyed() const { return destroyed_; }
+    // What WeakRef<SceneObject> holds on to (platform/core/WeakRef.hpp).
+    const Anchor& anchor() const { return anchor_; }
     // The template this object was instantiated from, if any.
     const SceneObject* madeFrom() const { return madeFrom_; }
 
@@ -127,6 +131,7 @@ private:
     const SceneObject* madeFrom_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    Anchor anchor_;
     void bump();
 };
 

@@ -2,7 +2,8 @@
 // A loaded scene: its root objects, its stored templates and materials, and the
 // behaviours that the frame loop drives. Destroyed objects are detached, switched off
 // and kept until the scene unloads, so the plain pointers that scripts hold stay valid
-// for the life of the scene; destroyed() tells whether one is gone.
+// for the life of the scene; destroyed() tells whether one is gone. What outlives the
+// scene holds them by WeakRef (platform/core/WeakRef.hpp).
 #include <cstdint>
 #include <map>
 #include <memory>

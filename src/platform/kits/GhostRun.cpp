@@ -56,12 +56,13 @@ void GhostRun::race(GhostTrack track, const SceneObject* look) {
 }
 
 std::optional<GhostRun::Shown> GhostRun::shown() const {
-    if (!look_ || !gameSettings().ghost) return std::nullopt;
+    const SceneObject* look = look_.get();
+    if (!look || !gameSettings().ghost) return std::nullopt;
     const RunClock& clock = runClock();
     if (!clock.running()) return std::nullopt;
     const double t = clock.seconds();
     if (t > race_.duration()) return std::nullopt;
-    return Shown{look_, race_.at(t)};
+    return Shown{look, race_.at(t)};
 }
 
 void GhostRun::lateUpdate(double, double) {

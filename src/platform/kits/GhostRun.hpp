@@ -26,7 +26,7 @@ class GhostRun : public System {
     // The ghost to race this run, drawn with the look of the template object `look` (the
     // vehicle template it was recorded with). Null look: no ghost.
     void race(GhostTrack track, const SceneObject* look);
-    bool racing() const { return look_ != nullptr; }
+    bool racing() const { return look_.get() != nullptr; }
 
     struct Shown {
         const SceneObject* look;
@@ -50,7 +50,8 @@ class GhostRun : public System {
     double prevT_ = 0.0;
     GhostPose prev_;
     GhostTrack race_;
-    const SceneObject* look_ = nullptr;
+    // A template of the level's scene: read null should that scene go unannounced.
+    WeakRef<const SceneObject> look_;
 };
 
 }  // namespace fw

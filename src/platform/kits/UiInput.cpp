@@ -160,9 +160,16 @@ bool screenHeld(Scene* scene) {
 }
 
 void PointerRouter::forgetStale(const std::vector<UiWidget>& widgets) {
-    if (!stillShown(widgets, hovered_)) hovered_ = nullptr;
-    if (!stillShown(widgets, pressed_)) pressed_ = nullptr;
-    if (!stillShown(widgets, dragging_)) dragging_ = nullptr;
+    // One hidden but not freed (a panel closed) loses the look it had under the pointer.
+    if (Button* b = hovered_.get(); !stillShown(widgets, b)) {
+        if (b) b->hovered = false;
+        hovered_.reset();
+    }
+    if (Button* b = pressed_.get(); !stillShown(widgets, b)) {
+        if (b) b->pressedDown = false;
+        pressed_.reset();
+    }
+    if (!stillShown(widgets, dragging_.get())) dragging_.reset();
 }
 
 bool PointerRouter::down(Scene* scene, float x, float y, float W, float H) {
@@ -177,7 +184,6 @@ bool PointerRouter::down(Scene* scene, float x, float y, float W, float H) {
     if (h.kind != UiHitKind::Widget) return h.kind != UiHitKind::None;
     if (Slider* s = sliderOf(h.obj)) {
         dragging_ = s;
-        dragObject_ = s->object();
         moved(scene, x, y, W, H);
         return true;
     }
@@ -192,19 +198,19 @@ bool PointerRouter::down(Scene* scene, float x, float y, float W, float H) {
 void PointerRouter::moved(Scene* scene, float x, float y, float W, float H) {
     const auto widgets = collectWidgets(scene, W, H);
     forgetStale(widgets);
-    if (dragging_ && dragObject_->activeInHierarchy()) {
-        UiRect r = layoutRect(*dragObject_, W, H);
+    if (Slider* s = dragging_.get(); s && s->obj().activeInHierarchy()) {
+        UiRect r = layoutRect(s->obj(), W, H);
         float knob = r.h * 0.5f;
         float t = r.w > 2 * knob ? (x - r.x - knob) / (r.w - 2 * knob) : 0.5f;
         t = std::clamp(t, 0.0f, 1.0f);
-        dragging_->setValue(dragging_->minValue + t * (dragging_->maxValue - dragging_->minValue));
+        s->setValue(s->minValue + t * (s->maxValue - s->minValue));
     }
     UiHit h = hitTest(widgets, x, y, W, H);
     Button* now = h.kind == UiHitKind::Widget ? buttonOf(h.obj) : nullptr;
-    if (hovered_ != now) {
-        if (hovered_) hovered_->hovered = false;
+    if (Button* was = hovered_.get(); was != now) {
+        if (was) was->hovered = false;
         hovered_ = now;
-        if (hovered_) hovered_->hovered = true;
+        if (now) now->hovered = true;
     }
 }
 
@@ -216,11 +222,11 @@ bool PointerRouter::up(Scene* scene, float x, float y, float W, float H) {
         return true;
     }
     closeHeld_ = false;
-    bool took = dragging_ != nullptr;
+    bool took = dragging_.get() != nullptr;
     dragging_ = nullptr;
     const auto widgets = collectWidgets(scene, W, H);
     forgetStale(widgets);
-    Button* down = pressed_;
+    Button* down = pressed_.get();
     pressed_ = nullptr;
     if (!down) return took;
     down->pressedDown = false;
@@ -244,7 +250,8 @@ const char* const kKeyNames[] = {"Escape", "P",  "Enter", "Space", "Backspace", 
                                  "F1",     "Up", "Down",  "Left",  "Right"};
 
 bool keyHelp = false;
-SceneObject* focus = nullptr;
+// Kept from key to key, across scene loads.
+WeakRef<SceneObject> focus;
 [[maybe_unused]] const bool keyHelpReset = [] {
     onProcessReset([] {
         keyHelp = false;
@@ -270,7 +277,7 @@ bool focusKey(const std::vector<UiWidget>& widgets, int modal, const std::string
     for (std::size_t i = static_cast<std::size_t>(modal); i < widgets.size(); ++i) {
         if (!focusable(widgets[i].obj)) continue;
         candidates.push_back(&widgets[i]);
-        if (widgets[i].obj == focus) current = &widgets[i];
+        if (widgets[i].obj == focus.get()) current = &widgets[i];
     }
     if (!current) focus = nullptr;
     if (name == "Enter") {
@@ -324,7 +331,7 @@ bool isKeyName(const std::string& name) {
 }
 
 SceneObject* focusedWidget() {
-    return focus;
+    return focus.get();
 }
 
 bool keyHelpShown() {

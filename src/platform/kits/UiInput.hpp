@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/WeakRef.hpp"
 #include "platform/ui/Widgets.hpp"
 
 namespace fw {
@@ -63,17 +64,18 @@ class PointerRouter {
     // A whole click (down and up at one point).
     bool click(Scene* scene, float x, float y, float W, float H);
 
-    Button* pressed() const { return pressed_; }
-    Button* hovered() const { return hovered_; }
+    Button* pressed() const { return pressed_.get(); }
+    Button* hovered() const { return hovered_.get(); }
     bool closeHeld() const { return closeHeld_; }
     // Forgets widgets that are gone from the interface (a scene change, a panel closed).
     void forgetStale(const std::vector<UiWidget>& widgets);
 
   private:
-    Button* pressed_ = nullptr;
-    Button* hovered_ = nullptr;
-    Slider* dragging_ = nullptr;
-    SceneObject* dragObject_ = nullptr;
+    // Held from one event to the next: the click that presses a button may load another
+    // scene and free every widget of this one.
+    WeakRef<Button> pressed_;
+    WeakRef<Button> hovered_;
+    WeakRef<Slider> dragging_;
     bool closeHeld_ = false;
 };
 

@@ -731,7 +731,12 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
             const bool held = (cam && !cam->enabled()) || live(v.black) ||
                               (body && (body->isKinematic() || body->drag >= 5.0f));
             driver->frame(*v.vehicle, *car, held, static_cast<float>(dt * timeScale()));
-            if (hands) hands->frame(*car, held, static_cast<float>(dt * timeScale()));
+            if (hands) {
+                const float ground =
+                    body ? glm::length(glm::vec2(body->velocity.x, body->velocity.z)) * 3.6f
+                         : std::fabs(car->speed());
+                hands->frame(*car, ground, held, static_cast<float>(dt * timeScale()));
+            }
             if (options.trace && gameTime() >= nextTrace) {
                 nextTrace += options.traceEvery;
                 glm::vec3 p = v.vehicle->worldPosition();

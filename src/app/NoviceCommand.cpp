@@ -17,7 +17,7 @@ namespace fw {
 namespace {
 
 struct LevelTally {
-    int runs = 0, won = 0, gaveUp = 0, stuck = 0, freed = 0, wrongTurns = 0;
+    int runs = 0, won = 0, gaveUp = 0, stuck = 0, stuckOnGauge = 0, freed = 0, wrongTurns = 0;
     double stuckSeconds = 0.0;
     std::map<std::string, int> fails;  // by failure zone
     std::vector<double> winTimes;
@@ -67,7 +67,7 @@ int runNoviceCommand(const CommandLine& cl, std::ostream& out, std::ostream& err
     options.novice = true;
     // A novice that has not won in ten minutes has given up.
     options.timeLimit = 600.0;
-    out << "mode    level runs won fails(by zone) gave-up stuck stuck-s freed wrong-turns "
+    out << "mode    level runs won fails(by zone) gave-up stuck stuck-s gauge freed wrong-turns "
            "win-s median (min-max)\n";
     int stuckTotal = 0;
     for (const auto& [mode, level] : targets) {
@@ -95,6 +95,7 @@ int runNoviceCommand(const CommandLine& cl, std::ostream& out, std::ostream& err
             }
             t.stuck += r.novice.stuckEpisodes;
             t.stuckSeconds += r.novice.stuckSeconds;
+            t.stuckOnGauge += r.novice.stuckOnGauge;
             t.freed += r.novice.freedStops;
             t.wrongTurns += r.novice.wrongTurns;
         }
@@ -103,8 +104,8 @@ int runNoviceCommand(const CommandLine& cl, std::ostream& out, std::ostream& err
             << std::setw(5) << t.runs << std::setw(4) << t.won << " " << std::left << std::setw(15)
             << failsText(t.fails) << std::right << std::setw(7) << t.gaveUp << std::setw(6)
             << t.stuck << std::setw(8) << std::fixed << std::setprecision(1) << t.stuckSeconds
-            << std::setw(6) << t.freed << std::setw(12) << t.wrongTurns << " "
-            << winTimeText(t.winTimes) << "\n";
+            << std::setw(6) << t.stuckOnGauge << std::setw(6) << t.freed << std::setw(12)
+            << t.wrongTurns << " " << winTimeText(t.winTimes) << "\n";
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();

@@ -27,12 +27,13 @@ float NoviceHands::uniform() {
     return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
 }
 
-void NoviceHands::frame(CarController& car, bool held, float dt) {
+void NoviceHands::frame(CarController& car, float groundKmh, bool held, float dt) {
     if (held || dt <= 0.0f) {
         // Nobody drives while the game holds the vehicle; what was about to be done is
         // forgotten, as a player lets go of the keys.
         seen_.clear();
-        pinned_ = reverseLeft_ = stopped_ = 0.0f;
+        pinned_ = escape_ = clear_ = reverseLeft_ = 0.0f;
+        ground_ = gauge_ = StopMeter{};
         return;
     }
     // Late: the intent of `delay_` seconds ago.
@@ -46,11 +47,11 @@ void NoviceHands::frame(CarController& car, bool held, float dt) {
     float steer = std::clamp(in.steer * gain_ + wobble_, -1.0f, 1.0f);
     float throttle = in.throttle, brake = in.brake;
 
-    // Now and then off the wrong way for a few seconds, foot down.
+    // Now and then off the wrong way for a second or two, foot down.
     nextWrongTurn_ -= dt;
     if (nextWrongTurn_ <= 0.0f && wrongTurnLeft_ <= 0.0f && throttle > 0.0f) {
-        wrongTurnLeft_ = between(1.5f, 3.5f);
-        wrongSteer_ = (uniform() < 0.5f ? -1.0f : 1.0f) * between(0.6f, 1.0f);
+        wrongTurnLeft_ = between(1.0f, 2.5f);
+        wrongSteer_ = (uniform() < 0.5f ? -1.0f : 1.0f) * between(0.3f, 0.8f);
         nextWrongTurn_ = between(20.0f, 60.0f);
         ++tally_.wrongTurns;
     }
@@ -63,13 +64,22 @@ void NoviceHands::frame(CarController& car, bool held, float dt) {
     car.throttle = throttle;
     car.steer = steer;
     car.brake = brake;
-    recover(car, car.speed(), dt);
-    measure(car, dt);
+    recover(car, groundKmh, dt);
+
+    const bool driving = std::fabs(car.throttle) > 0.05f && car.brake < 0.05f;
+    bool began = false, freed = false;
+    tally_.stuckSeconds += ground_.update(driving, groundKmh, dt, began, freed);
+    tally_.stuckEpisodes += began ? 1 : 0;
+    tally_.freedStops += freed ? 1 : 0;
+    bool gaugeBegan = false, gaugeFreed = false;
+    gauge_.update(driving, std::fabs(car.speed()), dt, gaugeBegan, gaugeFreed);
+    tally_.stuckOnGauge += gaugeBegan ? 1 : 0;
 }
 
-// Pinned against something with the throttle down: a novice first steers hard away and
-// keeps the foot down, and only after a while thinks of backing off.
-void NoviceHands::recover(CarController& car, float speed, float dt) {
+// Pinned against something with the throttle down: a novice first steers hard round it and
+// keeps the foot down, the same way until the vehicle has got a few metres on, and only
+// when that has not worked for a while backs off.
+void NoviceHands::recover(CarController& car, float groundKmh, float dt) {
     if (reverseLeft_ > 0.0f) {
         reverseLeft_ -= dt;
         car.throttle = -0.8f;
@@ -77,36 +87,54 @@ void NoviceHands::recover(CarController& car, float speed, float dt) {
         car.brake = 0.0f;
         return;
     }
-    if (car.throttle > 0.05f && car.brake < 0.05f && std::fabs(speed) < kStuckSpeed) {
-        if (pinned_ == 0.0f) awaySteer_ = car.steer > 0.1f ? -1.0f : 1.0f;
-        pinned_ += dt;
+    const bool pushing = car.throttle > 0.05f && car.brake < 0.05f;
+    if (escape_ == 0.0f) {
+        pinned_ = pushing && groundKmh < kStuckSpeed ? pinned_ + dt : 0.0f;
+        if (pinned_ < 0.5f) return;
+        // Along the obstacle towards where the way goes on, as the steering already asks;
+        // with the wheels straight, either way.
+        awaySteer_ = std::fabs(car.steer) > 0.1f ? std::copysign(1.0f, car.steer)
+                     : uniform() < 0.5f          ? -1.0f
+                                                 : 1.0f;
+        pinned_ = 0.0f;
+        escape_ = dt;
+        clear_ = 0.0f;
     } else {
-        pinned_ = 0.0f;
+        escape_ += dt;
     }
-    if (pinned_ > 0.5f) {
-        car.steer = awaySteer_;
-        car.throttle = 1.0f;
-    }
-    if (pinned_ > 4.0f) {
-        pinned_ = 0.0f;
-        reverseLeft_ = 2.0f;
-    }
-}
-
-void NoviceHands::measure(const CarController& car, float dt) {
-    const bool driving = std::fabs(car.throttle) > 0.05f && car.brake < 0.05f;
-    if (driving && std::fabs(car.speed()) < kStuckSpeed) {
-        stopped_ += dt;
-        if (stopped_ > kStuckTime && stopped_ - dt <= kStuckTime) {
-            ++tally_.stuckEpisodes;
-            tally_.stuckSeconds += stopped_;
-        } else if (stopped_ > kStuckTime) {
-            tally_.stuckSeconds += dt;
-        }
+    clear_ += groundKmh / 3.6f * dt;
+    if (clear_ > 3.0f) {
+        escape_ = 0.0f;
         return;
     }
-    if (stopped_ >= kFreedAfter && stopped_ <= kStuckTime) ++tally_.freedStops;
-    stopped_ = 0.0f;
+    if (escape_ > 3.5f) {
+        escape_ = 0.0f;
+        reverseLeft_ = 2.0f;
+    }
+    car.steer = awaySteer_;
+    car.throttle = 1.0f;
+    car.brake = 0.0f;
+}
+
+float NoviceHands::StopMeter::update(bool driving, float kmh, float dt, bool& began, bool& freed) {
+    began = freed = false;
+    if (driving && kmh < kStuckSpeed) {
+        // A blip above walking pace while scraping along an obstacle is part of the stop.
+        const float more = dt + moving;
+        stopped += more;
+        moving = 0.0f;
+        if (stuck) return more;
+        if (stopped <= kStuckTime) return 0.0f;
+        stuck = began = true;
+        return stopped;
+    }
+    if (driving && stopped > 0.0f && moving + dt < kFreeAfter) {
+        moving += dt;
+        return 0.0f;
+    }
+    freed = !stuck && stopped >= kFreedAfter;
+    *this = StopMeter{};
+    return 0.0f;
 }
 
 }  // namespace fw

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "app/Autopilot.hpp"
-#include "app/Boot.hpp"
+#include "app/AutoplayCommand.hpp"
 #include "platform/core/Process.hpp"
 
 namespace fw {
@@ -44,22 +44,7 @@ std::string winTimeText(std::vector<double> t) {
 
 int runNoviceCommand(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     std::vector<std::pair<std::string, int>> targets;
-    try {
-        targets = parseAutoplayTarget(cl.autoplayNovice);
-    } catch (const std::invalid_argument& e) {
-        err << "fieldwork: " << e.what() << "\n";
-        return 2;
-    }
-    BootOptions boot;
-    boot.assetDir = cl.assetDir;
-    boot.inMemoryStore = true;
-    boot.memoryMB = cl.memoryMB ? *cl.memoryMB : 4096;
-    try {
-        bootGame(boot);
-    } catch (const std::exception& e) {
-        err << "fieldwork: " << e.what() << "\n";
-        return 2;
-    }
+    if (!startAutoplay(cl, cl.autoplayNovice, &targets, err)) return 2;
     const int runs = cl.runs.value_or(10);
     const auto seed = static_cast<std::uint64_t>(cl.seed.value_or(1));
     const auto wall0 = std::chrono::steady_clock::now();

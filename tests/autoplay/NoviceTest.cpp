@@ -1,10 +1,7 @@
 // The novice driver: its hands count a stop with the throttle held as stuck only past two
 // seconds, try to get free the way a new player does, and are the same for the same seed;
 // the command prints a line a level and says by its status whether any run was stuck.
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +10,7 @@
 #include "app/NoviceHands.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "support/GameFixture.hpp"
+#include "support/RunFieldwork.hpp"
 
 namespace {
 
@@ -138,15 +136,7 @@ TEST_F(Novice, APlayWithANoviceIsRepeatableAndEndsAsAPlayDoes) {
     EXPECT_NE(plain.endHash, a.endHash);
 }
 
-int runFieldwork(const std::string& args, std::string* output) {
-    const std::string cmd = std::string(FW_FIELDWORK_EXE) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) *output += buf;
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using fw::test::runFieldwork;
 
 // The fields of farming level 3 and wheat level 1, fenced all round, are where a novice's
 // tractor met the fences most.

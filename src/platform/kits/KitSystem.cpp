@@ -44,6 +44,7 @@ SceneryContacts touchedScenery(b2Body& body) {
     }
     return out;
 }
+
 const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
 
 float finiteOr(float v, float fallback) {

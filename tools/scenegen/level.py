@@ -301,8 +301,8 @@ class Level:
         return problems
 
     def turning_room(self):
-        """Every fence of the level stands at least TURN_ROOM - 0.5 m (the turning circle)
-        from each field's working area."""
+        """Every fence of the level stands at least the turning circle (turning_sweep at the
+        headland speed) from each field's working area: the problems where one does not."""
         need = turning_sweep(TURN_SPEED)
         problems = []
         for name, origin, yaw, (x0, x1, z0, z1) in self.fields:

@@ -157,6 +157,7 @@ def build():
         levels = [f() for f in module.LEVELS]
         for L in levels:
             problems += L.check()
+            problems += L.turning_room()
         files[f"vehicles_{mode}.yaml"] = vehicles_file(mode)
         files[f"levels_{mode}.yaml"] = levels_file(mode, levels, module)
         files[f"gameplay_{mode}.yaml"], land_problems = gameplay_file(mode, levels, module)

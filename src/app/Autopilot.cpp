@@ -1,6 +1,7 @@
 #include "app/Autopilot.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <iomanip>
@@ -26,6 +27,7 @@
 #include "state/DeviceTier.hpp"
 #include "state/SaveKeys.hpp"
 #include "state/SceneNames.hpp"
+#include "tasks/Tags.hpp"
 
 namespace fw {
 
@@ -285,6 +287,7 @@ struct View {
     SceneObject* black = nullptr;
     SceneObject* completep = nullptr;
     SceneObject* failp = nullptr;
+    SceneObject* loose = nullptr;  // the "lost" banner before the fail panel
 };
 
 template <class M>
@@ -298,11 +301,36 @@ View viewOf(M* m, int level) {
     v.black = m->black_panel;
     v.completep = m->completep;
     v.failp = m->failp;
+    v.loose = m->loose;
     return v;
 }
 
 bool live(const SceneObject* o) {
     return o && !o->destroyed() && o->activeInHierarchy();
+}
+
+// The failure zone of the level nearest the vehicle, by its name without the number
+// ("Ditch", "Pond"): what a lost run ended in.
+std::string nearestFailZone(SceneObject& levelRoot, const SceneObject& vehicle) {
+    const glm::vec3 at = vehicle.worldPosition();
+    std::string best = "unknown";
+    float bestD = 1e30f;
+    auto walk = [&](auto& self, const SceneObject& o) -> void {
+        if (!o.activeInHierarchy()) return;
+        if (o.tag == tags::Fail) {
+            const glm::vec3 d = o.worldPosition() - at;
+            const float dd = d.x * d.x + d.z * d.z;
+            if (dd < bestD) {
+                bestD = dd;
+                best = o.name;
+            }
+        }
+        for (const auto& ch : o.children()) self(self, *ch);
+    };
+    walk(walk, levelRoot);
+    while (best.size() > 1 && std::isdigit(static_cast<unsigned char>(best.back())))
+        best.pop_back();
+    return best;
 }
 
 // Presses what a player presses to get on with the level: the buttons of the instruction
@@ -631,6 +659,8 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
     static_assert(Replay::seconds(dtTicks) == dt, "a replay holds the autopilot's frame exactly");
     std::size_t nextEvent = 0;
     std::unique_ptr<Driver> driver;
+    std::unique_ptr<NoviceHands> hands;
+    if (options.novice) hands = std::make_unique<NoviceHands>(options.noviceSeed);
     SceneObject* driven = nullptr;
     const double t0 = gameTime();
     double nextTrace = t0;
@@ -645,6 +675,8 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
             r.failed = true;
             break;
         }
+        if (hands && r.failCause.empty() && live(v.loose) && v.vehicle && v.levelRoot)
+            r.failCause = nearestFailZone(*v.levelRoot, *v.vehicle);
         // A replay ends with its frames, however long the run was.
         if (!play && (gameTime() - t0 > options.timeLimit || r.frames > frameLimit)) {
             r.note = "gave up after " + std::to_string(static_cast<int>(gameTime() - t0)) +
@@ -700,6 +732,12 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
             const bool held = (cam && !cam->enabled()) || live(v.black) ||
                               (body && (body->isKinematic() || body->drag >= 5.0f));
             driver->frame(*v.vehicle, *car, held, static_cast<float>(dt * timeScale()));
+            if (hands) {
+                const float ground =
+                    body ? glm::length(glm::vec2(body->velocity.x, body->velocity.z)) * 3.6f
+                         : std::fabs(car->speed());
+                hands->frame(*car, ground, held, static_cast<float>(dt * timeScale()));
+            }
             if (options.trace && gameTime() >= nextTrace) {
                 nextTrace += options.traceEvery;
                 glm::vec3 p = v.vehicle->worldPosition();
@@ -719,6 +757,7 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
         ++r.frames;
     }
     r.gameSeconds = gameTime() - t0;
+    if (hands) r.novice = hands->tally();
     r.endHash = endStateHash();
     if (record) {
         record->outcome = r.won ? Replay::Won : r.failed ? Replay::Failed : Replay::Neither;

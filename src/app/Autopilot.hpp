@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/NoviceHands.hpp"
+
 namespace fw {
 
 struct Replay;
@@ -31,6 +33,9 @@ struct AutoplayResult {
     // are the only values that differ between two runs).
     double wallSeconds = 0.0;
     double loadWallSeconds = 0.0;
+    // A novice's play: what its hands met, and for a fail, the failure zone it ended in.
+    NoviceTally novice;
+    std::string failCause;
 };
 
 struct AutoplayOptions {
@@ -51,6 +56,9 @@ struct AutoplayOptions {
     // Driven or played: called after each frame with its number (tests that follow what
     // the frames did, such as the camera's path).
     std::function<void(long long)> afterFrame;
+    // Drives as a novice does (NoviceHands) with this seed instead of as the autopilot.
+    bool novice = false;
+    std::uint64_t noviceSeed = 0;
 };
 
 // Parses "farming:3", "wheat:10" or "all" into (mode, level) pairs; throws

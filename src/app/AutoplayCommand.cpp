@@ -10,13 +10,13 @@
 
 namespace fw {
 
-int runAutoplayCommand(const CommandLine& cl, std::ostream& out, std::ostream& err) {
-    std::vector<std::pair<std::string, int>> targets;
+bool startAutoplay(const CommandLine& cl, const std::string& target,
+                   std::vector<std::pair<std::string, int>>* targets, std::ostream& err) {
     try {
-        targets = parseAutoplayTarget(cl.autoplay);
+        *targets = parseAutoplayTarget(target);
     } catch (const std::invalid_argument& e) {
         err << "fieldwork: " << e.what() << "\n";
-        return 2;
+        return false;
     }
     BootOptions boot;
     boot.assetDir = cl.assetDir;
@@ -26,8 +26,14 @@ int runAutoplayCommand(const CommandLine& cl, std::ostream& out, std::ostream& e
         bootGame(boot);
     } catch (const std::exception& e) {
         err << "fieldwork: " << e.what() << "\n";
-        return 2;
+        return false;
     }
+    return true;
+}
+
+int runAutoplayCommand(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+    std::vector<std::pair<std::string, int>> targets;
+    if (!startAutoplay(cl, cl.autoplay, &targets, err)) return 2;
     AutoplayOptions options;
     options.fail = cl.fail;
     const bool recordFolder = !cl.record.empty() && targets.size() > 1;

@@ -61,6 +61,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             cl.record = value();
         else if (opt == "--replay")
             cl.replay = value();
+        else if (opt == "--autoplay-novice")
+            cl.autoplayNovice = value();
+        else if (opt == "--runs")
+            cl.runs = parseInt(opt, value(), 1, 100000);
+        else if (opt == "--seed")
+            cl.seed = parseInt(opt, value(), 0, 2147483647);
         else
             throw UsageError("unknown option " + opt);
     }
@@ -69,6 +75,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         throw UsageError("--show-saves cannot be combined with --scenario or --frames");
     if (!cl.autoplay.empty() && (!cl.scenario.empty() || cl.frames || cl.showSaves))
         throw UsageError("--autoplay cannot be combined with --scenario, --frames or --show-saves");
+    if (!cl.autoplayNovice.empty() && (!cl.autoplay.empty() || !cl.scenario.empty() || cl.frames ||
+                                       cl.showSaves || !cl.record.empty() || !cl.replay.empty()))
+        throw UsageError(
+            "--autoplay-novice cannot be combined with --autoplay, --scenario, --frames, "
+            "--show-saves, --record or --replay");
+    if ((cl.runs || cl.seed) && cl.autoplayNovice.empty())
+        throw UsageError("--runs and --seed go with --autoplay-novice");
     if (cl.fail && cl.autoplay.empty()) throw UsageError("--fail goes with --autoplay");
     if (!cl.record.empty() && cl.autoplay.empty())
         throw UsageError(
@@ -109,6 +122,12 @@ std::string usageText() {
            "                       exit status 0 only when every level ended in its fail panel\n"
            "  --record FILE        with --autoplay: write the run as a replay (with several\n"
            "                       levels FILE is a folder: one MODE_N.fwr a level)\n"
+           "  --autoplay-novice TARGET  let a novice driver (late, too much lock, a wrong\n"
+           "                       turn now and then) play each level of TARGET --runs times\n"
+           "                       (default 10) from the seed --seed (default 1); one line a\n"
+           "                       level: wins, fails by zone, stuck episodes (under 1 km/h\n"
+           "                       with the throttle held for over 2 s), time to win; exit\n"
+           "                       status 0 only when no run was stuck\n"
            "  --replay FILE        play a replay headless; prints its outcome, frame count and\n"
            "                       end-state hash; exit status 0 as recorded, 1 it ended\n"
            "                       otherwise, 2 a file of another game version or content\n";

@@ -29,6 +29,9 @@ struct CommandLine {
     bool fail = false;             // with autoplay: drive into the first failure zone instead
     std::filesystem::path record;  // with autoplay: the replay file (a folder for several levels)
     std::filesystem::path replay;  // a replay to play back; empty: none
+    std::string autoplayNovice;    // like autoplay, with a novice at the wheel; empty: none
+    std::optional<int> runs;       // with autoplayNovice: plays of each level
+    std::optional<int> seed;       // with autoplayNovice: the seed of the novice's hands
 };
 
 // Throws UsageError for an unknown option, a missing value, a number that is not one or

@@ -6,6 +6,7 @@
 #include "app/AutoplayCommand.hpp"
 #include "app/CommandLine.hpp"
 #include "app/Headless.hpp"
+#include "app/NoviceCommand.hpp"
 #include "app/ReplayCommand.hpp"
 #include "app/ScenarioRunner.hpp"
 #include "platform/store/SavedPrefs.hpp"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     }
     if (!cl.replay.empty()) return fw::runReplayCommand(cl, std::cout, std::cerr);
     if (!cl.autoplay.empty()) return fw::runAutoplayCommand(cl, std::cout, std::cerr);
+    if (!cl.autoplayNovice.empty()) return fw::runNoviceCommand(cl, std::cout, std::cerr);
     if (!cl.scenario.empty()) {
         fw::ScenarioOptions o;
         o.assetDir = cl.assetDir;

@@ -21,3 +21,28 @@ TEST(SceneGenerator, TheCommittedGameplayFilesAreItsOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every fence stands at least the turning circle of the largest vehicle with its implement
+// from a field's working area: a field as the generator lays it out passes, and a fence put
+// up 6 m beside it (where the fields' fences stood before) is named.
+TEST(SceneGenerator, FencesLeaveRoomToTurnAtEveryField) {
+    if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3 here";
+    const std::filesystem::path root = std::filesystem::path(FW_ASSET_DIR).parent_path();
+    const std::string script =
+        "import sys; sys.path.insert(0, '" + (root / "tools" / "scenegen").string() +
+        "')\n"
+        "import level, vehicles\n"
+        "assert level.TURN_ROOM >= vehicles.turning_sweep(level.TURN_SPEED) > 10, level.TURN_ROOM\n"
+        "L = level.Level('farming', 0, (0, 0), 'a field')\n"
+        "L.field('Field', (0, 0), 30, 4, 8, 'PloughPatch')\n"
+        "assert L.turning_room() == [], L.turning_room()\n"
+        "L.fence((-7.5, -5), (-7.5, 20), name='Close')\n"
+        "p = L.turning_room()\n"
+        "assert len(p) == 1 and 'Close' in p[0] and 'Field' in p[0], p\n";
+    const std::string cmd = "python3 -B -c \"" + script + "\"";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << script;
+}
+
+}  // namespace

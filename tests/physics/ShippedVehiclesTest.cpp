@@ -1,6 +1,9 @@
 // The shipped vehicle templates in the shipped gameplay scenes: each one drives off its
-// start point under the car controller, and the chase camera follows it from behind.
+// start point under the car controller, and the chase camera follows it from behind; their
+// working implements are solid.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "PhysicsTestSupport.hpp"
 #include "menus/LevelSelection1.hpp"
@@ -68,6 +71,50 @@ TEST_F(ShippedVehiclesTest, EveryWheatVehicleDrivesOff) {
         SCOPED_TRACE(index);
         waitSeconds(3.1);
         driveOff(m->MyPlayer, m->DRV_Camera);
+    }
+}
+
+}  // namespace
+}  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+// The working implements are solid: shown on their hitch they join the vehicle's solid
+// footprint, so that they meet a fence instead of passing through it.
+TEST_F(ShippedVehiclesTest, AWorkingImplementOnItsHitchIsPartOfTheSolidVehicle) {
+    struct Case {
+        const char* scene;
+        const char* attachment;
+    } const cases[] = {
+        {"Gameplay", "Attach/Plough"},       {"Gameplay", "Attach/Harrow"},
+        {"Gameplay", "Attach/Seeder"},       {"Gameplay_Wheat", "Attach/Plough"},
+        {"Gameplay_Wheat", "Attach/Seeder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.attachment);
+        LevelSelection1::LevelNo = 3;
+        LevelSelection2::LevelNo = 0;
+        VehicleSelection::_index = 0;
+        loadScene(c.scene);
+        waitSeconds(3.1);
+        SceneObject* vehicle = std::string(c.scene) == "Gameplay" ? Gameplay1::Instance->MyPlayer
+                                                                  : Gameplay2::Instance->MyPlayer;
+        ASSERT_NE(vehicle, nullptr);
+        SceneObject* tool = vehicle->find(c.attachment);
+        ASSERT_NE(tool, nullptr);
+        const RigidBody* rb = vehicle->get<RigidBody>();
+        ASSERT_NE(rb, nullptr);
+        // Everything off the hitches first (a level shows its own implement from the start).
+        SceneObject* attach = vehicle->find("Attach");
+        ASSERT_NE(attach, nullptr);
+        for (std::size_t i = 0; i < attach->childCount(); ++i) attach->child(i)->setActive(false);
+        step(2);
+        const glm::vec2 bare = world().solidHalfExtents(*rb, glm::vec2(0.0f));
+        tool->setActive(true);
+        step(2);
+        const glm::vec2 with = world().solidHalfExtents(*rb, glm::vec2(0.0f));
+        EXPECT_GT(with.y, bare.y + 0.5f) << "the implement reaches behind the vehicle's hull";
     }
 }
 

@@ -2,11 +2,10 @@
 // state it was recorded with, and so does a player's run recorded as the window records
 // it; a damaged file is refused with its name and the fault; a replay from other scene
 // files or another game version is not played.
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,6 +24,7 @@
 #include "platform/ui/Widgets.hpp"
 #include "state/SaveKeys.hpp"
 #include "support/GameFixture.hpp"
+#include "support/RunFieldwork.hpp"
 
 namespace {
 
@@ -317,15 +317,7 @@ TEST_F(Replays, APlayersRunWithSlidersAndUnevenFramesReplays) {
     }
 }
 
-int runFieldwork(const std::string& args, std::string* output) {
-    const std::string cmd = std::string(FW_FIELDWORK_EXE) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) *output += buf;
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using fw::test::runFieldwork;
 
 // The command line: a recorded run replays "as recorded" (exit 0); one from another game
 // version, other scene files or an older replay format says so and stops with exit 2.

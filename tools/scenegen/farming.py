@@ -90,7 +90,7 @@ def f1():
     L.thing("Barn", (-40, 86), 180, r=6.4, scenery=False)
     L.extra += [start(L, (70, -88), 0), way.track(),
                 O("Fails", children=[L.ditch((82, -80), (82, -45), 3), L.pond((0, -28), 7)]),
-                O("Bystanders", children=L.paddock((5, 8), 0) + [L.farmer((61, -70), 0)]),
+                O("Bystanders", children=L.paddock((5, 22), 0) + [L.farmer((61, -70), 0)]),
                 O("BigBarn", children=[O("Barn", use="Barn", pos=v3((-40, 86)), rot=[0, 180, 0])])]
     way.leg()
     L.fail_leg("IntoTheDitch", [(70, -88), (70, -75), (82, -62)])

@@ -385,7 +385,8 @@ class AreaLand:
             f = (x0, z0, x0 + w, z0 + d)
             if any(not (f[2] + 4 < g[0] or g[2] + 4 < f[0] or f[3] + 4 < g[1] or g[3] + 4 < f[1]) for g in taken):
                 continue
-            if not _rect_clear(self.k, f, margin=2.0):
+            # the margin holds the widest tree of a hedgerow on the field's edge
+            if not _rect_clear(self.k, f, margin=4.0):
                 continue
             taken.append(f)
             self.field(f, hedge_p=0.75)

@@ -9,6 +9,7 @@ import math
 import geom
 from emit import O, Quoted
 from parts import (PATCH_X, PATCH_Z, R, RING, anim, box_collider, circle, part, v3)
+from vehicles import turning_sweep
 
 LANE_LEAD = 8.0        # straight driving before the first and after the last row of a lane
 LANE_TURN = 7.5        # radius of the headland turns
@@ -22,6 +23,27 @@ HAZARD_LANE_GAP = 3.0  # metres of grass between a drawn lane's edge and a failu
                        # the first levels of a mode, where a new player still learns to steer
 FAIR_LEVELS = 3        # how many levels of each mode keep that gap
 COURSE_POINTS = {"Coin", "Checkpoint", "TaskStart", "Finish", "GateTrigger"}
+# Metres from a field's working area to its fence on every side: the turning circle of the
+# largest vehicle with its widest implement at the headland speed, and a little.
+TURN_ROOM = math.ceil(turning_sweep(TURN_SPEED) + 0.5)
+
+
+def field_fence_corners(origin, yaw, cols, rows):
+    """The corners of the fence round a field (as Level.field lays it out), in the level's
+    frame: TURN_ROOM beyond its crop patches at the sides, beyond the headland turns at its
+    ends (which leaves more than TURN_ROOM there too)."""
+    length = (rows - 1) * PATCH_Z
+    x0, x1 = -PATCH_X / 2 - TURN_ROOM, PATCH_X * (cols - 1) + PATCH_X / 2 + TURN_ROOM
+    z0, z1 = -LANE_LEAD - LANE_TURN - 6.0, length + LANE_LEAD + LANE_TURN + 6.0
+    return [geom.place(origin, yaw, p) for p in ((x0, z0), (x1, z0), (x1, z1), (x0, z1))]
+
+
+def field_gate(cols):
+    """The gateway in the near side of a field's fence (side 0 of field_fence_corners), as
+    metres along that side: all of it. A vehicle that has left the field that way comes
+    straight back in from anywhere in front of it; beside a gate it would meet the fence
+    and stand there pushing towards the field beyond."""
+    return (0.0, PATCH_X * cols + 2 * TURN_ROOM)
 
 
 class Level:
@@ -47,6 +69,7 @@ class Level:
         self.course = []        # points of the course that are not slots of their own
         self.task = ""          # the task text of the level's instruction panel
         self.course_problems = []
+        self.fields = []        # (name, origin, yaw, working area (x0, x1, z0, z1) in its frame)
 
     # ---- tags of the mode
     def tag(self, farming_tag):
@@ -211,13 +234,12 @@ class Level:
                           scale=[round(w / PATCH_X, 3), 1, round(d, 3)]))
         group = O(name, pos=v3(origin), rot=[0, round(yaw, 1), 0], children=kids)
         # its fence, clear of the headland turns
-        m = 6.0
-        x0, x1 = -PATCH_X / 2 - m, PATCH_X * (cols - 1) + PATCH_X / 2 + m
-        z0, z1 = -LANE_LEAD - LANE_TURN - m, length + LANE_LEAD + LANE_TURN + m
-        corners = [geom.place(origin, yaw, p) for p in ((x0, z0), (x1, z0), (x1, z1), (x0, z1))]
+        corners = field_fence_corners(origin, yaw, cols, rows)
+        self.fields.append((name, origin, yaw, (-PATCH_X / 2, PATCH_X * (cols - 1) + PATCH_X / 2,
+                                                -PATCH_Z / 2, length + PATCH_Z / 2)))
         out = [group]
         if fence:
-            out += self.fence_loop(corners, gap_side=0 if entry_gap else None, gap=(2.0, 14.0))
+            out += self.fence_loop(corners, gap_side=0 if entry_gap else None, gap=field_gate(cols))
         # the way the lanes take, for the checks
         local = geom.lanes_path(cols, PATCH_X, length, LANE_LEAD, LANE_TURN, lanes=lanes)
         self.ways.append([geom.place(origin, yaw, p) for p in local])
@@ -355,6 +377,24 @@ class Level:
                 problems.append(f"{self.mode} level {self.n + 1}: the instruction panel does not name the {word}")
         return problems
 
+    def turning_room(self):
+        """Every fence of the level stands at least the turning circle (turning_sweep at the
+        headland speed) from each field's working area: the problems where one does not."""
+        need = turning_sweep(TURN_SPEED)
+        problems = []
+        for name, origin, yaw, (x0, x1, z0, z1) in self.fields:
+            for kind, data, what in self.solids:
+                if kind != "segment" or not what.startswith("fence"):
+                    continue
+                a, b, half = data
+                d = min(_rect_dist(geom.rotate((p[0] - origin[0], p[1] - origin[1]), -yaw), x0, x1, z0, z1)
+                        for p in geom.densify([a, b], 0.5)) - half
+                if d < need:
+                    problems.append(f"{self.mode} level {self.n}: {what} stands {d:.1f} m from the "
+                                    f"working area of {name}, less than the {need:.1f} m the largest "
+                                    "vehicle with its implement needs to turn")
+        return problems
+
     # ---- the course's order
     def course_order(self, kids):
         """The course points under the level's children (paths from the root, points in
@@ -457,6 +497,12 @@ def _nearest_on(kind, data, p):
     q = (max(-hw, min(hw, q[0])), max(-hd, min(hd, q[1])))
     r = geom.rotate(q, yaw)
     return (c[0] + r[0], c[1] + r[1])
+
+
+def _rect_dist(q, x0, x1, z0, z1):
+    dx = max(x0 - q[0], 0.0, q[0] - x1)
+    dz = max(z0 - q[1], 0.0, q[1] - z1)
+    return math.hypot(dx, dz)
 
 
 def _clearance(kind, data, p):

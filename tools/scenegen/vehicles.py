@@ -1,6 +1,8 @@
 """The drivable vehicles of both modes, in the showroom's order, each with the task script
 of its mode, its attachments (Assets) and their moving parts (Anim)."""
 
+import math
+
 from emit import O
 from parts import (CHANGER_SIZE, DARK, GREEN, ORANGE, STEEL, WOOD, anim, box_collider, part)
 
@@ -64,8 +66,11 @@ def bales(n, y=1.5):
     return out
 
 
+# A working implement is solid, like the trolleys: joined to its vehicle's body it meets
+# fences and walls instead of passing through them. The box is the model's footprint.
 def plough_kit():
     return O(None, note="a plough; Frame bobs while it works, Beacon turns",
+             comps=[box_collider([2.0, 1.2, 2.6], center=[0, 0.6, -0.57])],
              children=[part("Frame", "plough", [0, 0, -0.5], [1, 1, 1], [0.85, 0.35, 0.1],
                             comps=[anim("bob", speed=0.5, amount=0.12, enabled=False)]),
                        part("Beacon", "beacon", [0.6, 1.22, 0.9], [1, 1, 1],
@@ -81,11 +86,11 @@ def farming_kits():
                        children=[part("Bar", "drawbar", [0, 0, 0], [1, 1, 1])]),
                      "rear", 0.0, False)
     k["HayTrolleyKit"] = (trolley_kit(bales(2), "the trolley of farming level 2"), "rear", -2.6, False)
-    k["HarrowKit"] = (O(None, note="a disc harrow",
+    k["HarrowKit"] = (O(None, note="a disc harrow", comps=[box_collider([2.6, 0.9, 1.8], center=[0, 0.45, 0.05])],
                         children=[part("Frame", "harrow", [0, 0, -0.1], [1, 1, 1], [0.75, 0.2, 0.15])]),
                       "rear", -1.0, True)
     k["PloughKit"] = (plough_kit(), "rear", -1.1, True)
-    k["SeederKit"] = (O(None, note="a seed drill, unfolded",
+    k["SeederKit"] = (O(None, note="a seed drill, unfolded", comps=[box_collider([2.8, 1.5, 2.3], center=[0, 0.75, 0.1])],
                         children=[part("Hopper", "seeder", [0, 0, -0.1], [1, 1, 1], BLUE),
                                   part("Rotor", "seeder_rotor", [0, 0.3, 0.25], [1, 1, 1],
                                        comps=[anim("spin", (1, 0, 0), speed=300, enabled=False)])]),
@@ -132,7 +137,7 @@ def wheat_kits():
                                        comps=[anim("spin", (1, 0, 0), speed=200, enabled=False)]),
                                   part("Chaff", "sphere", [0, 1.0, 1.2], [3.4, 0.5, 0.8], [0.92, 0.85, 0.6])]),
                       "front", 0.0, True)
-    k["WheatSeederKit"] = (O(None, note="a wheat seed drill",
+    k["WheatSeederKit"] = (O(None, note="a wheat seed drill", comps=[box_collider([2.8, 1.5, 2.3], center=[0, 0.75, 0.1])],
                              children=[part("Hopper", "seeder", [0, 0, -0.1], [1, 1, 1], BLUE),
                                        part("Beacon", "beacon", [1.2, 1.56, -0.1], [1, 1, 1],
                                             comps=[anim("spin", speed=400, enabled=False)]),
@@ -244,3 +249,35 @@ def vehicle_geometry(index):
     if v["combine"]:
         return -2.6, 2.9
     return -1.6 * v["scale"], 1.9 * v["scale"]
+
+
+# What an implement adds to a vehicle's footprint, from its model's extent: half its width
+# and how far it reaches behind (rear) or ahead of (front) its hitch point, in metres.
+IMPLEMENT_REACH = {
+    "PloughKit": (1.03, 1.42), "HarrowKit": (1.31, 0.79), "SeederKit": (1.42, 0.99),
+    "WheatSeederKit": (1.42, 0.99), "SprayBoomKit": (5.06, 0.15), "SprayTankKit": (0.77, 0.91),
+    "FrontMowerKit": (1.33, 0.49), "CutterKit": (1.96, 1.15),
+}
+
+
+def turning_sweep(speed_kmh):
+    """The radius of the circle the outermost point of any vehicle with any of its mode's
+    working implements sweeps on a full-lock turn at speed_kmh (the turning circle widens
+    with speed as the car controller has it): the room a field's end must leave to turn."""
+    sweep = 0.0
+    for index, v in enumerate(VEHICLES):
+        car = v["car"]
+        r = car["turningRadius"] * (1.0 + speed_kmh / car["steerFadeSpeed"])
+        zh, zf = vehicle_geometry(index)
+        s = v["scale"]
+        hw, front, back = (1.4, 1.9, 2.7) if v["combine"] else (1.1 * s, 1.9 * s, 1.5 * s)
+        points = [(hw, front), (hw, -back)]
+        for mode in ("farming", "wheat"):
+            for kit, (_, where, offset, working) in kits(mode).items():
+                if kit not in IMPLEMENT_REACH:
+                    continue
+                half, reach = IMPLEMENT_REACH[kit]
+                z = (zh if where == "rear" else zf) + offset
+                points.append((half, z - reach if where == "rear" else z + reach))
+        sweep = max(sweep, max(math.hypot(r + x, z) for x, z in points))
+    return sweep

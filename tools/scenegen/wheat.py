@@ -5,7 +5,7 @@ their task start points carry the vehicle to each level's own field."""
 import geom
 from course import Course, start
 from emit import O
-from level import Level
+from level import Level, field_fence_corners, field_gate
 from parts import R, part, ring_road, v3
 from scene import cut_in_camera, gate, slide_camera
 
@@ -68,11 +68,8 @@ def home_level(n, title, field_origin, rows, patch, strips, farm_object0=False):
     field, lanes, entry = L.field("Field", field_origin, 0, cols, rows, patch, strips=strips, fence=False)
     L.markers[n] = entry
     # the field's fence stands outside children 3 to 5, which the closing view switches
-    length = (rows - 1) * 1.5
-    x0, x1 = -1.5 - 6, 3.0 * (cols - 1) + 1.5 + 6
-    z0, z1 = -8 - 7.5 - 6, length + 8 + 7.5 + 6
-    corners = [geom.place(field_origin, 0, p) for p in ((x0, z0), (x1, z0), (x1, z1), (x0, z1))]
-    fence = O("FieldFence", children=L.fence_loop(corners, gap_side=0, gap=(2.0, 14.0), scenery=False))
+    corners = field_fence_corners(field_origin, 0, cols, rows)
+    fence = O("FieldFence", children=L.fence_loop(corners, gap_side=0, gap=field_gate(cols), scenery=False))
     course = O("Course", children=way.coins(avoid=where + [GATE_P], start=12, every=7, end=14) + cps
                + [O("GateTrigger", use="GateTrigger", pos=v3(GATE_P)), L.task_start(way.end(6)[0], 0)])
     ground = L.field_ground("FieldGround", field_origin, 0, cols, rows, "Soil" if n else "Stubble")
@@ -210,11 +207,8 @@ def w5():
     way = Course(L, [(0, -90), (0, -62), (-50, -52), (-50, -32)], radius=14)
     cps, where = way.checkpoints([0.3, 0.6])
     field, lanes, entry = L.field("WheatField", origin, 0, 12, 18, "WheatPatch", strips="one", fence=False)
-    length = 17 * 1.5
-    x0, x1 = -1.5 - 6, 33 + 1.5 + 6
-    z0, z1 = -8 - 7.5 - 6, length + 8 + 7.5 + 6
-    corners = [geom.place(origin, 0, p) for p in ((x0, z0), (x1, z0), (x1, z1), (x0, z1))]
-    fence = O("FieldFence", children=L.fence_loop(corners, gap_side=0, gap=(1.0, 16.0), scenery=False))
+    corners = field_fence_corners(origin, 0, 12, 18)
+    fence = O("FieldFence", children=L.fence_loop(corners, gap_side=0, gap=field_gate(12), scenery=False))
     L.slots[0] = O("Course", children=way.coins(avoid=where, start=14, every=9, end=22) + cps
                    + [L.task_start((-50, -40), 0)])
     L.slots[1] = O("WheatField", children=field)

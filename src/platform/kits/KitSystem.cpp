@@ -19,6 +19,33 @@ namespace fw {
 namespace {
 
 bool g_kitAlive = false;
+
+// A vehicle against scenery (anything solid that is not itself pushed: fences, bales,
+// walls, traffic): the contact lets it scrape along instead of holding it, and the wheels
+// keep turning it at no less than this creep (m/s) while the throttle is held.
+constexpr float kScrapeFriction = 0.02f;
+constexpr float kContactCreep = 5.5f;
+
+// The normals (out of the obstacle, towards the body) of the body's contacts with scenery,
+// at most a few; makes each such contact a low-friction one on the way.
+struct SceneryContacts {
+    b2Vec2 normal[4];
+    int count = 0;
+};
+SceneryContacts touchedScenery(b2Body& body) {
+    SceneryContacts out;
+    for (b2ContactEdge* e = body.GetContactList(); e; e = e->next) {
+        b2Contact* c = e->contact;
+        if (!c->IsTouching() || e->other->GetType() == b2_dynamicBody) continue;
+        c->SetFriction(kScrapeFriction);
+        if (out.count == 4) continue;
+        b2WorldManifold wm;
+        c->GetWorldManifold(&wm);
+        out.normal[out.count++] = c->GetFixtureA()->GetBody() == &body ? -wm.normal : wm.normal;
+    }
+    return out;
+}
+
 const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
 
 float finiteOr(float v, float fallback) {
@@ -390,21 +417,40 @@ void KitSystem::driveCars(double dt) {
         const float vf = b2Dot(v, fwd);
         const float vl = b2Dot(v, right);
         const float s = unit(car->steer);
+        const float t = unit(car->throttle);
         const float nv = forwardSpeedStep(*car, car->maxSpeed, m, vf, car->throttle, car->brake, h);
-        // Tyres: sideways sliding dies out.
+        // Steering: the turning circle widens with speed; reversing turns the other way.
+        // Pressed against scenery with the throttle held, the steered wheels still turn
+        // the vehicle as if it crept on, so it swings off the obstacle instead of standing
+        // pinned to it until a long reverse.
+        const SceneryContacts pressed = touchedScenery(*body);
+        const bool creeping = t != 0.0f && pressed.count > 0 && std::fabs(nv) < kContactCreep;
+        const float turnSpeed = creeping ? std::copysign(kContactCreep * std::fabs(t), t) : nv;
+        float fade = std::max(0.1f, finiteOr(car->steerFadeSpeed, 25.0f) / 3.6f);
+        float radius = std::max(0.5f, finiteOr(car->turningRadius, 6.0f)) *
+                       (1.0f + std::fabs(turnSpeed) / fade);
+        float yawRate = s * turnSpeed / radius;
+
+        // Tyres: sideways sliding dies out. Creeping at an obstacle, the vehicle turns
+        // about its rear axle, as wheels do: its middle swings sideways with the nose,
+        // which then slides along the obstacle instead of digging into it.
         float nl = vl * std::exp(-std::max(finiteOr(car->grip, 0.0f), 0.0f) * h);
+        if (creeping) nl = yawRate * std::max(0.5f * finiteOr(car->wheelBase, 2.6f), 1.0f);
         if (std::fabs(nl) < 1e-3f) nl = 0.0f;
         b2Vec2 dv = (nv - vf) * fwd + (nl - vl) * right;
+        // Against scenery the wheels cannot push on into it: what would only press the
+        // vehicle harder against it is left out (it held the vehicle there, steering and
+        // all), and the rest carries it along the obstacle.
+        for (int k = 0; k < pressed.count; ++k) {
+            const b2Vec2 n = pressed.normal[k];
+            const float into = b2Dot(v + dv, n);
+            if (into < 0.0f) dv -= into * n;
+        }
         body->ApplyLinearImpulseToCenter(m * dv, true);
 
-        // Steering: the turning circle widens with speed; reversing turns the other way.
-        float fade = std::max(0.1f, finiteOr(car->steerFadeSpeed, 25.0f) / 3.6f);
-        float radius =
-            std::max(0.5f, finiteOr(car->turningRadius, 6.0f)) * (1.0f + std::fabs(nv) / fade);
-        float yawRate = s * nv / radius;
         float w = body->GetAngularVelocity();
         float target = -yawRate;  // Box2D turns the other way round
-        body->SetAngularVelocity(w + (target - w) * std::min(1.0f, 12.0f * h));
+        body->SetAngularVelocity(creeping ? target : w + (target - w) * std::min(1.0f, 12.0f * h));
     }
 }
 

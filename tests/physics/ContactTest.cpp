@@ -1,0 +1,145 @@
+// A vehicle against scenery is never pinned: driven into a fence, a bale or a fence corner
+// at any angle and held there, it moves off within a second of steering away, and clears
+// the obstacle soon after.
+#include <gtest/gtest.h>
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+
+#include "PhysicsTestSupport.hpp"
+
+namespace fw::test {
+namespace {
+
+enum class Obstacle { Fence, Bale, Corner };
+
+struct Case {
+    const char* what;
+    Obstacle obstacle;
+    float approach;  // degrees between the heading and the fence line (90: head on)
+    float steer;     // the way away from it
+    // Seconds after steering away by which it is clear of the obstacle: a corner takes a
+    // turn through more than a right angle.
+    float clearWithin = 4.0f;
+    // The vehicle's handling: the test vehicle's, or the heavy combine's.
+    bool heavy = false;
+    // A trolley on its hitch (a solid box of its own, joined to the vehicle's body).
+    bool trolley = false;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
+
+// The fence runs along x at z = 10 (0.3 m thick); the corner adds one along z at x = 10;
+// the bale is a 0.8 m circle at (0, 10).
+void build(Obstacle o) {
+    Scene& s = *engine().scene();
+    if (o == Obstacle::Bale) {
+        auto bale = object("Bale", {0, 0, 10});
+        circle(*bale, 0.8f, false);
+        s.addRoot(std::move(bale));
+        return;
+    }
+    auto fence = object("Fence", {0, 0, 10});
+    box(*fence, {40, 1.2f, 0.3f}, false);
+    s.addRoot(std::move(fence));
+    if (o == Obstacle::Corner) {
+        auto side = object("Side", {10, 0, 0});
+        box(*side, {0.3f, 1.2f, 40}, false);
+        s.addRoot(std::move(side));
+    }
+}
+
+// Whether the vehicle's body touches anything solid.
+bool touching(const RigidBody& rb) {
+    b2Body* b = world().bodyOf(rb);
+    for (b2ContactEdge* e = b ? b->GetContactList() : nullptr; e; e = e->next)
+        if (e->contact->IsTouching()) return true;
+    return false;
+}
+
+float groundSpeedKmh(const RigidBody& rb) {
+    b2Body* b = world().bodyOf(rb);
+    return b ? b->GetLinearVelocity().Length() * 3.6f : 0.0f;
+}
+
+class ContactTest : public GameFixture, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ContactTest, SteeredAwayTheVehicleMovesOffWithinASecond) {
+    const Case& c = GetParam();
+    // Placed so that its nose is a metre and a half from the obstacle.
+    const float yaw = 90.0f - c.approach;
+    const float a = glm::radians(c.approach);
+    glm::vec3 start(0.0f, 0.0f, 10.0f - 0.15f - 2.0f * std::sin(a) - 1.2f * std::cos(a) - 1.5f);
+    if (c.obstacle == Obstacle::Corner) start = {4.0f, 0.0f, 4.0f};
+    auto tractor = object("Tractor", start, yaw);
+    Vehicle v = vehicle(*tractor, 25.0f);
+    if (c.heavy) {
+        v.rb->mass = 9000.0f;
+        v.car->engineForce = 30000.0f;
+        v.car->brakeForce = 36000.0f;
+        v.car->turningRadius = 5.0f;
+        v.car->grip = 16.0f;
+        v.car->steerFadeSpeed = 22.0f;
+    }
+    if (c.trolley) {
+        auto load = object("Trolley", {0.0f, 0.0f, -4.2f});
+        box(*load, {2.2f, 2.0f, 3.1f}, false);
+        tractor->addChild(std::move(load));
+    }
+    install(roots(std::move(tractor)));
+    build(c.obstacle);
+
+    // Driven in and held there, throttle down, wheels straight.
+    v.car->throttle = 1.0f;
+    bool met = false;
+    for (int i = 0; i < 3 * 60; ++i) {
+        step();
+        met = met || touching(*v.rb);
+    }
+    ASSERT_TRUE(met) << "it reached the obstacle";
+
+    // Steered away, the throttle still held.
+    const glm::vec3 pinned = v.obj->worldPosition();
+    v.car->steer = c.steer;
+    float movedAt = -1.0f;
+    for (int i = 1; i <= 60 && movedAt < 0.0f; ++i) {
+        step();
+        if (groundSpeedKmh(*v.rb) > 1.0f && glm::length(v.obj->worldPosition() - pinned) > 0.05f)
+            movedAt = static_cast<float>(i) / 60.0f;
+    }
+    EXPECT_GE(movedAt, 0.0f) << "still pinned a second after steering away";
+    // And it leaves: soon it is off the obstacle and driving.
+    bool cleared = false;
+    for (int i = 0; i < static_cast<int>(c.clearWithin * 60.0f) && !cleared; ++i) {
+        step();
+        cleared = !touching(*v.rb) && groundSpeedKmh(*v.rb) > 3.0f;
+    }
+    EXPECT_TRUE(cleared) << "still against it at " << v.obj->worldPosition().x << ", "
+                         << v.obj->worldPosition().z;
+}
+
+const Case kCases[] = {
+    {"FenceHeadOn", Obstacle::Fence, 90.0f, 1.0f},
+    {"FenceHeadOnToTheLeft", Obstacle::Fence, 90.0f, -1.0f},
+    {"Fence75", Obstacle::Fence, 75.0f, 1.0f},
+    {"Fence60", Obstacle::Fence, 60.0f, 1.0f},
+    {"Fence45", Obstacle::Fence, 45.0f, 1.0f},
+    {"Fence30", Obstacle::Fence, 30.0f, 1.0f},
+    {"Fence15", Obstacle::Fence, 15.0f, 1.0f},
+    {"Bale", Obstacle::Bale, 90.0f, 1.0f},
+    {"CornerLeft", Obstacle::Corner, 45.0f, -1.0f, 8.0f},
+    {"CornerRight", Obstacle::Corner, 45.0f, 1.0f, 8.0f},
+    {"HeavyFenceHeadOn", Obstacle::Fence, 90.0f, 1.0f, 4.0f, true},
+    {"HeavyFence45", Obstacle::Fence, 45.0f, 1.0f, 4.0f, true},
+    {"TrolleyFenceHeadOn", Obstacle::Fence, 90.0f, -1.0f, 4.0f, false, true},
+    {"TrolleyFence60", Obstacle::Fence, 60.0f, 1.0f, 4.0f, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Vehicle, ContactTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return i.param.what; });
+
+}  // namespace
+}  // namespace fw::test

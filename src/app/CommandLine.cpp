@@ -61,6 +61,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             cl.record = value();
         else if (opt == "--replay")
             cl.replay = value();
+        else if (opt == "--record-audio")
+            cl.recordAudio = value();
         else
             throw UsageError("unknown option " + opt);
     }
@@ -73,6 +75,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (!cl.record.empty() && cl.autoplay.empty())
         throw UsageError(
             "--record goes with --autoplay (the headless game records the autopilot's runs)");
+    if (!cl.recordAudio.empty() && cl.scenario.empty())
+        throw UsageError("--record-audio goes with --scenario (the run whose sound it writes)");
     if (!cl.replay.empty() &&
         (!cl.autoplay.empty() || !cl.scenario.empty() || cl.frames || cl.showSaves))
         throw UsageError(
@@ -107,6 +111,8 @@ std::string usageText() {
            "                       only when every level was won\n"
            "  --fail               with --autoplay: drive into the level's first failure zone;\n"
            "                       exit status 0 only when every level ended in its fail panel\n"
+           "  --record-audio FILE  with --scenario: write what the run plays as a WAV file\n"
+           "                       (16-bit stereo, 44.1 kHz, on the scenario's clock)\n"
            "  --record FILE        with --autoplay: write the run as a replay (with several\n"
            "                       levels FILE is a folder: one MODE_N.fwr a level)\n"
            "  --replay FILE        play a replay headless; prints its outcome, frame count and\n"

@@ -29,6 +29,7 @@ struct CommandLine {
     bool fail = false;             // with autoplay: drive into the first failure zone instead
     std::filesystem::path record;  // with autoplay: the replay file (a folder for several levels)
     std::filesystem::path replay;  // a replay to play back; empty: none
+    std::filesystem::path recordAudio;  // with a scenario: its sound as a WAV file
 };
 
 // Throws UsageError for an unknown option, a missing value, a number that is not one or

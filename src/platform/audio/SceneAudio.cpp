@@ -29,6 +29,23 @@ SourceState& SceneAudio::nextState(std::size_t& n) {
     return s;
 }
 
+void SceneAudio::engineStates(std::size_t& n, const SourceState& source, const FrameAudio& frame) {
+    // The layers' keys follow the source's own: a source is bigger than four bytes, so
+    // they never meet another source's key.
+    std::uintptr_t key = source.key;
+    for (const EngineLayer& layer : *frame.engineLayers) {
+        SourceState& s = nextState(n);
+        std::string clip = std::move(s.clip);
+        s = source;
+        s.clip = std::move(clip);
+        s.clip.assign(layer.clip);
+        s.key = key++;
+        s.volume = source.volume * std::clamp(layer.gain, 0.0f, 1.0f);
+        s.pitch = layer.pitch;
+        s.loop = true;
+    }
+}
+
 void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
     // Whether a source is heard (enabled, its object active) is read each frame.
     const std::vector<AudioSource*>& all = all_.of(scene, collect);
@@ -58,6 +75,12 @@ void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
         if (a->clip == "engine") {
             s.pitch = frame.enginePitch;
             engineHeard = engineHeard || a->isPlaying();
+            if (frame.engineLayers && mixer_.clips().find("engine_idle")) {
+                SourceState source = s;
+                --n;  // the layers take its place
+                engineStates(n, source, frame);
+                continue;
+            }
         }
         if (s.playing && !mixer_.clips().find(a->clip)) unknown_.insert(a->clip);
     }
@@ -69,6 +92,11 @@ void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
         s.pitch = frame.enginePitch;
         s.loop = true;
         s.playing = true;
+        if (frame.engineLayers && mixer_.clips().find("engine_idle")) {
+            SourceState source = s;
+            --n;
+            engineStates(n, source, frame);
+        }
     }
     states_.resize(n);
     mixer_.submit(states_, masterVolume(), process().masterPause);

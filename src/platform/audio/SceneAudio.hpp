@@ -2,12 +2,15 @@
 // The main thread's half of the audio layer: once a frame it reads the live audio
 // sources of the loaded scene, hands the mixer a snapshot of them and writes back how far
 // each has played (AudioSource::position).
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/audio/EngineSound.hpp"
 #include "platform/audio/Mixer.hpp"
 #include "platform/core/TreeFinds.hpp"
 
@@ -25,6 +28,9 @@ struct FrameAudio {
     // A player car is driving but no source of the scene plays "engine": the layer adds
     // an engine hum of its own at this volume (0: none).
     float implicitEngineVolume = 0.0f;
+    // The player's engine as layered loops; empty (or a bank without the layers): the
+    // single "engine" clip at enginePitch.
+    std::optional<std::array<EngineLayer, 4>> engineLayers;
 };
 
 class SceneAudio {
@@ -40,6 +46,8 @@ class SceneAudio {
     std::set<std::string> unknown_;
     std::vector<SourceState> states_;
     SourceState& nextState(std::size_t& n);
+    // One engine source (the scene's or the stand-in) as the voices it is heard as.
+    void engineStates(std::size_t& n, const SourceState& source, const FrameAudio& frame);
     // The scene's sources as last found, and the tree generation they were found at.
     TreeFinds<AudioSource*> all_;  // every source of the tree, live or not
     std::vector<std::pair<std::uintptr_t, double>> played_;

@@ -56,8 +56,12 @@ std::optional<Clip> decodeVorbis(const unsigned char* data, std::size_t size,
     struct Close {
         void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
     };
+    // The decoder takes all its memory from this arena: its own error paths leave
+    // allocations behind otherwise, and a stream cannot ask for more than the arena holds.
+    std::vector<char> arena(kDecoderArenaBytes);
+    const stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
     std::unique_ptr<stb_vorbis, Close> v(
-        stb_vorbis_open_memory(data, static_cast<int>(size), &code, nullptr));
+        stb_vorbis_open_memory(data, static_cast<int>(size), &code, &alloc));
     if (!v) {
         error = where + ": not an Ogg Vorbis stream (decoder error " + std::to_string(code) + ")";
         return std::nullopt;

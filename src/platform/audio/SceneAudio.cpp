@@ -98,6 +98,13 @@ void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
             engineStates(n, source, frame);
         }
     }
+    for (const SourceState& own : frame.ownVoices) {
+        SourceState& s = nextState(n);
+        std::string clip = std::move(s.clip);
+        s = own;
+        s.clip = std::move(clip);
+        s.clip.assign(own.clip);
+    }
     states_.resize(n);
     mixer_.submit(states_, masterVolume(), process().masterPause);
 }

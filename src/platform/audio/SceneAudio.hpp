@@ -31,6 +31,9 @@ struct FrameAudio {
     // The player's engine as layered loops; empty (or a bank without the layers): the
     // single "engine" clip at enginePitch.
     std::optional<std::array<EngineLayer, 4>> engineLayers;
+    // Voices of the game's own beside the scene's sources (the farm around the player,
+    // the interface's clicks); their keys are below kOwnKeysEnd.
+    std::vector<SourceState> ownVoices;
 };
 
 class SceneAudio {
@@ -39,7 +42,9 @@ class SceneAudio {
     void sync(Scene* scene, const FrameAudio& frame);
     // Clip names that sources asked for and the bank does not have (each once).
     const std::set<std::string>& unknownClips() const { return unknown_; }
-    static constexpr std::uintptr_t kImplicitEngineKey = 1;
+    static constexpr std::uintptr_t kImplicitEngineKey = 1;  // and the three after it
+    // Keys no source can have (a source's key is its address).
+    static constexpr std::uintptr_t kOwnKeysEnd = 64;
 
   private:
     Mixer& mixer_;

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <memory>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <cstdio>
+#include <cstring>
 
 namespace fw::audio {
 
@@ -45,6 +48,36 @@ std::optional<std::vector<unsigned char>> readSoundFile(const std::filesystem::p
     return bytes;
 }
 
+namespace {
+// libvorbisfile reads the stream through these, from the bytes in memory.
+struct Memory {
+    const unsigned char* data;
+    std::size_t size;
+    std::size_t at = 0;
+};
+std::size_t readMemory(void* out, std::size_t size, std::size_t count, void* self) {
+    auto* m = static_cast<Memory*>(self);
+    const std::size_t want = size * count;
+    const std::size_t n = std::min(want, m->size - m->at);
+    if (n) std::memcpy(out, m->data + m->at, n);
+    m->at += n;
+    return size ? n / size : 0;
+}
+int seekMemory(void* self, ogg_int64_t offset, int whence) {
+    auto* m = static_cast<Memory*>(self);
+    const ogg_int64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->at)
+                                                  : static_cast<ogg_int64_t>(m->size);
+    const ogg_int64_t to = base + offset;
+    if (to < 0 || to > static_cast<ogg_int64_t>(m->size)) return -1;
+    m->at = static_cast<std::size_t>(to);
+    return 0;
+}
+long tellMemory(void* self) {
+    return static_cast<long>(static_cast<Memory*>(self)->at);
+}
+}  // namespace
+
 std::optional<Clip> decodeVorbis(const unsigned char* data, std::size_t size,
                                  const std::string& name, const std::string& where,
                                  std::string& error) {
@@ -52,41 +85,46 @@ std::optional<Clip> decodeVorbis(const unsigned char* data, std::size_t size,
         error = where + ": too large to be a sound";
         return std::nullopt;
     }
-    int code = 0;
-    struct Close {
-        void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
-    };
-    // The decoder takes all its memory from this arena: its own error paths leave
-    // allocations behind otherwise, and a stream cannot ask for more than the arena holds.
-    std::vector<char> arena(kDecoderArenaBytes);
-    const stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
-    std::unique_ptr<stb_vorbis, Close> v(
-        stb_vorbis_open_memory(data, static_cast<int>(size), &code, &alloc));
-    if (!v) {
+    Memory mem{data, size};
+    OggVorbis_File vf;
+    const ov_callbacks calls{readMemory, seekMemory, nullptr, tellMemory};
+    if (int code = ov_open_callbacks(&mem, &vf, nullptr, 0, calls); code != 0) {
         error = where + ": not an Ogg Vorbis stream (decoder error " + std::to_string(code) + ")";
         return std::nullopt;
     }
-    const stb_vorbis_info info = stb_vorbis_get_info(v.get());
-    if (info.channels < 1 || info.channels > 2 || info.sample_rate < 8000 ||
-        info.sample_rate > 96000) {
-        error = where + ": " + std::to_string(info.channels) + " channels at " +
-                std::to_string(info.sample_rate) + " Hz; a sound is mono or stereo, 8 to 96 kHz";
+    struct Close {
+        OggVorbis_File* f;
+        ~Close() { ov_clear(f); }
+    } close{&vf};
+    const vorbis_info* info = ov_info(&vf, -1);
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 8000 ||
+        info->rate > 96000) {
+        error = where + ": " + std::to_string(info ? info->channels : 0) + " channels at " +
+                std::to_string(info ? info->rate : 0) +
+                " Hz; a sound is mono or stereo, 8 to 96 kHz";
         return std::nullopt;
     }
     Clip clip;
     clip.name = name;
-    clip.sampleRate = static_cast<int>(info.sample_rate);
-    const std::size_t cap = static_cast<std::size_t>(kMaxClipSeconds * info.sample_rate);
-    constexpr int kChunk = 4096;
-    float buf[kChunk * 2];
+    clip.sampleRate = static_cast<int>(info->rate);
+    const std::size_t cap = static_cast<std::size_t>(kMaxClipSeconds * info->rate);
     for (;;) {
-        int frames = stb_vorbis_get_samples_float_interleaved(v.get(), info.channels, buf,
-                                                              kChunk * info.channels);
-        if (frames <= 0) break;
-        for (int i = 0; i < frames; ++i) {
+        float** pcm = nullptr;
+        int section = 0;
+        const long frames = ov_read_float(&vf, &pcm, 4096, &section);
+        if (frames == OV_HOLE) continue;  // a damaged page skipped: decoding goes on
+        if (frames < 0) {
+            error = where + ": damaged (decoder error " + std::to_string(frames) + ")";
+            return std::nullopt;
+        }
+        if (frames == 0) break;
+        // A chained stream may change its layout; only the first one's is heard.
+        const vorbis_info* now = ov_info(&vf, section);
+        const int channels = now ? std::min(now->channels, info->channels) : 1;
+        for (long i = 0; i < frames; ++i) {
             float s = 0.0f;
-            for (int c = 0; c < info.channels; ++c) s += buf[i * info.channels + c];
-            s /= static_cast<float>(info.channels);
+            for (int c = 0; c < channels; ++c) s += pcm[c][i];
+            s /= static_cast<float>(channels);
             // A damaged stream can decode to anything: keep the mixer's input finite.
             clip.samples.push_back(std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f);
         }

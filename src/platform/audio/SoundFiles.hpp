@@ -15,8 +15,6 @@ namespace fw::audio {
 
 // Files larger than this are not read: the longest music loop is well under it.
 constexpr std::size_t kMaxSoundFileBytes = 8u << 20;
-// What the decoder may use for one stream's tables (a normal stream needs a fraction).
-constexpr std::size_t kDecoderArenaBytes = 1u << 20;
 // Decoded clips longer than this are refused, whatever the file claims.
 constexpr double kMaxClipSeconds = 180.0;
 

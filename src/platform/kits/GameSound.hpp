@@ -1,7 +1,10 @@
 #pragma once
 // The game's sound, once a frame, the same in the window and in a headless run: the
-// player's engine follows its car (EngineSound), and the scene's audio sources with it
-// are handed to the mixer (SceneAudio).
+// player's engine follows its car (EngineSound), the farm is heard around a player in a
+// level (birds and wind by day, crickets in the evening), a button press clicks, and the
+// scene's audio sources with them are handed to the mixer (SceneAudio).
+#include <cstdint>
+
 #include "platform/audio/EngineSound.hpp"
 #include "platform/audio/SceneAudio.hpp"
 #include "platform/kits/PlayerCar.hpp"
@@ -10,7 +13,7 @@ namespace fw {
 
 class GameSound {
   public:
-    explicit GameSound(audio::Mixer& mixer) : sources_(mixer) {}
+    explicit GameSound(audio::Mixer& mixer);
     // timeRuns: the game's clock moves (not paused, no time scale of 0); a stopped clock
     // keeps the engine where it was and drops the stand-in hum.
     void frame(Scene* scene, double dt, bool timeRuns);
@@ -20,10 +23,18 @@ class GameSound {
     // What the engine is told of a car (its size from its pulling force).
     static audio::EngineInput engineInput(const CarController& car);
 
+    // How much of an evening the scene's sky is, 0 (day) to 1.
+    static float evening(const Scene* scene);
+
   private:
+    void farmAround(audio::FrameAudio& fa, const Scene* scene, bool timeRuns);
+    void interface(audio::FrameAudio& fa);
+
     audio::SceneAudio sources_;
     PlayerCar car_;
     audio::EngineSound engine_;
+    std::uint64_t pressesHeard_ = 0;
+    std::uint64_t clicks_ = 0;
 };
 
 }  // namespace fw

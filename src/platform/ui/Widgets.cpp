@@ -51,7 +51,8 @@ UiRect layoutRect(const SceneObject& o, float screenW, float screenH) {
 }
 
 const ClassInfo& Canvas::classInfo() {
-    static const ClassInfo info = ClassBuilder<Canvas>("Canvas").field("order", &Canvas::order).build();
+    static const ClassInfo info =
+        ClassBuilder<Canvas>("Canvas").field("order", &Canvas::order).build();
     return info;
 }
 
@@ -84,7 +85,9 @@ const ClassInfo& Image::classInfo() {
     return info;
 }
 
-void Image::setFillAmount(float v) { fillAmount_ = std::clamp(v, 0.0f, 1.0f); }
+void Image::setFillAmount(float v) {
+    fillAmount_ = std::clamp(v, 0.0f, 1.0f);
+}
 void Image::onAddedToScene() {
     if (initialFill >= 0.0f) {
         setFillAmount(initialFill);
@@ -105,6 +108,7 @@ const ClassInfo& Button::classInfo() {
 bool Button::press() {
     if (!object() || !object()->activeInHierarchy() || !interactable) return false;
     if (pressWatcher) pressWatcher(*this);
+    ++pressCount;
     auto bindings = onClick;  // a handler may load a scene or change the list
     for (auto& b : bindings) invokeBinding(b);
     return true;
@@ -129,7 +133,9 @@ void Slider::setValue(float v) {
     for (auto& b : bindings) invokeBinding(b);
 }
 
-void Slider::setValueSilently(float v) { value_ = std::clamp(v, minValue, maxValue); }
+void Slider::setValueSilently(float v) {
+    value_ = std::clamp(v, minValue, maxValue);
+}
 void Slider::onAddedToScene() {
     if (!std::isnan(initialValue)) {
         setValueSilently(initialValue);

@@ -510,8 +510,7 @@ struct SoundTap {
              std::ostream& warn)
         : mixer(kRate, clips(assetDir, warn)), recorder(mixer, file) {}
     void frame(double dt) {
-        sound.frame(engine().scene(), dt * timeScale(),
-                    timeScale() > 0.0f && !process().masterPause);
+        sound.frame(engine().scene(), dt);
         recorder.advance(dt);
     }
     static constexpr int kRate = 44100;

@@ -32,11 +32,12 @@ struct WindowOptions {
     std::filesystem::path screenshot;
     double after = 0.0;  // seconds of game frames before the screenshot or the frame statistics
     std::filesystem::path scenario;
-    std::filesystem::path replay;       // a replay to show instead of playing
-    std::filesystem::path record;       // where to write the replay of the --level run
-    std::string level;                  // "farming:3": start in that level
-    std::filesystem::path recordAudio;  // write what the mixer plays here (WAV), no device
-    int frameStats = 0;                 // > 0: measure this many frames, print, quit
+    // Where to write what the mixer plays (WAV) instead of opening a device; empty: none.
+    std::filesystem::path recordAudio;
+    std::filesystem::path replay;  // a replay to show instead of playing
+    std::filesystem::path record;  // where to write the replay of the --level run
+    std::string level;             // "farming:3": start in that level
+    int frameStats = 0;            // > 0: measure this many frames, print, quit
     double frameDt = 0.0;    // > 0: every frame advances the game by this, whatever the clock says
     std::string startScene;  // empty: the start-up scene
     std::filesystem::path settingsFile;  // where a new control scheme is kept; empty: nowhere

@@ -444,8 +444,7 @@ bool WindowApp::saveScreenshot(const std::filesystem::path& file) {
 }
 
 void WindowApp::syncAudio(double dt) {
-    const bool timeRuns = timeScale() > 0.0f && !process().masterPause;
-    sceneAudio_->sound.frame(engine().scene(), dt * timeScale(), timeRuns);
+    sceneAudio_->sound.frame(engine().scene(), dt);
     // A recording hears the frame's game time, so the same run makes the same file.
     if (sceneAudio_->recorder) sceneAudio_->recorder->advance(dt);
 }

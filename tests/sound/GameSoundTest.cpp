@@ -2,6 +2,9 @@
 // the sky, and the click of a button press, heard through the mixer.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/audio/Mixer.hpp"
 #include "platform/core/Reflect.hpp"
 #include "platform/core/Scene.hpp"
@@ -30,6 +33,7 @@ audio::ClipBank beds() {
 struct Yard {
     std::unique_ptr<Scene> scene = std::make_unique<Scene>();
     Button* button = nullptr;
+    CarController* car = nullptr;
     explicit Yard(glm::vec4 horizon, bool player = true) {
         auto sky = std::make_unique<Material>();
         sky->horizon = horizon;
@@ -37,7 +41,7 @@ struct Yard {
         scene->materials["sky"] = std::move(sky);
         auto car = std::make_unique<SceneObject>("Tractor");
         car->tag = player ? "Player" : "Untagged";
-        car->add<CarController>();
+        this->car = &car->add<CarController>();
         scene->addRoot(std::move(car));
         auto b = std::make_unique<SceneObject>("OK");
         button = &b->add<Button>();
@@ -105,6 +109,52 @@ TEST(GameSound, AStoppedClockHoldsTheFarmSilentWhereItIs) {
     heard(m, g, yard.scene.get(), false);
     EXPECT_FLOAT_EQ(heard(m, g, yard.scene.get(), false), 0.0f);
     EXPECT_GT(heard(m, g, yard.scene.get(), true), 0.05f);
+}
+
+TEST(GameSound, BrakingAtSpeedSquealsAndSkidsOnceAPress) {
+    struct Case {
+        const char* what;
+        float kmh, brake, throttle;
+        bool squeal, skid;
+    };
+    const Case cases[] = {
+        {"braking hard at speed", 20.0f, 1.0f, 0.0f, true, true},
+        {"braking at a crawl", 10.0f, 1.0f, 0.0f, true, false},
+        {"braking to a stop", 2.0f, 1.0f, 0.0f, false, false},
+        {"throttle against the roll", 20.0f, 0.0f, -1.0f, true, true},
+        {"reversing under power", -10.0f, 0.0f, -1.0f, false, false},
+        {"driving on", 20.0f, 0.0f, 1.0f, false, false},
+    };
+    audio::ClipBank bank;
+    bank.add(audio::Clip{"brake", kRate, std::vector<float>(400, 1.0f)});
+    bank.add(audio::Clip{"skid", kRate, std::vector<float>(400, 0.5f)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Yard yard({0.7f, 0.85f, 1.0f, 1.0f});
+        audio::Mixer m(kRate, bank);
+        GameSound g(m);
+        yard.car->overrideSpeed(c.kmh);
+        heard(m, g, yard.scene.get());
+        yard.car->brake = c.brake;
+        yard.car->throttle = c.throttle;
+        heard(m, g, yard.scene.get());
+        // 0.35 for the squeal, 0.4 of 0.5 for the skid.
+        const float expected = (c.squeal ? 0.35f : 0.0f) + (c.skid ? 0.2f : 0.0f);
+        EXPECT_NEAR(heard(m, g, yard.scene.get()), expected, 1e-3f);
+    }
+    // Held, the pedal does not start the squeal again; let go and pressed again, it does.
+    Yard yard({0.7f, 0.85f, 1.0f, 1.0f});
+    audio::Mixer m(kRate, bank);
+    GameSound g(m);
+    yard.car->overrideSpeed(10.0f);
+    yard.car->brake = 1.0f;
+    for (int i = 0; i < 30; ++i) heard(m, g, yard.scene.get());  // half a second: over
+    EXPECT_FLOAT_EQ(heard(m, g, yard.scene.get()), 0.0f);
+    yard.car->brake = 0.0f;
+    heard(m, g, yard.scene.get());
+    yard.car->brake = 1.0f;
+    heard(m, g, yard.scene.get());
+    EXPECT_NEAR(heard(m, g, yard.scene.get()), 0.35f, 1e-3f);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The game heard: scenario runs recorded through the mixer (--record-audio) and measured.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>

@@ -1,6 +1,8 @@
 // The sound files the game ships, and what becomes of one that is missing or damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.hpp"
+#include "platform/core/Process.hpp"
 #include "platform/core/Reflect.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/kits/VehicleKit.hpp"
@@ -55,19 +57,42 @@ void GameSound::farmAround(audio::FrameAudio& fa, const Scene* scene, bool timeR
     add(10, "crickets", 0.12f * dusk);
 }
 
+namespace {
+// A one-shot heard once `count` is above 0; each step of the count starts it again.
+void oneShot(audio::FrameAudio& fa, std::uintptr_t key, const char* clip, float volume,
+             std::uint64_t count) {
+    if (count == 0) return;
+    audio::SourceState s;
+    s.key = key;
+    s.clip = clip;
+    s.volume = volume;
+    s.playing = true;
+    s.playCount = count;
+    fa.ownVoices.push_back(std::move(s));
+}
+}  // namespace
+
 void GameSound::interface(audio::FrameAudio& fa) {
     if (Button::pressCount != pressesHeard_) {
         pressesHeard_ = Button::pressCount;
         ++clicks_;
     }
-    if (clicks_ == 0) return;
-    audio::SourceState s;
-    s.key = 12;
-    s.clip = "button";
-    s.volume = 0.5f;
-    s.playing = true;
-    s.playCount = clicks_;  // a new press starts the click again from the top
-    fa.ownVoices.push_back(std::move(s));
+    oneShot(fa, 12, "button", 0.5f, clicks_);
+}
+
+void GameSound::wheels(audio::FrameAudio& fa, const CarController& car, bool timeRuns) {
+    // The brake pedal, or a throttle against the way the vehicle rolls, slowing it.
+    const float kmh = car.speed();
+    const bool slowing =
+        car.brake > 0.1f || (std::fabs(car.throttle) > 0.1f && car.throttle * kmh < 0.0f);
+    const bool braking = timeRuns && slowing && std::fabs(kmh) > 4.0f;
+    if (braking && !braking_) {
+        ++brakes_;
+        if (std::fabs(kmh) > 15.0f) ++skids_;
+    }
+    braking_ = braking;
+    oneShot(fa, 13, "brake", 0.35f, brakes_);
+    oneShot(fa, 14, "skid", 0.4f, skids_);
 }
 
 void GameSound::frame(Scene* scene, double dt, bool timeRuns) {
@@ -75,6 +100,7 @@ void GameSound::frame(Scene* scene, double dt, bool timeRuns) {
     interface(fa);
     if (const CarController* car = car_.find(scene)) {
         farmAround(fa, scene, timeRuns);
+        wheels(fa, *car, timeRuns);
         const float top = std::max(car->maxSpeed, 1.0f);
         fa.enginePitch = 0.7f + std::clamp(std::fabs(car->speed()) / top, 0.0f, 1.3f);
         fa.implicitEngineVolume = timeRuns ? 0.3f : 0.0f;
@@ -82,6 +108,10 @@ void GameSound::frame(Scene* scene, double dt, bool timeRuns) {
         fa.engineLayers = engine_.layers();
     }
     sources_.sync(scene, fa);
+}
+
+void GameSound::frame(Scene* scene, double realDt) {
+    frame(scene, realDt * timeScale(), timeScale() > 0.0f && !process().masterPause);
 }
 
 }  // namespace fw

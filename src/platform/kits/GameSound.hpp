@@ -1,8 +1,9 @@
 #pragma once
 // The game's sound, once a frame, the same in the window and in a headless run: the
 // player's engine follows its car (EngineSound), the farm is heard around a player in a
-// level (birds and wind by day, crickets in the evening), a button press clicks, and the
-// scene's audio sources with them are handed to the mixer (SceneAudio).
+// level (birds and wind by day, crickets in the evening), the brakes squeal (and the tyres
+// skid on the gravel when they bite at speed), a button press clicks, and the scene's
+// audio sources with them are handed to the mixer (SceneAudio).
 #include <cstdint>
 
 #include "platform/audio/EngineSound.hpp"
@@ -17,6 +18,9 @@ class GameSound {
     // timeRuns: the game's clock moves (not paused, no time scale of 0); a stopped clock
     // keeps the engine where it was and drops the stand-in hum.
     void frame(Scene* scene, double dt, bool timeRuns);
+    // The same for a frame of dt real seconds on the game's clock (its time scale, its
+    // master pause).
+    void frame(Scene* scene, double realDt);
     const audio::SceneAudio& sources() const { return sources_; }
     const audio::EngineSound& engine() const { return engine_; }
 
@@ -29,12 +33,15 @@ class GameSound {
   private:
     void farmAround(audio::FrameAudio& fa, const Scene* scene, bool timeRuns);
     void interface(audio::FrameAudio& fa);
+    void wheels(audio::FrameAudio& fa, const CarController& car, bool timeRuns);
 
     audio::SceneAudio sources_;
     PlayerCar car_;
     audio::EngineSound engine_;
     std::uint64_t pressesHeard_ = 0;
     std::uint64_t clicks_ = 0;
+    bool braking_ = false;
+    std::uint64_t brakes_ = 0, skids_ = 0;
 };
 
 }  // namespace fw

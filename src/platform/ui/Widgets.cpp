@@ -51,8 +51,7 @@ UiRect layoutRect(const SceneObject& o, float screenW, float screenH) {
 }
 
 const ClassInfo& Canvas::classInfo() {
-    static const ClassInfo info =
-        ClassBuilder<Canvas>("Canvas").field("order", &Canvas::order).build();
+    static const ClassInfo info = ClassBuilder<Canvas>("Canvas").field("order", &Canvas::order).build();
     return info;
 }
 
@@ -85,9 +84,7 @@ const ClassInfo& Image::classInfo() {
     return info;
 }
 
-void Image::setFillAmount(float v) {
-    fillAmount_ = std::clamp(v, 0.0f, 1.0f);
-}
+void Image::setFillAmount(float v) { fillAmount_ = std::clamp(v, 0.0f, 1.0f); }
 void Image::onAddedToScene() {
     if (initialFill >= 0.0f) {
         setFillAmount(initialFill);
@@ -133,9 +130,7 @@ void Slider::setValue(float v) {
     for (auto& b : bindings) invokeBinding(b);
 }
 
-void Slider::setValueSilently(float v) {
-    value_ = std::clamp(v, minValue, maxValue);
-}
+void Slider::setValueSilently(float v) { value_ = std::clamp(v, minValue, maxValue); }
 void Slider::onAddedToScene() {
     if (!std::isnan(initialValue)) {
         setValueSilently(initialValue);

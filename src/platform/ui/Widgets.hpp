@@ -21,7 +21,7 @@ void invokeBinding(const Binding& b);
 // scales to its size.
 class RectTransform : public Component {
     FW_COMPONENT(RectTransform)
-  public:
+public:
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 offsetMin{-50.0f, -20.0f};
@@ -30,9 +30,7 @@ class RectTransform : public Component {
 
 struct UiRect {
     float x = 0, y = 0, w = 0, h = 0;  // y grows downwards, pixels
-    bool contains(float px, float py) const {
-        return px >= x && py >= y && px < x + w && py < y + h;
-    }
+    bool contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
 };
 // The rectangle of a UI object in a screen of the given size (the parents' rectangles
 // nest; an object without a RectTransform fills its parent).
@@ -41,13 +39,13 @@ UiRect layoutRect(const SceneObject& o, float screenW, float screenH);
 // Marks the root of a screen-space interface; higher order draws on top.
 class Canvas : public Component {
     FW_COMPONENT(Canvas)
-  public:
+public:
     int order = 0;
 };
 
 class Panel : public Component {
     FW_COMPONENT(Panel)
-  public:
+public:
     glm::vec4 colorRgba{0.0f, 0.0f, 0.0f, 0.6f};
     float cornerRadius = 8.0f;
     // A modal panel holds the whole screen while it shows: it lies over everything else,
@@ -57,7 +55,7 @@ class Panel : public Component {
 
 class TextLabel : public Component {
     FW_COMPONENT(TextLabel)
-  public:
+public:
     std::string text;
     float fontSize = 24.0f;
     glm::vec4 colorRgba{1.0f};
@@ -66,7 +64,7 @@ class TextLabel : public Component {
 
 class Image : public Component {
     FW_COMPONENT(Image)
-  public:
+public:
     glm::vec4 colorRgba{1.0f};
     std::string fill = "none";  // none, horizontal, radial
     std::string icon;           // an optional drawn symbol: lock, coin, arrow-left, ...
@@ -75,13 +73,13 @@ class Image : public Component {
     float initialFill = -1.0f;    // the scene file's value, applied when the scene goes live
     void onAddedToScene() override;
 
-  private:
+private:
     float fillAmount_ = 1.0f;
 };
 
 class Button : public Component {
     FW_COMPONENT(Button)
-  public:
+public:
     bool interactable = true;
     glm::vec4 colorRgba{0.2f, 0.5f, 0.2f, 1.0f};
     std::vector<Binding> onClick;
@@ -101,7 +99,7 @@ class Button : public Component {
 
 class Slider : public Component {
     FW_COMPONENT(Slider)
-  public:
+public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     std::vector<Binding> onValueChanged;
@@ -117,7 +115,7 @@ class Slider : public Component {
     float initialValue = std::numeric_limits<float>::quiet_NaN();  // the scene file's value
     void onAddedToScene() override;
 
-  private:
+private:
     float value_ = 0.0f;
 };
 

@@ -98,7 +98,9 @@ void GameSound::wheels(audio::FrameAudio& fa, const CarController& car, bool tim
 void GameSound::frame(Scene* scene, double dt, bool timeRuns) {
     audio::FrameAudio fa;
     interface(fa);
-    if (const CarController* car = car_.find(scene)) {
+    const CarController* car = car_.find(scene);
+    traffic_.frame(fa, scene, car ? car->object() : nullptr, dt, timeRuns);
+    if (car) {
         farmAround(fa, scene, timeRuns);
         wheels(fa, *car, timeRuns);
         const float top = std::max(car->maxSpeed, 1.0f);

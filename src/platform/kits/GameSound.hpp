@@ -2,13 +2,15 @@
 // The game's sound, once a frame, the same in the window and in a headless run: the
 // player's engine follows its car (EngineSound), the farm is heard around a player in a
 // level (birds and wind by day, crickets in the evening), the brakes squeal (and the tyres
-// skid on the gravel when they bite at speed), a button press clicks, and the scene's
-// audio sources with them are handed to the mixer (SceneAudio).
+// skid on the gravel when they bite at speed), the traffic is heard from where it is
+// (TrafficSound), a button press clicks, and the scene's audio sources with them are
+// handed to the mixer (SceneAudio).
 #include <cstdint>
 
 #include "platform/audio/EngineSound.hpp"
 #include "platform/audio/SceneAudio.hpp"
 #include "platform/kits/PlayerCar.hpp"
+#include "platform/kits/TrafficSound.hpp"
 
 namespace fw {
 
@@ -38,6 +40,7 @@ class GameSound {
     audio::SceneAudio sources_;
     PlayerCar car_;
     audio::EngineSound engine_;
+    TrafficSound traffic_;
     std::uint64_t pressesHeard_ = 0;
     std::uint64_t clicks_ = 0;
     bool braking_ = false;

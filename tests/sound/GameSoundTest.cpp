@@ -9,6 +9,7 @@
 #include "platform/core/Reflect.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/kits/GameSound.hpp"
+#include "platform/kits/RunClock.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/ui/Widgets.hpp"
 
@@ -155,6 +156,24 @@ TEST(GameSound, BrakingAtSpeedSquealsAndSkidsOnceAPress) {
     yard.car->brake = 1.0f;
     heard(m, g, yard.scene.get());
     EXPECT_NEAR(heard(m, g, yard.scene.get()), 0.35f, 1e-3f);
+}
+
+TEST(GameSound, TheWinPlaysItsJingleOnceWhenTheRunsClockStops) {
+    Yard yard({0.7f, 0.85f, 1.0f, 1.0f}, false);
+    audio::ClipBank bank;
+    bank.add(audio::Clip{"win", kRate, std::vector<float>(200, 0.5f)});
+    audio::Mixer m(kRate, bank);
+    runClock().reset();
+    GameSound g(m);
+    runClock().start();
+    EXPECT_FLOAT_EQ(heard(m, g, yard.scene.get()), 0.0f);
+    runClock().finish();
+    heard(m, g, yard.scene.get());
+    EXPECT_NEAR(heard(m, g, yard.scene.get()), 0.3f, 1e-3f);  // at 0.6, the next frames
+    for (int i = 0; i < 15; ++i) heard(m, g, yard.scene.get());
+    runClock().finish();  // reported twice: still one jingle
+    EXPECT_FLOAT_EQ(heard(m, g, yard.scene.get()), 0.0f);
+    runClock().reset();
 }
 
 }  // namespace

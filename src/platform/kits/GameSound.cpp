@@ -7,13 +7,15 @@
 #include "platform/core/Process.hpp"
 #include "platform/core/Reflect.hpp"
 #include "platform/core/Scene.hpp"
+#include "platform/kits/RunClock.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/ui/Widgets.hpp"
 
 namespace fw {
 
 // Presses made before the sound was there are not heard.
-GameSound::GameSound(audio::Mixer& mixer) : sources_(mixer), pressesHeard_(Button::pressCount) {}
+GameSound::GameSound(audio::Mixer& mixer)
+    : sources_(mixer), pressesHeard_(Button::pressCount), won_(runClock().finished()) {}
 
 audio::EngineInput GameSound::engineInput(const CarController& car) {
     audio::EngineInput in;
@@ -80,6 +82,14 @@ void GameSound::interface(audio::FrameAudio& fa) {
     oneShot(fa, 12, "button", 0.5f, clicks_);
 }
 
+void GameSound::outcome(audio::FrameAudio& fa) {
+    // The run's clock stops at the win; that moment is the jingle's.
+    const bool won = runClock().finished();
+    if (won && !won_) ++wins_;
+    won_ = won;
+    oneShot(fa, 15, "win", 0.6f, wins_);
+}
+
 void GameSound::wheels(audio::FrameAudio& fa, const CarController& car, bool timeRuns) {
     // The brake pedal, or a throttle against the way the vehicle rolls, slowing it.
     const float kmh = car.speed();
@@ -98,6 +108,7 @@ void GameSound::wheels(audio::FrameAudio& fa, const CarController& car, bool tim
 void GameSound::frame(Scene* scene, double dt, bool timeRuns) {
     audio::FrameAudio fa;
     interface(fa);
+    outcome(fa);
     const CarController* car = car_.find(scene);
     traffic_.frame(fa, scene, car ? car->object() : nullptr, dt, timeRuns);
     if (car) {

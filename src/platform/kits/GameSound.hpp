@@ -3,8 +3,8 @@
 // player's engine follows its car (EngineSound), the farm is heard around a player in a
 // level (birds and wind by day, crickets in the evening), the brakes squeal (and the tyres
 // skid on the gravel when they bite at speed), the traffic is heard from where it is
-// (TrafficSound), a button press clicks, and the scene's audio sources with them are
-// handed to the mixer (SceneAudio).
+// (TrafficSound), a win plays its jingle, a button press clicks, and the scene's audio
+// sources with them are handed to the mixer (SceneAudio).
 #include <cstdint>
 
 #include "platform/audio/EngineSound.hpp"
@@ -36,6 +36,7 @@ class GameSound {
     void farmAround(audio::FrameAudio& fa, const Scene* scene, bool timeRuns);
     void interface(audio::FrameAudio& fa);
     void wheels(audio::FrameAudio& fa, const CarController& car, bool timeRuns);
+    void outcome(audio::FrameAudio& fa);
 
     audio::SceneAudio sources_;
     PlayerCar car_;
@@ -45,6 +46,8 @@ class GameSound {
     std::uint64_t clicks_ = 0;
     bool braking_ = false;
     std::uint64_t brakes_ = 0, skids_ = 0;
+    bool won_ = false;
+    std::uint64_t wins_ = 0;
 };
 
 }  // namespace fw

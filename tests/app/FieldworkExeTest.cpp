@@ -119,6 +119,7 @@ TEST(Fieldwork, HelpAndBadCommandLines) {
         {{"--headless", "--headless"}, "--headless is given twice"},
         {{"--scenario", "x.scn", "--frames", "3"}, "--frames cannot be combined with --scenario"},
         {{"--show-saves", "--scenario", "x.scn"}, "--show-saves cannot be combined"},
+        {{"--headless", "--record-audio", "x.wav"}, "--record-audio goes with --scenario"},
     };
     for (const Case& c : cases) {
         RunResult r = fieldwork(c.args);
@@ -194,6 +195,15 @@ TEST(Fieldwork, ScenarioFileThatCannotBeOpened) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("/nonexistent/x.scn: cannot open the scenario file"), std::string::npos);
     EXPECT_TRUE(endsWith(r.out, "0 passed, 0 failed\n")) << r.out;
+}
+
+TEST(Fieldwork, ARecordingThatCannotBeWrittenStopsTheScenarioNamingTheFile) {
+    TempDir dir;
+    std::ofstream(dir.path() / "s.scn") << "start\n";
+    RunResult r = fieldwork({"--scenario", (dir.path() / "s.scn").string(), "--asset-dir", kAssets,
+                             "--record-audio", "/nonexistent/dir/x.wav"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("/nonexistent/dir/x.wav: cannot be written"), std::string::npos) << r.out;
 }
 
 // Scenarios against the test scene list: the three exit statuses and their output.

@@ -1,7 +1,13 @@
 // The engine model: what the revolutions do with the throttle, the speed and the size.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/audio/EngineSound.hpp"
+#include "platform/audio/SceneAudio.hpp"
+#include "platform/core/Components.hpp"
+#include "platform/core/Scene.hpp"
 
 namespace fw::audio {
 namespace {
@@ -82,6 +88,50 @@ TEST(EngineSound, BiggerMachinesSoundLowerAndTheLayersFollowTheRevs) {
     EngineSound idle;
     EXPECT_FLOAT_EQ(idle.layers()[0].gain, 1.0f);
     EXPECT_FLOAT_EQ(idle.layers()[2].gain, 0.0f);
+}
+
+TEST(EngineSound, AnEngineSourceOrTheStandInIsHeardAsTheLayers) {
+    // Each layer a constant of its own, so that the mix tells their gains apart.
+    ClipBank bank;
+    const char* names[4] = {"engine_idle", "engine_low", "engine_high", "engine_load"};
+    const float values[4] = {0.5f, 0.25f, 0.125f, 0.0625f};
+    for (int k = 0; k < 4; ++k) bank.add(Clip{names[k], 1000, std::vector<float>(4000, values[k])});
+    EngineSound e;
+    EngineInput in;
+    in.throttle = 1.0f;
+    run(e, in, 0.3);  // part way up: every layer has some gain
+    FrameAudio fa;
+    fa.engineLayers = e.layers();
+    float expected = 0.0f;
+    for (int k = 0; k < 4; ++k) expected += values[k] * (*fa.engineLayers)[k].gain;
+
+    auto scene = std::make_unique<Scene>();
+    auto o = std::make_unique<SceneObject>("Tractor");
+    AudioSource& src = o->add<AudioSource>();
+    src.clip = "engine";
+    src.volume = 0.5f;
+    src.loop = true;
+    scene->addRoot(std::move(o));
+    scene->activate();
+    Mixer m(1000, bank);
+    SceneAudio sync(m);
+    auto heard = [&] {
+        std::vector<float> out(2 * 16);
+        sync.sync(scene.get(), fa);
+        m.mix(out.data(), 16);
+        sync.sync(scene.get(), fa);
+        m.mix(out.data(), 16);
+        return out[30];
+    };
+    // The stand-in while the scene's source is stopped, the source's own volume once it plays.
+    fa.implicitEngineVolume = 0.3f;
+    EXPECT_NEAR(heard(), 0.3f * expected, 1e-4f);
+    EXPECT_EQ(m.activeVoices(), 4);
+    src.play();
+    EXPECT_NEAR(heard(), 0.5f * expected, 1e-4f);
+    EXPECT_EQ(m.activeVoices(), 4);
+    EXPECT_TRUE(sync.unknownClips().empty());
+    scene->unload();
 }
 
 }  // namespace

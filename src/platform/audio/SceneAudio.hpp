@@ -51,6 +51,8 @@ class SceneAudio {
     std::set<std::string> unknown_;
     std::vector<SourceState> states_;
     SourceState& nextState(std::size_t& n);
+    // The next entry as a copy of from, playing clip.
+    SourceState& copyState(std::size_t& n, const SourceState& from, const char* clip);
     // One engine source (the scene's or the stand-in) as the voices it is heard as.
     void engineStates(std::size_t& n, const SourceState& source, const FrameAudio& frame);
     // The scene's sources as last found, and the tree generation they were found at.

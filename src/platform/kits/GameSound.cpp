@@ -35,31 +35,11 @@ float GameSound::evening(const Scene* scene) {
 }
 
 namespace {
-audio::SourceState ownLoop(std::uintptr_t key, const char* clip, float volume) {
-    audio::SourceState s;
-    s.key = key;
-    s.clip = clip;
-    s.volume = volume;
-    s.loop = true;
-    s.playing = volume > 0.0f;
-    return s;
-}
-}  // namespace
+// The keys of the game's own voices: after the stand-in engine's layers (1 to 4), below
+// SceneAudio::kOwnKeysEnd.
+enum OwnKey : std::uintptr_t { kWind = 8, kBirds, kCrickets, kButton, kBrake, kSkid, kWin };
+static_assert(kWin < audio::SceneAudio::kOwnKeysEnd);
 
-void GameSound::farmAround(audio::FrameAudio& fa, const Scene* scene, bool timeRuns) {
-    // Beds quiet enough to sit under the engine; a stopped clock holds them where they are.
-    const float dusk = evening(scene);
-    auto add = [&](std::uintptr_t key, const char* clip, float volume) {
-        audio::SourceState s = ownLoop(key, clip, volume);
-        s.paused = !timeRuns;
-        fa.ownVoices.push_back(std::move(s));
-    };
-    add(8, "wind", 0.10f);
-    add(9, "birds", 0.10f * (1.0f - dusk));
-    add(10, "crickets", 0.12f * dusk);
-}
-
-namespace {
 // A one-shot heard once `count` is above 0; each step of the count starts it again.
 void oneShot(audio::FrameAudio& fa, std::uintptr_t key, const char* clip, float volume,
              std::uint64_t count) {
@@ -74,12 +54,30 @@ void oneShot(audio::FrameAudio& fa, std::uintptr_t key, const char* clip, float 
 }
 }  // namespace
 
+void GameSound::farmAround(audio::FrameAudio& fa, const Scene* scene, bool timeRuns) {
+    // Beds quiet enough to sit under the engine; a stopped clock holds them where they are.
+    const float dusk = evening(scene);
+    auto add = [&](OwnKey key, const char* clip, float volume) {
+        audio::SourceState s;
+        s.key = key;
+        s.clip = clip;
+        s.volume = volume;
+        s.loop = true;
+        s.playing = volume > 0.0f;
+        s.paused = !timeRuns;
+        fa.ownVoices.push_back(std::move(s));
+    };
+    add(kWind, "wind", 0.10f);
+    add(kBirds, "birds", 0.10f * (1.0f - dusk));
+    add(kCrickets, "crickets", 0.12f * dusk);
+}
+
 void GameSound::interface(audio::FrameAudio& fa) {
     if (Button::pressCount != pressesHeard_) {
         pressesHeard_ = Button::pressCount;
         ++clicks_;
     }
-    oneShot(fa, 12, "button", 0.5f, clicks_);
+    oneShot(fa, kButton, "button", 0.5f, clicks_);
 }
 
 void GameSound::outcome(audio::FrameAudio& fa) {
@@ -87,7 +85,7 @@ void GameSound::outcome(audio::FrameAudio& fa) {
     const bool won = runClock().finished();
     if (won && !won_) ++wins_;
     won_ = won;
-    oneShot(fa, 15, "win", 0.6f, wins_);
+    oneShot(fa, kWin, "win", 0.6f, wins_);
 }
 
 void GameSound::wheels(audio::FrameAudio& fa, const CarController& car, bool timeRuns) {
@@ -101,8 +99,8 @@ void GameSound::wheels(audio::FrameAudio& fa, const CarController& car, bool tim
         if (std::fabs(kmh) > 15.0f) ++skids_;
     }
     braking_ = braking;
-    oneShot(fa, 13, "brake", 0.35f, brakes_);
-    oneShot(fa, 14, "skid", 0.4f, skids_);
+    oneShot(fa, kBrake, "brake", 0.35f, brakes_);
+    oneShot(fa, kSkid, "skid", 0.4f, skids_);
 }
 
 void GameSound::frame(Scene* scene, double dt, bool timeRuns) {

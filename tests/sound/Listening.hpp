@@ -65,6 +65,24 @@ inline double fundamentalHz(std::vector<float> x, int rate, double lo = 15.0, do
     return 0.0;
 }
 
+// The loudness of one band (a two-pole band-pass of the given centre and Q), as RMS.
+inline double bandRms(const std::vector<float>& x, int rate, double centre, double q) {
+    const double w = 2.0 * M_PI * centre / rate, alpha = std::sin(w) / (2.0 * q);
+    const double a0 = 1.0 + alpha;
+    const double b0 = alpha / a0, b2 = -alpha / a0;
+    const double a1 = -2.0 * std::cos(w) / a0, a2 = (1.0 - alpha) / a0;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0, sum = 0.0;
+    for (float v : x) {
+        const double y = b0 * v + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = y;
+        sum += y * y;
+    }
+    return x.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(x.size()));
+}
+
 // The share of a sound's energy above hz, over Hann-windowed blocks of 4096 samples.
 inline double energyAbove(const std::vector<float>& x, int rate, double hz) {
     constexpr std::size_t N = 4096;

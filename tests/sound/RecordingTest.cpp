@@ -94,6 +94,32 @@ TEST(Recording, TheEnginesFundamentalRisesWithThrottleAndFallsOnRelease) {
     EXPECT_LT(idleHz[1], idleHz[0] * 0.8);
 }
 
+TEST(Recording, AButtonPressAndABrakeAreHeardWithin50ms) {
+    // The level handed over with its OK button, then a run up the lane, a second rolling
+    // with the throttle let go (the engine's load, loud in the squeal's band, dies away)
+    // and the throttle against the roll: the brakes.
+    Recording r = record(
+        "start\nset static LevelSelection1::LevelNo 3\nscene Gameplay\nwait 3.6\n"
+        "press Gameplay1.InstructionPannels.child(3).child(2)\n"
+        "wait 1.5\ndrive 1 0 2.5\ndrive 0 0 1\ndrive -1 0 1\n");
+    struct Event {
+        const char* what;
+        double at;      // seconds before the end of the run
+        double centre;  // the band the sound stands out in
+    };
+    const Event events[] = {{"the button's tick", 6.0, 1800.0},
+                            {"the brakes' squeal and skid", 1.0, 2900.0}};
+    for (const Event& e : events) {
+        SCOPED_TRACE(e.what);
+        // The 50 ms after the event against the 250 ms before it, in the sound's own band.
+        const double before =
+            bandRms(r.beforeEnd(e.at + 0.3, e.at + 0.05), r.wav.sampleRate, e.centre, 8.0);
+        const double after =
+            bandRms(r.beforeEnd(e.at, e.at - 0.05), r.wav.sampleRate, e.centre, 8.0);
+        EXPECT_GT(after, 4.0 * before + 1e-4) << before << " then " << after;
+    }
+}
+
 TEST(Recording, NothingIsHeardWhileTheGameIsPaused) {
     Recording r = record(
         "start\nset static LevelSelection1::LevelNo 3\nscene Gameplay\nwait 3.1\n"

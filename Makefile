@@ -4,14 +4,16 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD_PKGS := cmake g++ make pkg-config libyaml-dev libsqlite3-dev libglm-dev libbox2d-dev \
-              libsdl2-dev libepoxy-dev libstb-dev libinih-dev libtinygltf-dev libmeshoptimizer-dev fonts-dejavu-core
+              libsdl2-dev libepoxy-dev libstb-dev libvorbis-dev libinih-dev libtinygltf-dev libmeshoptimizer-dev fonts-dejavu-core
 # The sanitizer build of the tests is also the fuzz targets' build (clang 14, libFuzzer).
 FUZZ_PKGS  := $(BUILD_PKGS) clang-14 lld-14 libclang-rt-14-dev libfuzzer-14-dev libgtest-dev
-TEST_PKGS  := $(FUZZ_PKGS) libbenchmark-dev xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libglx-mesa0 python3 \
+TEST_PKGS  := $(FUZZ_PKGS) libbenchmark-dev libebur128-dev xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libglx-mesa0 python3 \
               desktop-file-utils appstream
 MODEL_PKGS := blender python3-numpy
+# Only `make sounds` needs these; the game plays the committed files.
+SOUND_PKGS := sox libsox-fmt-all bc python3 python3-mido fluidsynth fluid-soundfont-gm
 
-.PHONY: play test install release debug-asan deps-play deps-test deps-fuzz deps-models bench fuzz format clean replays models monkey
+.PHONY: play test install release debug-asan deps-play deps-test deps-fuzz deps-models deps-sounds bench fuzz format clean replays models sounds monkey
 
 play: deps-play release
 	./tools/play.sh build/release
@@ -37,6 +39,11 @@ replays: release
 
 # The model files under assets/models/, rebuilt from tools/models/ (docs/models.md).
 # Only this needs Blender; playing and testing use the committed files.
+# The sound effects and the music under assets/sounds/ (docs/sound.md).
+sounds: deps-sounds
+	./tools/sounds/make_sounds.sh
+	./tools/music/render.sh
+
 models: deps-models
 	blender -b --factory-startup --python-exit-code 1 --python tools/models/build.py
 	python3 tools/models/inspect_glb.py
@@ -66,6 +73,9 @@ deps-fuzz:
 
 deps-models:
 	@./tools/ensure-packages.sh $(MODEL_PKGS)
+
+deps-sounds:
+	@./tools/ensure-packages.sh $(SOUND_PKGS)
 
 deps-play:
 	@./tools/ensure-packages.sh $(BUILD_PKGS)

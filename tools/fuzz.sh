@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for FUZZ_SECONDS (default 60) each, after building them with the
-# fuzz preset. Seeds come from the shipped files (scenes, scenarios, a fresh store, the models) and
+# fuzz preset. Seeds come from the shipped files (scenes, scenarios, a fresh store, the models, the short sounds) and
 # from fuzz/corpus/; what the fuzzer learns and any reproducer go under build/fuzz/, never
 # into the source tree. Exit status 1 when a target found a crash, a hang or a leak of
 # memory beyond the limit; the reproducer's path is printed.
@@ -12,7 +12,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-fuzz_scene fuzz_scene_includes fuzz_scenario fuzz_settings fuzz_store fuzz_ghost fuzz_replay fuzz_model}
+targets=${FUZZ_TARGETS:-fuzz_scene fuzz_scene_includes fuzz_scenario fuzz_settings fuzz_store fuzz_ghost fuzz_replay fuzz_model fuzz_sound}
 jobs=${FUZZ_JOBS:-1}
 parallel_targets=${FUZZ_PARALLEL:-$(nproc)}
 build=build/fuzz
@@ -50,6 +50,9 @@ seed() {  # seed TARGET: the read-only seed folder of the target, made afresh
       cp fuzz/corpus/ghost/* "$dir"/ ;;
     fuzz_replay)
       cp tests/replays/data/*.fwr "$dir"/ ;;
+    fuzz_sound)
+      # The short sounds: a long one would slow every run of the decoder down.
+      find assets/sounds -name '*.ogg' -size -10k -exec cp {} "$dir"/ \; ;;
     fuzz_model)
       cp assets/models/*.glb "$dir"/ 2>/dev/null
       cp fuzz/corpus/model/* "$dir"/ ;;

@@ -67,6 +67,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             cl.runs = parseInt(opt, value(), 1, 100000);
         else if (opt == "--seed")
             cl.seed = parseInt(opt, value(), 0, 2147483647);
+        else if (opt == "--record-audio")
+            cl.recordAudio = value();
         else
             throw UsageError("unknown option " + opt);
     }
@@ -86,6 +88,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (!cl.record.empty() && cl.autoplay.empty())
         throw UsageError(
             "--record goes with --autoplay (the headless game records the autopilot's runs)");
+    if (!cl.recordAudio.empty() && cl.scenario.empty())
+        throw UsageError("--record-audio goes with --scenario (the run whose sound it writes)");
     if (!cl.replay.empty() &&
         (!cl.autoplay.empty() || !cl.scenario.empty() || cl.frames || cl.showSaves))
         throw UsageError(
@@ -120,6 +124,8 @@ std::string usageText() {
            "                       only when every level was won\n"
            "  --fail               with --autoplay: drive into the level's first failure zone;\n"
            "                       exit status 0 only when every level ended in its fail panel\n"
+           "  --record-audio FILE  with --scenario: write what the run plays as a WAV file\n"
+           "                       (16-bit stereo, 44.1 kHz, on the scenario's clock)\n"
            "  --record FILE        with --autoplay: write the run as a replay (with several\n"
            "                       levels FILE is a folder: one MODE_N.fwr a level)\n"
            "  --autoplay-novice TARGET  let a novice driver (late, too much lock, a wrong\n"

@@ -32,6 +32,7 @@ struct CommandLine {
     std::string autoplayNovice;    // like autoplay, with a novice at the wheel; empty: none
     std::optional<int> runs;       // with autoplayNovice: plays of each level
     std::optional<int> seed;       // with autoplayNovice: the seed of the novice's hands
+    std::filesystem::path recordAudio;  // with a scenario: its sound as a WAV file
 };
 
 // Throws UsageError for an unknown option, a missing value, a number that is not one or

@@ -1,5 +1,6 @@
 #pragma once
 // The step executor of the scenario runner (internal to the runner).
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -32,6 +33,8 @@ class ScenarioRun {
 
     // A scene is going away: references into it must not be followed any more.
     void sceneUnloading(const Scene& s);
+    // Called after every game frame with its time (a recording of the sound).
+    void afterEachFrame(std::function<void(double)> hook) { afterFrame_ = std::move(hook); }
 
   private:
     void execute(const Step& step);
@@ -54,6 +57,7 @@ class ScenarioRun {
     int passed_ = 0;
     int failed_ = 0;
     int spawned_ = 0;
+    std::function<void(double)> afterFrame_;
 };
 
 // The component of class T that a value stands for: the component itself when it is

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -17,10 +18,13 @@
 #include "app/ScenarioRun.hpp"
 #include "app/ScenarioTokens.hpp"
 #include "app/SceneWatch.hpp"
+#include "platform/audio/SoundFiles.hpp"
+#include "platform/audio/WavRecorder.hpp"
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/FileRead.hpp"
 #include "platform/core/Process.hpp"
+#include "platform/kits/GameSound.hpp"
 #include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/Collider.hpp"
@@ -101,6 +105,7 @@ std::string ScenarioRun::text(const Arg& a) const {
 void ScenarioRun::frames(long long n) {
     for (long long i = 0; i < n; ++i) {
         engine().frame(kFrame);
+        if (afterFrame_) afterFrame_(kFrame);
         if (!engine().lastLoadError.empty()) {
             std::string e = engine().lastLoadError;
             engine().lastLoadError.clear();
@@ -491,6 +496,27 @@ class TempFolder {
     std::filesystem::path path_;
 };
 
+// What the run plays, mixed on the game's clock into a WAV file.
+struct SoundTap {
+    audio::Mixer mixer;
+    GameSound sound{mixer};
+    audio::WavRecorder recorder;
+    static audio::ClipBank clips(const std::filesystem::path& assetDir, std::ostream& warn) {
+        std::vector<std::string> problems;
+        audio::ClipBank bank = audio::loadGameClips(assetDir / "sounds", kRate, problems);
+        for (const std::string& p : problems) warn << "fieldwork: sound: " << p << "\n";
+        return bank;
+    }
+    SoundTap(const std::filesystem::path& assetDir, const std::filesystem::path& file,
+             std::ostream& warn)
+        : mixer(kRate, clips(assetDir, warn)), recorder(mixer, file) {}
+    void frame(double dt) {
+        sound.frame(engine().scene(), dt);
+        recorder.advance(dt);
+    }
+    static constexpr int kRate = 44100;
+};
+
 }  // namespace
 
 int runScenarioText(std::istream& text, const std::string& name, std::ostream& out,
@@ -517,10 +543,26 @@ int runScenarioText(std::istream& text, const std::string& name, std::ostream& o
         }
     }
     process().memoryOverrideMB = options.memoryMB;
+    std::unique_ptr<SoundTap> sound;
+    if (!options.recordAudio.empty()) {
+        sound = std::make_unique<SoundTap>(options.assetDir, options.recordAudio, warn);
+        if (!sound->recorder.ok()) {
+            if (options.boot) SavedPrefs::instance().close();
+            return run.abort(sound->recorder.error());
+        }
+        run.afterEachFrame([&sound](double dt) { sound->frame(dt); });
+    }
     {
         SceneWatch watch(nullptr, [&run](Scene& s) { run.sceneUnloading(s); });
         status = run.run(text);
         if (options.boot) resetProcess();  // unloads the scene while the watch still hears it
+    }
+    if (sound) {
+        sound->recorder.finish();
+        if (!sound->recorder.ok()) {
+            out << sound->recorder.error() << "\n";
+            status = std::max(status, 2);
+        }
     }
     if (options.boot) SavedPrefs::instance().close();
     return status;

@@ -16,6 +16,9 @@ struct ScenarioOptions {
     // false: run against the game as the caller has set it up (tests that build their
     // scene in code); nothing is booted, reset or closed.
     bool boot = true;
+    // Not empty: what the run plays is written here as a WAV file (the scenario's frames
+    // are its clock).
+    std::filesystem::path recordAudio;
     std::ostream* warnings =
         nullptr;  // messages from booting (a damaged save set aside); null: stderr
 };

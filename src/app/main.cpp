@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
         o.assetDir = cl.assetDir;
         o.dataDir = cl.dataDir;
         if (cl.memoryMB) o.memoryMB = *cl.memoryMB;
+        o.recordAudio = cl.recordAudio;
         return fw::runScenario(cl.scenario, std::cout, o);
     }
     if (cl.headless || cl.frames) {

@@ -30,14 +30,20 @@ void quietAlsa() {
 
 }  // namespace
 
-AudioDevice::AudioDevice() {
-    int rate = 44100;
+AudioDevice::AudioDevice(audio::ClipBank clips, bool openDevice) {
+    const int rate = 44100;
+    // The mixer is made before the device can call it.
+    mixer_ = std::make_unique<audio::Mixer>(rate, std::move(clips));
+    if (!openDevice) {
+        problem_ = "recording: no device opened";
+        return;
+    }
     quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         problem_ = std::string("no audio: ") + SDL_GetError();
-        mixer_ = std::make_unique<audio::Mixer>(rate, audio::makeStandardClips());
         return;
     }
+    initialised_ = true;
     SDL_AudioSpec want{}, have{};
     want.freq = rate;
     want.format = AUDIO_F32SYS;
@@ -45,8 +51,6 @@ AudioDevice::AudioDevice() {
     want.samples = 1024;
     want.callback = &AudioDevice::callback;
     want.userdata = this;
-    // The mixer is made before the device can call it.
-    mixer_ = std::make_unique<audio::Mixer>(rate, audio::makeStandardClips());
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
         problem_ = std::string("no audio device: ") + SDL_GetError();
@@ -57,7 +61,7 @@ AudioDevice::AudioDevice() {
 
 AudioDevice::~AudioDevice() {
     if (device_) SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioDevice::callback(void* self, Uint8* stream, int len) {

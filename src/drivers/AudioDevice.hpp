@@ -12,8 +12,9 @@ namespace fw::drivers {
 
 class AudioDevice {
   public:
-    // Makes the clips and opens the device; never throws for a missing device.
-    AudioDevice();
+    // Opens the device to play the clips; never throws for a missing device. With
+    // openDevice false only the mixer is made (a recording pulls it on the game's clock).
+    AudioDevice(audio::ClipBank clips, bool openDevice);
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
@@ -26,6 +27,7 @@ class AudioDevice {
     static void callback(void* self, Uint8* stream, int len);
     std::unique_ptr<audio::Mixer> mixer_;
     SDL_AudioDeviceID device_ = 0;
+    bool initialised_ = false;
     std::string problem_;
 };
 

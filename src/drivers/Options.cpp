@@ -183,6 +183,8 @@ Captures and measurements:
   --frame-stats N         measure N frames after --after seconds, print the median, 95th and
                           99th percentile frame times (whole frame and game+physics) and the
                           last frame's draw calls, triangles and fragments per part, then quit
+  --record-audio FILE     write what the game plays to FILE (16-bit stereo WAV, 44.1 kHz)
+                          instead of a sound device, on the game's own clock
   --frame-dt SECONDS      advance the game by this much every frame (0.001 to 0.1) instead of
                           by the clock, for repeatable captures
   --heartbeat FILE        rewrite FILE twice a second with "FRAMES SCENE": the frames drawn so
@@ -214,11 +216,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             o.help = true;
             continue;
         }
-        static const char* known[] = {"--width",    "--height",   "--fullscreen", "--vsync",
-                                      "--adverts",  "--data-dir", "--memory-mb",  "--scene",
-                                      "--scenario", "--after",    "--screenshot", "--frame-stats",
-                                      "--frame-dt", "--controls", "--config-dir", "--replay",
-                                      "--record",   "--level",    "--heartbeat",  "--test-pad"};
+        static const char* known[] = {
+            "--width",       "--height",      "--fullscreen", "--vsync",     "--adverts",
+            "--data-dir",    "--memory-mb",   "--scene",      "--scenario",  "--after",
+            "--screenshot",  "--frame-stats", "--frame-dt",   "--controls",  "--config-dir",
+            "--replay",      "--record",      "--level",      "--heartbeat", "--test-pad",
+            "--record-audio"};
         bool isKnown = false;
         for (const char* k : known) isKnown = isKnown || arg == k;
         if (!isKnown) throw OptionError("unknown option \"" + printable(arg) + "\" (see --help)");
@@ -257,6 +260,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--record") {
             if (value.empty()) throw bad("is not a file name");
             o.record = value;
+        } else if (arg == "--record-audio") {
+            if (value.empty()) throw bad("is not a file name");
+            o.recordAudio = value;
         } else if (arg == "--level") {
             if (value.empty()) throw bad("is not a level (farming:N or wheat:N)");
             o.level = value;

@@ -32,6 +32,8 @@ struct WindowOptions {
     std::filesystem::path screenshot;
     double after = 0.0;  // seconds of game frames before the screenshot or the frame statistics
     std::filesystem::path scenario;
+    // Where to write what the mixer plays (WAV) instead of opening a device; empty: none.
+    std::filesystem::path recordAudio;
     std::filesystem::path replay;  // a replay to show instead of playing
     std::filesystem::path record;  // where to write the replay of the --level run
     std::string level;             // "farming:3": start in that level

@@ -22,13 +22,15 @@
 #include "drivers/TestPad.hpp"
 #include "drivers/UiRenderer.hpp"
 #include "drivers/UiView.hpp"
-#include "platform/audio/SceneAudio.hpp"
+#include "platform/audio/SoundFiles.hpp"
+#include "platform/audio/WavRecorder.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameSettings.hpp"
 #include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/AdService.hpp"
 #include "platform/kits/CourseGuidance.hpp"
+#include "platform/kits/GameSound.hpp"
 #include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/store/SavedPrefs.hpp"
@@ -36,8 +38,9 @@
 namespace fw::drivers {
 
 struct WindowApp::SceneAudioHolder {
-    explicit SceneAudioHolder(audio::Mixer& m) : sync(m) {}
-    audio::SceneAudio sync;
+    explicit SceneAudioHolder(audio::Mixer& m) : sound(m) {}
+    GameSound sound;
+    std::unique_ptr<audio::WavRecorder> recorder;
 };
 
 namespace {
@@ -158,9 +161,20 @@ void WindowApp::open() {
     courseHud_ = std::make_unique<CourseHud>(*uiRenderer_);
     if (!opt_.testPad.empty()) testPad_ = std::make_unique<TestPad>(opt_.testPad);
     input_ = std::make_unique<InputMapper>();  // after the test pad: it opens every pad
-    audio_ = std::make_unique<AudioDevice>();
-    if (!audio_->open()) std::cerr << "No sound device: playing without sound\n";
+    {
+        std::vector<std::string> problems;
+        audio::ClipBank clips = audio::loadGameClips(defaultAssetDir() / "sounds", 44100, problems);
+        for (const std::string& p : problems) std::cerr << "sound: " << p << "\n";
+        audio_ = std::make_unique<AudioDevice>(std::move(clips), opt_.recordAudio.empty());
+    }
+    if (opt_.recordAudio.empty() && !audio_->open())
+        std::cerr << "No sound device: playing without sound\n";
     sceneAudio_ = std::make_unique<SceneAudioHolder>(audio_->mixer());
+    if (!opt_.recordAudio.empty()) {
+        sceneAudio_->recorder =
+            std::make_unique<audio::WavRecorder>(audio_->mixer(), opt_.recordAudio);
+        if (!sceneAudio_->recorder->ok()) throw std::runtime_error(sceneAudio_->recorder->error());
+    }
 
     BootOptions boot;
     boot.dataDir = opt_.dataDir;
@@ -433,15 +447,10 @@ bool WindowApp::saveScreenshot(const std::filesystem::path& file) {
     return stbi_write_png(file.string().c_str(), w, h, 3, rgb.data(), w * 3) != 0;
 }
 
-void WindowApp::syncAudio() {
-    audio::FrameAudio fa;
-    const CarController* car = playerCar_.find(engine().scene());
-    if (car) {
-        float top = std::max(car->maxSpeed, 1.0f);
-        fa.enginePitch = 0.7f + std::clamp(std::fabs(car->speed()) / top, 0.0f, 1.3f);
-        fa.implicitEngineVolume = timeScale() > 0.0f ? 0.3f : 0.0f;
-    }
-    sceneAudio_->sync.sync(engine().scene(), fa);
+void WindowApp::syncAudio(double dt) {
+    sceneAudio_->sound.frame(engine().scene(), dt);
+    // A recording hears the frame's game time, so the same run makes the same file.
+    if (sceneAudio_->recorder) sceneAudio_->recorder->advance(dt);
 }
 
 bool WindowApp::step() {
@@ -489,7 +498,7 @@ bool WindowApp::step() {
         ranSeconds_ += dt * frames;
     }
     double frameSeconds = seconds(SDL_GetPerformanceCounter() - f0);
-    syncAudio();
+    syncAudio(dt);
     SDL_GL_SwapWindow(window_);
     // A key that went down while this frame was made is not an answer to what it shows.
     shownBefore_ = shownFrame_;

@@ -13,7 +13,6 @@
 
 #include "drivers/Gl.hpp"
 #include "drivers/Options.hpp"
-#include "drivers/PlayerCar.hpp"
 
 namespace fw {
 class ReplayRecorder;
@@ -112,7 +111,7 @@ class WindowApp {
     // The interface key an action presses ("Escape" for Back), or null.
     static const char* boundUiKey(std::optional<Action> a);
     void draw();
-    void syncAudio();
+    void syncAudio(double dt);
     void ensureTarget(int w, int h, int samples);
     void toggleFullscreen();
     float toDrawableX(float x) const;
@@ -131,7 +130,6 @@ class WindowApp {
     std::unique_ptr<AudioDevice> audio_;
     struct SceneAudioHolder;
     std::unique_ptr<SceneAudioHolder> sceneAudio_;
-    PlayerCar playerCar_;
     bool sdlUp_ = false;
     bool softwareRenderer_ = false;
     bool quit_ = false;

@@ -121,6 +121,7 @@ TEST(Fieldwork, HelpAndBadCommandLines) {
         {{"--headless", "--headless"}, "--headless is given twice"},
         {{"--scenario", "x.scn", "--frames", "3"}, "--frames cannot be combined with --scenario"},
         {{"--show-saves", "--scenario", "x.scn"}, "--show-saves cannot be combined"},
+        {{"--headless", "--record-audio", "x.wav"}, "--record-audio goes with --scenario"},
     };
     for (const Case& c : cases) {
         RunResult r = fieldwork(c.args);
@@ -228,6 +229,15 @@ TEST(Fieldwork, ScenarioAndReplayFilesThatCannotBeRead) {
     EXPECT_NE(s.out.find("more than a scenario file may be (4 MiB)"), std::string::npos) << s.out;
     RunResult r = fieldwork({"--headless", "--replay", (dir.path() / "big.fwr").string()});
     EXPECT_NE(r.err.find("more than a replay may be (64 MiB)"), std::string::npos) << r.err;
+}
+
+TEST(Fieldwork, ARecordingThatCannotBeWrittenStopsTheScenarioNamingTheFile) {
+    TempDir dir;
+    std::ofstream(dir.path() / "s.scn") << "start\n";
+    RunResult r = fieldwork({"--scenario", (dir.path() / "s.scn").string(), "--asset-dir", kAssets,
+                             "--record-audio", "/nonexistent/dir/x.wav"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("/nonexistent/dir/x.wav: cannot be written"), std::string::npos) << r.out;
 }
 
 // Scenarios against the test scene list: the three exit statuses and their output.

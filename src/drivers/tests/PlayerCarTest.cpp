@@ -1,13 +1,13 @@
-// The player's car the window hears is kept between frames and looked for again when the
+// The player's car the game hears is kept between frames and looked for again when the
 // tree changes shape: each change a frame can bring (the showroom's swap of vehicles, a
 // vehicle switched off, another scene) is tried between two look-ups.
 #include <gtest/gtest.h>
 
-#include "drivers/PlayerCar.hpp"
 #include "platform/core/Scene.hpp"
+#include "platform/kits/PlayerCar.hpp"
 #include "platform/kits/VehicleKit.hpp"
 
-namespace fw::drivers {
+namespace fw {
 namespace {
 
 // A root holding vehicles, as the gameplay and showroom scenes hang them under one object.
@@ -69,4 +69,4 @@ TEST(PlayerCar, FollowsSwapsSwitchesAndScenes) {
 }
 
 }  // namespace
-}  // namespace fw::drivers
+}  // namespace fw

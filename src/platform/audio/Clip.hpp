@@ -1,6 +1,7 @@
 #pragma once
-// Sound clips: mono float samples made at start-up by the synthesiser; audio sources
-// name them by their clip text ("music0", "coin", "engine" ...).
+// Sound clips: mono float samples, read from the sound files at start-up (SoundFiles.hpp)
+// or made by the synthesiser; audio sources name them by their clip text ("music0",
+// "coin", "engine" ...).
 #include <map>
 #include <memory>
 #include <string>
@@ -27,9 +28,9 @@ class ClipBank {
     std::map<std::string, std::shared_ptr<const Clip>> clips_;
 };
 
-// The clips the game ships, all synthesised here: three music tracks "music0", "music1"
-// and "music2", the coin pickup "coin" and the looping engine hum "engine" (its pitch is
-// the mixer's business). Deterministic: the same samples on every run.
+// The synthesised stand-ins: three music tracks "music0", "music1" and "music2", the coin
+// pickup "coin" and the looping engine hum "engine" (its pitch is the mixer's business).
+// Deterministic: the same samples on every run.
 ClipBank makeStandardClips(int sampleRate = 22050);
 
 }  // namespace fw::audio

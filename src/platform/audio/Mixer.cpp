@@ -35,6 +35,7 @@ void Mixer::submit(const std::vector<SourceState>& sources, float masterVolume, 
         if (added || v.clipName != s.clip) {
             v = Voice{};
             v.clipName = s.clip;
+            v.panApplied = std::clamp(s.pan, -1.0f, 1.0f);  // a new voice starts where it is
             v.clip = clips_.find(s.clip);
             v.playCount = s.playCount;
             if (v.clip) v.pos = std::max(0.0, s.position) * v.clip->sampleRate;
@@ -51,6 +52,7 @@ void Mixer::submit(const std::vector<SourceState>& sources, float masterVolume, 
         }
         v.volume = std::clamp(s.volume, 0.0f, 1.0f);
         v.pitch = std::clamp(s.pitch, 0.05f, 8.0f);
+        v.pan = std::clamp(s.pan, -1.0f, 1.0f);
         v.loop = s.loop;
         v.paused = s.paused;
         v.seen = true;
@@ -93,15 +95,18 @@ void Mixer::mix(float* stereo, int frames) {
         const double step = v.pitch * v.clip->sampleRate / static_cast<double>(outputRate_);
         const float g0 = v.gain * masterGain_;
         const float g1 = v.volume * masterTarget;
+        const float l0 = std::sqrt(1.0f - v.panApplied), r0 = std::sqrt(1.0f + v.panApplied);
+        const float l1 = std::sqrt(1.0f - v.pan), r1 = std::sqrt(1.0f + v.pan);
         for (int i = 0; i < frames; ++i) {
             std::size_t i0 = static_cast<std::size_t>(v.pos);
             std::size_t i1 = i0 + 1;
             if (i1 >= smp.size()) i1 = v.loop ? 0 : i0;
             float t = static_cast<float>(v.pos - static_cast<double>(i0));
             float s = smp[i0] + (smp[i1] - smp[i0]) * t;
-            float g = g0 + (g1 - g0) * (static_cast<float>(i) * inv);
-            stereo[2 * i] += s * g;
-            stereo[2 * i + 1] += s * g;
+            const float at = static_cast<float>(i) * inv;
+            const float g = g0 + (g1 - g0) * at;
+            stereo[2 * i] += s * g * (l0 + (l1 - l0) * at);
+            stereo[2 * i + 1] += s * g * (r0 + (r1 - r0) * at);
             v.pos += step;
             if (v.pos >= len) {
                 if (v.loop) {
@@ -114,6 +119,7 @@ void Mixer::mix(float* stereo, int frames) {
             }
         }
         v.gain = v.volume;
+        v.panApplied = v.pan;
     }
     masterGain_ = masterTarget;
     // Several loud voices at once: a soft knee instead of a hard clip.

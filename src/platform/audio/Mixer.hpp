@@ -19,6 +19,7 @@ struct SourceState {
     std::string clip;
     float volume = 1.0f;
     float pitch = 1.0f;  // playback rate, 1 = as made
+    float pan = 0.0f;    // -1 left .. 1 right, at constant power; 0 the same in both
     bool loop = false;
     bool playing = false;  // started and not stopped (a paused source is playing too)
     bool paused = false;
@@ -55,6 +56,8 @@ class Mixer {
         float volume = 1.0f;
         float gain = 0.0f;  // what was applied at the end of the last mix, ramps to volume
         float pitch = 1.0f;
+        float pan = 0.0f;
+        float panApplied = 0.0f;  // at the end of the last mix, ramps to pan
         bool loop = false;
         bool paused = false;
         bool finished = false;

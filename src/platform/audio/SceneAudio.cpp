@@ -29,6 +29,28 @@ SourceState& SceneAudio::nextState(std::size_t& n) {
     return s;
 }
 
+SourceState& SceneAudio::copyState(std::size_t& n, const SourceState& from, const char* clip) {
+    SourceState& s = nextState(n);
+    std::string kept = std::move(s.clip);
+    s = from;
+    s.clip = std::move(kept);
+    s.clip.assign(clip);
+    return s;
+}
+
+void SceneAudio::engineStates(std::size_t& n, const SourceState& source, const FrameAudio& frame) {
+    // The layers' keys follow the source's own: a source is bigger than four bytes, so
+    // they never meet another source's key.
+    std::uintptr_t key = source.key;
+    for (const EngineLayer& layer : *frame.engineLayers) {
+        SourceState& s = copyState(n, source, layer.clip);
+        s.key = key++;
+        s.volume = source.volume * std::clamp(layer.gain, 0.0f, 1.0f);
+        s.pitch = layer.pitch;
+        s.loop = true;
+    }
+}
+
 void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
     // Whether a source is heard (enabled, its object active) is read each frame.
     const std::vector<AudioSource*>& all = all_.of(scene, collect);
@@ -39,6 +61,7 @@ void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
 
     std::size_t n = 0;
     bool engineHeard = false;
+    const bool layered = frame.engineLayers && mixer_.clips().find("engine_idle");
     for (AudioSource* a : all) {
         if (!a->enabled() || !a->object()->activeInHierarchy()) continue;
         // Not its address: a source of the next scene may be given the same one.
@@ -59,6 +82,12 @@ void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
         if (a->clip == "engine") {
             s.pitch = frame.enginePitch;
             engineHeard = engineHeard || a->isPlaying();
+            if (layered) {
+                const SourceState source = s;
+                --n;  // the layers take its place
+                engineStates(n, source, frame);
+                continue;
+            }
         }
         if (s.playing && !mixer_.clips().find(a->clip)) unknown_.insert(a->clip);
     }
@@ -70,7 +99,13 @@ void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
         s.pitch = frame.enginePitch;
         s.loop = true;
         s.playing = true;
+        if (layered) {
+            const SourceState source = s;
+            --n;
+            engineStates(n, source, frame);
+        }
     }
+    for (const SourceState& own : frame.ownVoices) copyState(n, own, own.clip.c_str());
     states_.resize(n);
     mixer_.submit(states_, masterVolume(), process().masterPause);
 }

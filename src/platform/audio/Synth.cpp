@@ -1,5 +1,5 @@
-// The game's sounds, made by a small synthesiser so that nothing is downloaded or
-// shipped as a file. Each music track is a looping 16-bar tune (bass, pad, lead and light
+// The stand-ins of the first clips the game had, made by a small synthesiser: heard when
+// their files under assets/sounds/ are missing or broken. Each music track is a looping 16-bar tune (bass, pad, lead and light
 // percussion) whose note tails wrap round to the start, so the loop has no seam.
 #include <algorithm>
 #include <cmath>

@@ -23,7 +23,7 @@ struct KindInfo {
 };
 // In the order of FileKind.
 constexpr KindInfo kKinds[] = {
-    {32 * kMiB, "a scene file"},    {64 * kMiB, "a model"},  {64 * kMiB, "a sound"},
+    {32 * kMiB, "a scene file"},    {64 * kMiB, "a model"},  {8 * kMiB, "a sound"},
     {32 * kMiB, "a font"},          {64 * kMiB, "a replay"}, {4 * kMiB, "a scenario file"},
     {64 * 1024, "a settings file"},
 };

@@ -113,6 +113,7 @@ void Button::onActivated() {
 bool Button::press() {
     if (!object() || !object()->activeInHierarchy() || !interactable) return false;
     if (pressWatcher) pressWatcher(*this);
+    ++pressCount;
     auto bindings = onClick;  // a handler may load a scene or change the list
     for (auto& b : bindings) invokeBinding(b);
     return true;

@@ -96,6 +96,8 @@ class Button : public Component {
     bool press();
     // Told of every press that runs its bindings, before they run (a replay recorder).
     static inline std::function<void(const Button&)> pressWatcher;
+    // Presses of every button so far; the sound of the interface counts them.
+    static inline std::uint64_t pressCount = 0;
     // Window state for drawing.
     bool hovered = false;
     bool pressedDown = false;

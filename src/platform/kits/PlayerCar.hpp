@@ -1,5 +1,5 @@
 #pragma once
-// The player's car as the window hears it: the car controller of the first object tagged
+// The player's car as the game hears it: the car controller of the first object tagged
 // "Player" (in tree order) that is switched on itself and under parents switched on. The
 // objects that carry a car controller are found by a walk of the tree only when its shape
 // changed (treeGeneration); whether one is the player's and switched on is read on every
@@ -9,10 +9,8 @@
 #include "platform/core/TreeFinds.hpp"
 
 namespace fw {
-class CarController;
-}  // namespace fw
 
-namespace fw::drivers {
+class CarController;
 
 class PlayerCar {
   public:
@@ -22,4 +20,4 @@ class PlayerCar {
     TreeFinds<std::pair<const SceneObject*, const CarController*>> cars_;
 };
 
-}  // namespace fw::drivers
+}  // namespace fw

@@ -1,9 +1,9 @@
-#include "drivers/PlayerCar.hpp"
+#include "platform/kits/PlayerCar.hpp"
 
 #include "platform/core/Scene.hpp"
 #include "platform/kits/VehicleKit.hpp"
 
-namespace fw::drivers {
+namespace fw {
 
 namespace {
 void collect(const SceneObject& o,
@@ -19,4 +19,4 @@ const CarController* PlayerCar::find(const Scene* scene) {
     return nullptr;
 }
 
-}  // namespace fw::drivers
+}  // namespace fw

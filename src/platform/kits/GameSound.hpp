@@ -1,0 +1,53 @@
+#pragma once
+// The game's sound, once a frame, the same in the window and in a headless run: the
+// player's engine follows its car (EngineSound), the farm is heard around a player in a
+// level (birds and wind by day, crickets in the evening), the brakes squeal (and the tyres
+// skid on the gravel when they bite at speed), the traffic is heard from where it is
+// (TrafficSound), a win plays its jingle, a button press clicks, and the scene's audio
+// sources with them are handed to the mixer (SceneAudio).
+#include <cstdint>
+
+#include "platform/audio/EngineSound.hpp"
+#include "platform/audio/SceneAudio.hpp"
+#include "platform/kits/PlayerCar.hpp"
+#include "platform/kits/TrafficSound.hpp"
+
+namespace fw {
+
+class GameSound {
+  public:
+    explicit GameSound(audio::Mixer& mixer);
+    // timeRuns: the game's clock moves (not paused, no time scale of 0); a stopped clock
+    // keeps the engine where it was and drops the stand-in hum.
+    void frame(Scene* scene, double dt, bool timeRuns);
+    // The same for a frame of dt real seconds on the game's clock (its time scale, its
+    // master pause).
+    void frame(Scene* scene, double realDt);
+    const audio::SceneAudio& sources() const { return sources_; }
+    const audio::EngineSound& engine() const { return engine_; }
+
+    // What the engine is told of a car (its size from its pulling force).
+    static audio::EngineInput engineInput(const CarController& car);
+
+    // How much of an evening the scene's sky is, 0 (day) to 1.
+    static float evening(const Scene* scene);
+
+  private:
+    void farmAround(audio::FrameAudio& fa, const Scene* scene, bool timeRuns);
+    void interface(audio::FrameAudio& fa);
+    void wheels(audio::FrameAudio& fa, const CarController& car, bool timeRuns);
+    void outcome(audio::FrameAudio& fa);
+
+    audio::SceneAudio sources_;
+    PlayerCar car_;
+    audio::EngineSound engine_;
+    TrafficSound traffic_;
+    std::uint64_t pressesHeard_ = 0;
+    std::uint64_t clicks_ = 0;
+    bool braking_ = false;
+    std::uint64_t brakes_ = 0, skids_ = 0;
+    bool won_ = false;
+    std::uint64_t wins_ = 0;
+};
+
+}  // namespace fw

@@ -31,6 +31,7 @@ struct Input {
     bool keysTapped = false;
 
     float axis(const char* name) const;
+    bool operator==(const Input&) const = default;
     // Per-frame values go back to rest after a frame has used them.
     void endFrame() {
         pointerWentDown = false;

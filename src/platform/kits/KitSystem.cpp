@@ -616,8 +616,11 @@ void KitSystem::lateUpdate(double gameDt, double realDt) {
 void KitSystem::updateControls(double realDt, SceneObject* player) {
     // Behind a modal panel or a full-screen advert the driving input reads as released:
     // a throttle held as the pause advert comes up must not drive on unseen.
+    // Input at rest reads the same either way, and is not worth the walk over the interface
+    // that telling whether a panel holds the screen costs (the autopilot never touches it).
     static const Input released;
-    const Input& in = screenHeld(engine().scene()) ? released : engine().input;
+    const Input& now = engine().input;
+    const Input& in = now != released && screenHeld(engine().scene()) ? released : now;
     const ControlScheme sc = controlScheme();
     for (DrivingControls* dc : controls_) {
         CarController* car = nullptr;

@@ -13,9 +13,13 @@ namespace fw::test {
 namespace {
 
 enum class Obstacle { Fence, Bale, Corner };
-// The test vehicle's handling, or that of a shipped one: the light compact tractor every new
-// player drives, or the heavy combine.
-enum class Handling { Test, Compact, Combine };
+// A shipped vehicle's handling (tools/scenegen/vehicles.py).
+struct Handling {
+    float mass, engineForce, brakeForce, turningRadius, wheelBase, grip, steerFadeSpeed;
+};
+// The light compact tractor every new player drives, and the heavy combine.
+constexpr Handling kCompact{2600.0f, 11000.0f, 13000.0f, 4.5f, 2.1f, 20.0f, 25.0f};
+constexpr Handling kCombine{9000.0f, 30000.0f, 36000.0f, 5.0f, 3.2f, 16.0f, 22.0f};
 
 struct Case {
     const char* what;
@@ -27,7 +31,7 @@ struct Case {
     // Seconds after steering away by which it is clear of the obstacle: a corner, or a turn
     // across, takes a turn through more than a right angle.
     float clearWithin = 4.0f;
-    Handling handling = Handling::Test;
+    const Handling* handling = nullptr;  // none: the test vehicle's
     // A trolley on its hitch (a solid box of its own, joined to the vehicle's body).
     bool trolley = false;
 };
@@ -80,21 +84,15 @@ TEST_P(ContactTest, SteeredAwayTheVehicleMovesOffWithinASecond) {
     if (c.obstacle == Obstacle::Corner) start = {4.0f, 0.0f, 4.0f};
     auto tractor = object("Tractor", start, yaw);
     Vehicle v = vehicle(*tractor, 25.0f);
-    if (c.handling == Handling::Compact) {
-        v.rb->mass = 2600.0f;
-        v.rb->angularDrag = 2.0f;
-        v.car->engineForce = 11000.0f;
-        v.car->brakeForce = 13000.0f;
-        v.car->turningRadius = 4.5f;
-        v.car->wheelBase = 2.1f;
-    }
-    if (c.handling == Handling::Combine) {
-        v.rb->mass = 9000.0f;
-        v.car->engineForce = 30000.0f;
-        v.car->brakeForce = 36000.0f;
-        v.car->turningRadius = 5.0f;
-        v.car->grip = 16.0f;
-        v.car->steerFadeSpeed = 22.0f;
+    if (const Handling* h = c.handling) {
+        v.rb->mass = h->mass;
+        v.rb->angularDrag = 2.0f;  // as every shipped vehicle's
+        v.car->engineForce = h->engineForce;
+        v.car->brakeForce = h->brakeForce;
+        v.car->turningRadius = h->turningRadius;
+        v.car->wheelBase = h->wheelBase;
+        v.car->grip = h->grip;
+        v.car->steerFadeSpeed = h->steerFadeSpeed;
     }
     if (c.trolley) {
         auto load = object("Trolley", {0.0f, 0.0f, -4.2f});
@@ -154,15 +152,15 @@ const Case kCases[] = {
     {"Bale", Obstacle::Bale, 90.0f, 1.0f},
     {"CornerLeft", Obstacle::Corner, 45.0f, -1.0f, 8.0f},
     {"CornerRight", Obstacle::Corner, 45.0f, 1.0f, 8.0f},
-    {"HeavyFenceHeadOn", Obstacle::Fence, 90.0f, 1.0f, 4.0f, Handling::Combine},
-    {"HeavyFence45", Obstacle::Fence, 45.0f, 1.0f, 4.0f, Handling::Combine},
+    {"HeavyFenceHeadOn", Obstacle::Fence, 90.0f, 1.0f, 4.0f, &kCombine},
+    {"HeavyFence45", Obstacle::Fence, 45.0f, 1.0f, 4.0f, &kCombine},
     {"Fence55TurnedAcross", Obstacle::Fence, 55.0f, -1.0f, 8.0f},
-    {"HeavyFence55TurnedAcross", Obstacle::Fence, 55.0f, -1.0f, 8.0f, Handling::Combine},
-    {"CompactFence55TurnedAcross", Obstacle::Fence, 55.0f, -1.0f, 8.0f, Handling::Compact},
-    {"CompactFence65TurnedAcross", Obstacle::Fence, 65.0f, -1.0f, 8.0f, Handling::Compact},
-    {"TrolleyFenceHeadOn", Obstacle::Fence, 90.0f, -1.0f, 4.0f, Handling::Test, true},
+    {"HeavyFence55TurnedAcross", Obstacle::Fence, 55.0f, -1.0f, 8.0f, &kCombine},
+    {"CompactFence55TurnedAcross", Obstacle::Fence, 55.0f, -1.0f, 8.0f, &kCompact},
+    {"CompactFence65TurnedAcross", Obstacle::Fence, 65.0f, -1.0f, 8.0f, &kCompact},
+    {"TrolleyFenceHeadOn", Obstacle::Fence, 90.0f, -1.0f, 4.0f, nullptr, true},
     // Turned away at speed, the trolley's tail swings onto the fence and runs along it.
-    {"TrolleyFence60", Obstacle::Fence, 60.0f, 1.0f, 5.0f, Handling::Test, true},
+    {"TrolleyFence60", Obstacle::Fence, 60.0f, 1.0f, 5.0f, nullptr, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Vehicle, ContactTest, ::testing::ValuesIn(kCases),

@@ -28,7 +28,7 @@ constexpr float kScrapeFriction = 0.02f;
 constexpr float kContactCreep = 5.5f;
 // A vehicle this close (m) to scenery still counts as against it. Swinging round at a
 // fence, its nose lifts off by a centimetre or two every few steps; were the creep to stop
-// then, it would stand until the throttle pressed it back on, turning a third as fast and
+// then, it would stand until the throttle pressed it back on, turning half as fast and
 // crawling at walking pace for seconds.
 constexpr float kScrapeGap = 0.05f;
 

@@ -14,12 +14,12 @@ namespace {
 
 enum class Obstacle { Fence, Bale, Corner };
 // A shipped vehicle's handling (tools/scenegen/vehicles.py).
-struct Handling {
+struct ShippedHandling {
     float mass, engineForce, brakeForce, turningRadius, wheelBase, grip, steerFadeSpeed;
 };
 // The light compact tractor every new player drives, and the heavy combine.
-constexpr Handling kCompact{2600.0f, 11000.0f, 13000.0f, 4.5f, 2.1f, 20.0f, 25.0f};
-constexpr Handling kCombine{9000.0f, 30000.0f, 36000.0f, 5.0f, 3.2f, 16.0f, 22.0f};
+constexpr ShippedHandling kCompact{2600.0f, 11000.0f, 13000.0f, 4.5f, 2.1f, 20.0f, 25.0f};
+constexpr ShippedHandling kCombine{9000.0f, 30000.0f, 36000.0f, 5.0f, 3.2f, 16.0f, 22.0f};
 
 struct Case {
     const char* what;
@@ -31,7 +31,7 @@ struct Case {
     // Seconds after steering away by which it is clear of the obstacle: a corner, or a turn
     // across, takes a turn through more than a right angle.
     float clearWithin = 4.0f;
-    const Handling* handling = nullptr;  // none: the test vehicle's
+    const ShippedHandling* handling = nullptr;  // none: the test vehicle's
     // A trolley on its hitch (a solid box of its own, joined to the vehicle's body).
     bool trolley = false;
 };
@@ -84,7 +84,7 @@ TEST_P(ContactTest, SteeredAwayTheVehicleMovesOffWithinASecond) {
     if (c.obstacle == Obstacle::Corner) start = {4.0f, 0.0f, 4.0f};
     auto tractor = object("Tractor", start, yaw);
     Vehicle v = vehicle(*tractor, 25.0f);
-    if (const Handling* h = c.handling) {
+    if (const ShippedHandling* h = c.handling) {
         v.rb->mass = h->mass;
         v.rb->angularDrag = 2.0f;  // as every shipped vehicle's
         v.car->engineForce = h->engineForce;

@@ -1,6 +1,6 @@
 // A vehicle against scenery is never pinned: driven into a fence, a bale or a fence corner
-// at any angle and held there, it moves off within a second of steering away, and clears
-// the obstacle soon after.
+// at any angle and held there, it moves off within a second of steering away, either way,
+// never stands at walking pace on the way off, and clears the obstacle soon after.
 #include <gtest/gtest.h>
 
 #include <box2d/box2d.h>
@@ -13,17 +13,25 @@ namespace fw::test {
 namespace {
 
 enum class Obstacle { Fence, Bale, Corner };
+// A shipped vehicle's handling (tools/scenegen/vehicles.py).
+struct ShippedHandling {
+    float mass, engineForce, brakeForce, turningRadius, wheelBase, grip, steerFadeSpeed;
+};
+// The light compact tractor every new player drives, and the heavy combine.
+constexpr ShippedHandling kCompact{2600.0f, 11000.0f, 13000.0f, 4.5f, 2.1f, 20.0f, 25.0f};
+constexpr ShippedHandling kCombine{9000.0f, 30000.0f, 36000.0f, 5.0f, 3.2f, 16.0f, 22.0f};
 
 struct Case {
     const char* what;
     Obstacle obstacle;
     float approach;  // degrees between the heading and the fence line (90: head on)
-    float steer;     // the way away from it
-    // Seconds after steering away by which it is clear of the obstacle: a corner takes a
-    // turn through more than a right angle.
+    // The way it is steered off: towards the fence line, or across it (the nose swings
+    // through head on first, the way the fence is hardest to leave).
+    float steer;
+    // Seconds after steering away by which it is clear of the obstacle: a corner, or a turn
+    // across, takes a turn through more than a right angle.
     float clearWithin = 4.0f;
-    // The vehicle's handling: the test vehicle's, or the heavy combine's.
-    bool heavy = false;
+    const ShippedHandling* handling = nullptr;  // none: the test vehicle's
     // A trolley on its hitch (a solid box of its own, joined to the vehicle's body).
     bool trolley = false;
 };
@@ -76,13 +84,15 @@ TEST_P(ContactTest, SteeredAwayTheVehicleMovesOffWithinASecond) {
     if (c.obstacle == Obstacle::Corner) start = {4.0f, 0.0f, 4.0f};
     auto tractor = object("Tractor", start, yaw);
     Vehicle v = vehicle(*tractor, 25.0f);
-    if (c.heavy) {
-        v.rb->mass = 9000.0f;
-        v.car->engineForce = 30000.0f;
-        v.car->brakeForce = 36000.0f;
-        v.car->turningRadius = 5.0f;
-        v.car->grip = 16.0f;
-        v.car->steerFadeSpeed = 22.0f;
+    if (const ShippedHandling* h = c.handling) {
+        v.rb->mass = h->mass;
+        v.rb->angularDrag = 2.0f;  // as every shipped vehicle's
+        v.car->engineForce = h->engineForce;
+        v.car->brakeForce = h->brakeForce;
+        v.car->turningRadius = h->turningRadius;
+        v.car->wheelBase = h->wheelBase;
+        v.car->grip = h->grip;
+        v.car->steerFadeSpeed = h->steerFadeSpeed;
     }
     if (c.trolley) {
         auto load = object("Trolley", {0.0f, 0.0f, -4.2f});
@@ -101,24 +111,34 @@ TEST_P(ContactTest, SteeredAwayTheVehicleMovesOffWithinASecond) {
     }
     ASSERT_TRUE(met) << "it reached the obstacle";
 
-    // Steered away, the throttle still held.
+    // Steered away, the throttle still held. It is never held at walking pace for long on
+    // the way off (a stop this short the novice's tally does not even count), however it
+    // scrapes along, swings round or lifts off the obstacle between pushes.
     const glm::vec3 pinned = v.obj->worldPosition();
     v.car->steer = c.steer;
+    float slow = 0.0f;
+    auto stepAway = [&] {
+        step();
+        if (groundSpeedKmh(*v.rb) < 1.0f) slow += 1.0f / 60.0f;
+    };
     float movedAt = -1.0f;
     for (int i = 1; i <= 60 && movedAt < 0.0f; ++i) {
-        step();
+        stepAway();
         if (groundSpeedKmh(*v.rb) > 1.0f && glm::length(v.obj->worldPosition() - pinned) > 0.05f)
             movedAt = static_cast<float>(i) / 60.0f;
     }
     EXPECT_GE(movedAt, 0.0f) << "still pinned a second after steering away";
-    // And it leaves: soon it is off the obstacle and driving.
-    bool cleared = false;
-    for (int i = 0; i < static_cast<int>(c.clearWithin * 60.0f) && !cleared; ++i) {
-        step();
-        cleared = !touching(*v.rb) && groundSpeedKmh(*v.rb) > 3.0f;
+    // And it leaves: soon it is off the obstacle and driving, for half a second on end (a
+    // vehicle that lifts off the fence for a step or two between pushes is still on it).
+    float clearFor = 0.0f;
+    for (int i = 0; i < static_cast<int>(c.clearWithin * 60.0f) && clearFor < 0.5f; ++i) {
+        stepAway();
+        const bool off = !touching(*v.rb) && groundSpeedKmh(*v.rb) > 3.0f;
+        clearFor = off ? clearFor + 1.0f / 60.0f : 0.0f;
     }
-    EXPECT_TRUE(cleared) << "still against it at " << v.obj->worldPosition().x << ", "
-                         << v.obj->worldPosition().z;
+    EXPECT_GE(clearFor, 0.5f) << "still against it at " << v.obj->worldPosition().x << ", "
+                              << v.obj->worldPosition().z;
+    EXPECT_LT(slow, 0.3f) << "under 1 km/h for " << slow << " s after steering away";
 }
 
 const Case kCases[] = {
@@ -132,10 +152,15 @@ const Case kCases[] = {
     {"Bale", Obstacle::Bale, 90.0f, 1.0f},
     {"CornerLeft", Obstacle::Corner, 45.0f, -1.0f, 8.0f},
     {"CornerRight", Obstacle::Corner, 45.0f, 1.0f, 8.0f},
-    {"HeavyFenceHeadOn", Obstacle::Fence, 90.0f, 1.0f, 4.0f, true},
-    {"HeavyFence45", Obstacle::Fence, 45.0f, 1.0f, 4.0f, true},
-    {"TrolleyFenceHeadOn", Obstacle::Fence, 90.0f, -1.0f, 4.0f, false, true},
-    {"TrolleyFence60", Obstacle::Fence, 60.0f, 1.0f, 4.0f, false, true},
+    {"HeavyFenceHeadOn", Obstacle::Fence, 90.0f, 1.0f, 4.0f, &kCombine},
+    {"HeavyFence45", Obstacle::Fence, 45.0f, 1.0f, 4.0f, &kCombine},
+    {"Fence55TurnedAcross", Obstacle::Fence, 55.0f, -1.0f, 8.0f},
+    {"HeavyFence55TurnedAcross", Obstacle::Fence, 55.0f, -1.0f, 8.0f, &kCombine},
+    {"CompactFence55TurnedAcross", Obstacle::Fence, 55.0f, -1.0f, 8.0f, &kCompact},
+    {"CompactFence65TurnedAcross", Obstacle::Fence, 65.0f, -1.0f, 8.0f, &kCompact},
+    {"TrolleyFenceHeadOn", Obstacle::Fence, 90.0f, -1.0f, 4.0f, nullptr, true},
+    // Turned away at speed, the trolley's tail swings onto the fence and runs along it.
+    {"TrolleyFence60", Obstacle::Fence, 60.0f, 1.0f, 5.0f, nullptr, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Vehicle, ContactTest, ::testing::ValuesIn(kCases),

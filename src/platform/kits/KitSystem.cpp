@@ -1,5 +1,6 @@
 #include "platform/kits/KitSystem.hpp"
 
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -25,18 +26,46 @@ bool g_kitAlive = false;
 // keep turning it at no less than this creep (m/s) while the throttle is held.
 constexpr float kScrapeFriction = 0.02f;
 constexpr float kContactCreep = 5.5f;
+// A vehicle this close (m) to scenery still counts as against it. Swinging round at a
+// fence, its nose lifts off by a centimetre or two every few steps; were the creep to stop
+// then, it would stand until the throttle pressed it back on, turning half as fast and
+// crawling at walking pace for seconds.
+constexpr float kScrapeGap = 0.05f;
 
 // The normals (out of the obstacle, towards the body) of the body's contacts with scenery,
-// at most a few; makes each such contact a low-friction one on the way.
+// at most a few, and whether it stands against scenery at all (touching it, or all but);
+// makes each contact a low-friction one on the way.
 struct SceneryContacts {
     b2Vec2 normal[4];
     int count = 0;
+    bool against = false;
 };
+
+// Whether two fixtures stand apart by less than kScrapeGap.
+bool nearlyTouching(const b2Contact& c) {
+    b2DistanceInput in;
+    in.proxyA.Set(c.GetFixtureA()->GetShape(), c.GetChildIndexA());
+    in.proxyB.Set(c.GetFixtureB()->GetShape(), c.GetChildIndexB());
+    in.transformA = c.GetFixtureA()->GetBody()->GetTransform();
+    in.transformB = c.GetFixtureB()->GetBody()->GetTransform();
+    in.useRadii = true;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    return out.distance < kScrapeGap;
+}
+
 SceneryContacts touchedScenery(b2Body& body) {
     SceneryContacts out;
     for (b2ContactEdge* e = body.GetContactList(); e; e = e->next) {
         b2Contact* c = e->contact;
-        if (!c->IsTouching() || e->other->GetType() == b2_dynamicBody) continue;
+        if (e->other->GetType() == b2_dynamicBody) continue;
+        if (!c->IsTouching()) {
+            out.against = out.against || nearlyTouching(*c);
+            continue;
+        }
+        out.against = true;
         c->SetFriction(kScrapeFriction);
         if (out.count == 4) continue;
         b2WorldManifold wm;
@@ -424,7 +453,7 @@ void KitSystem::driveCars(double dt) {
         // the vehicle as if it crept on, so it swings off the obstacle instead of standing
         // pinned to it until a long reverse.
         const SceneryContacts pressed = touchedScenery(*body);
-        const bool creeping = t != 0.0f && pressed.count > 0 && std::fabs(nv) < kContactCreep;
+        const bool creeping = t != 0.0f && pressed.against && std::fabs(nv) < kContactCreep;
         const float turnSpeed = creeping ? std::copysign(kContactCreep * std::fabs(t), t) : nv;
         float fade = std::max(0.1f, finiteOr(car->steerFadeSpeed, 25.0f) / 3.6f);
         float radius = std::max(0.5f, finiteOr(car->turningRadius, 6.0f)) *

@@ -136,8 +136,9 @@ TEST(Recording, WhilePausedOnlyTheInterfaceIsHeard) {
         "wait 4\npress Gameplay1.pausep.child(5)\nwait 1\n");
     const int rate = r.wav.sampleRate;
     EXPECT_GT(rms(r.beforeEnd(6.0, 5.1)), 0.01);  // the level, before the pause
-    // The press's click and the pause's tones come through the mute.
-    EXPECT_GT(rms(r.beforeEnd(5.0, 4.7)), 1e-3);
+    // The press's click and the pause's tones come through the mute (after the first
+    // frame, where the world ramps down).
+    EXPECT_GT(rms(r.beforeEnd(4.95, 4.7)), 1e-3);
     // Then nothing of the world, while the game runs on muted and once time stands.
     EXPECT_LT(loudest(r.beforeEnd(4.55, 2.05)), 1e-4f);
     // The pause panel opening, and a button of it clicking within 50 ms of its press.

@@ -75,22 +75,17 @@ TEST_F(EventSoundsTest, WhatTheVehicleRunsIntoIsHeardWithin50ms) {
         const char* clip;
         std::function<void(SceneObject&)> make;
     };
+    // A trigger across the way, 2 m deep, with the tag the scene designer gives it.
+    auto tagged = [](const char* tag) {
+        return [tag](SceneObject& o) {
+            o.tag = tag;
+            box(o, {6, 1, 2}, true);
+        };
+    };
     const Case cases[] = {
-        {"a failure zone's water: the splash", "splash",
-         [](SceneObject& o) {
-             o.tag = "Fail";
-             box(o, {6, 1, 2}, true);
-         }},
-        {"a failure zone's water: the fail's jingle", "fail",
-         [](SceneObject& o) {
-             o.tag = "Fail";
-             box(o, {6, 1, 2}, true);
-         }},
-        {"the gate opening", "gate",
-         [](SceneObject& o) {
-             o.tag = "Gate";
-             box(o, {6, 1, 2}, true);
-         }},
+        {"a failure zone's water: the splash", "splash", tagged("Fail")},
+        {"a failure zone's water: the fail's jingle", "fail", tagged("Fail")},
+        {"the gate opening", "gate", tagged("Gate")},
         {"an arch passed", "arch",
          [](SceneObject& o) {
              o.add<Checkpoint>();
@@ -100,16 +95,8 @@ TEST_F(EventSoundsTest, WhatTheVehicleRunsIntoIsHeardWithin50ms) {
          [](SceneObject& o) {
              box(o, {6, 2, 1}, false);
          }},
-        {"a strip to plough", "plough",
-         [](SceneObject& o) {
-             o.tag = "Plough";
-             box(o, {6, 1, 2}, true);
-         }},
-        {"a stubble field to harvest", "cutter",
-         [](SceneObject& o) {
-             o.tag = "Harvest";
-             box(o, {6, 1, 2}, true);
-         }},
+        {"a strip to plough", "plough", tagged("Plough")},
+        {"a stubble field to harvest", "cutter", tagged("Harvest")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,9 +149,13 @@ TEST_F(EventSoundsTest, AKnockIsAsLoudAsItsImpulse) {
 
 TEST_F(EventSoundsTest, ATrolleyHitchedOnClanks) {
     Rolling r = rollInto([](SceneObject&) {}, 0.0f);
+    SceneObject* trolley = r.v.obj->find("Attach/HayTrolley");
+    trolley->setActive(true);  // one already on as the level starts is not hitched now
     Listen ear("hitch");
+    EXPECT_EQ(ear.frame(), 0.0f);
+    trolley->setActive(false);
     for (int n = 0; n < 5; ++n) EXPECT_EQ(ear.frame(), 0.0f);
-    r.v.obj->find("Attach/HayTrolley")->setActive(true);
+    trolley->setActive(true);
     EXPECT_GT(ear.frame(), 0.01f);
 }
 

@@ -149,15 +149,17 @@ TEST(Recording, WhilePausedOnlyTheInterfaceIsHeard) {
     EXPECT_LT(loudest(r.beforeEnd(0.6, 0.0)), 1e-4f);
 }
 
+// Farming level 4 as a player starts it: along the lane, the coins, then carried to the
+// field and into its strips at full throttle (reached 1.67 s before the end).
+const char* const kIntoTheField =
+    "start\nset static LevelSelection1::LevelNo 3\nscene Gameplay\nwait 3.1\n"
+    "press Gameplay1.InstructionPannels.child(3).child(2)\n"
+    "drive 1 0 2.5\nwait 0.5\n"
+    "enter Gameplay1.MyPlayer Gameplay1.Levels[3].child(0).child(8)\nwait 2.1\n"
+    "drive 1 0 4\n";
+
 TEST(Recording, ThePloughLoadsTheEngineAndChurnsTheSoil) {
-    // Farming level 4 into its field at full throttle: the strips are reached 1.67 s before
-    // the end.
-    Recording r = record(
-        "start\nset static LevelSelection1::LevelNo 3\nscene Gameplay\nwait 3.1\n"
-        "press Gameplay1.InstructionPannels.child(3).child(2)\n"
-        "drive 1 0 2.5\nwait 0.5\n"
-        "enter Gameplay1.MyPlayer Gameplay1.Levels[3].child(0).child(8)\nwait 2.1\n"
-        "drive 1 0 4\n");
+    Recording r = record(kIntoTheField);
     const int rate = r.wav.sampleRate;
     // The 0.3 s before the strips against 0.4 to 1 s into them: lower and louder, though
     // the vehicle still gathers speed (measured: 86.0 → 79.0 Hz, 0.074 → 0.091).
@@ -196,13 +198,7 @@ double integratedLufs(const audio::WavData& wav) {
 }
 
 TEST(Recording, ALevelPlaysAtMinus16LufsWithTheDefaultVolume) {
-    // Farming level 4 as a player starts it: along the lane, the coins, into the field.
-    Recording r = record(
-        "start\nset static LevelSelection1::LevelNo 3\nscene Gameplay\nwait 3.1\n"
-        "press Gameplay1.InstructionPannels.child(3).child(2)\n"
-        "drive 1 0 2.5\nwait 0.5\n"
-        "enter Gameplay1.MyPlayer Gameplay1.Levels[3].child(0).child(8)\nwait 2.1\n"
-        "drive 1 0 4\n");
+    Recording r = record(kIntoTheField);
     const double lufs = integratedLufs(r.wav);
     std::printf("farming level 4: %.2f LUFS\n", lufs);
     EXPECT_NEAR(lufs, -16.0, 1.0);

@@ -94,12 +94,13 @@ void EventSounds::contacts(const CarController& car, bool timeRuns) {
 }
 
 void EventSounds::hitches(const CarController& car) {
-    // A trolley shown on the vehicle's hitch has been hitched on.
+    // A trolley shown on the vehicle's hitch has been hitched on; what a vehicle first seen
+    // carries was there already.
     int trolleys = 0;
     if (const SceneObject* attach = car.obj().find("Attach"))
         for (auto& a : attach->children())
             if (a->activeInHierarchy() && contains(a->name, "Trolley")) ++trolleys;
-    if (trolleys > trolleys_) hitch_.again(car.obj().worldPosition(), 0.6f);
+    if (trolleys_ >= 0 && trolleys > trolleys_) hitch_.again(car.obj().worldPosition(), 0.6f);
     trolleys_ = trolleys;
 }
 
@@ -123,12 +124,9 @@ void EventSounds::screen(const Scene* scene, bool player) {
 
 void EventSounds::frame(audio::FrameAudio& fa, const Scene* scene, const CarController* car,
                         const Listener& ear, bool timeRuns) {
-    if (scene != scene_) {
-        touching_.clear();
-        trolleys_ = 0;
-    }
+    if (scene != scene_) touching_.clear();
     knocks();
-    if (car && car != car_) trolleys_ = 0;
+    if (car != car_ || scene != scene_) trolleys_ = -1;
     if (car) {
         contacts(*car, timeRuns);
         hitches(*car);

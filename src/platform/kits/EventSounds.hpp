@@ -65,7 +65,7 @@ class EventSounds {
     const Scene* scene_ = nullptr;
     const CarController* car_ = nullptr;
     std::vector<const SceneObject*> touching_;  // sorted
-    int trolleys_ = 0;
+    int trolleys_ = -1;                         // < 0: not counted yet on this vehicle
     const char* soil_ = nullptr;
     TreeFinds<const Panel*> panels_;
     std::vector<const Panel*> shown_;  // sorted

@@ -30,6 +30,7 @@
 #include "platform/physics/Collider.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "state/ChosenVolume.hpp"
 
 namespace fw::scenario {
 
@@ -499,7 +500,7 @@ class TempFolder {
 // What the run plays, mixed on the game's clock into a WAV file.
 struct SoundTap {
     audio::Mixer mixer;
-    GameSound sound{mixer};
+    GameSound sound{mixer, chosenVolume};
     audio::WavRecorder recorder;
     static audio::ClipBank clips(const std::filesystem::path& assetDir, std::ostream& warn) {
         std::vector<std::string> problems;

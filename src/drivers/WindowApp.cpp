@@ -34,11 +34,12 @@
 #include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/store/SavedPrefs.hpp"
+#include "state/ChosenVolume.hpp"
 
 namespace fw::drivers {
 
 struct WindowApp::SceneAudioHolder {
-    explicit SceneAudioHolder(audio::Mixer& m) : sound(m) {}
+    explicit SceneAudioHolder(audio::Mixer& m) : sound(m, chosenVolume) {}
     GameSound sound;
     std::unique_ptr<audio::WavRecorder> recorder;
 };

@@ -38,6 +38,32 @@ TEST(EngineSound, RevsOnThrottleAndRunsDownSlowerOnRelease) {
     EXPECT_LT(e.load(), 0.05f);
 }
 
+TEST(EngineSound, AnImplementInTheSoilLugsTheEngineAndLoadsIt) {
+    struct Case {
+        const char* what;
+        float kmh, throttle;
+    };
+    const Case cases[] = {{"ploughing at half throttle", 8.0f, 0.5f},
+                          {"ploughing flat out", 12.0f, 1.0f},
+                          {"rolling on without the throttle", 10.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineInput free;
+        free.speedKmh = c.kmh;
+        free.throttle = c.throttle;
+        EngineInput working = free;
+        working.load = 1.0f;
+        EngineSound a, b;
+        run(a, free, 3.0);
+        run(b, working, 3.0);
+        // Lower by the implement's share, in the same gear, and louder in its load loop.
+        EXPECT_EQ(b.gear(), a.gear());
+        EXPECT_NEAR(b.rpm(), a.rpm() * (1.0f - EngineSound::kImplementLug), 5.0f);
+        EXPECT_LT(b.fundamentalHz(), a.fundamentalHz());
+        EXPECT_GT(b.layers()[3].gain, a.layers()[3].gain + 0.15f);
+    }
+}
+
 TEST(EngineSound, TheGearboxShiftsUpWithSpeedAndTheRevsDropAtEachShift) {
     EngineSound e;
     EngineInput in;

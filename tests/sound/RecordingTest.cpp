@@ -120,17 +120,58 @@ TEST(Recording, AButtonPressAndABrakeAreHeardWithin50ms) {
     }
 }
 
-TEST(Recording, NothingIsHeardWhileTheGameIsPaused) {
+float loudest(const std::vector<float>& x) {
+    float l = 0.0f;
+    for (float s : x) l = std::max(l, std::fabs(s));
+    return l;
+}
+
+TEST(Recording, WhilePausedOnlyTheInterfaceIsHeard) {
+    // The pause button, the 3 s the game runs on muted, the pause panel, and the settings
+    // button of the pause panel pressed a second before the end.
     Recording r = record(
         "start\nset static LevelSelection1::LevelNo 3\nscene Gameplay\nwait 3.1\n"
         "press Gameplay1.InstructionPannels.child(3).child(2)\nwait 1\n"
         "press Gameplay1.allconttrol.child(0)\n"  // the pause button
-        "wait 4\n");
-    // Heard before the pause, silent through it (the first frame ramps down).
-    EXPECT_GT(rms(r.beforeEnd(5.0, 4.1)), 0.01);
-    float loudest = 0.0f;
-    for (float s : r.beforeEnd(3.95, 0.0)) loudest = std::max(loudest, std::fabs(s));
-    EXPECT_LT(loudest, 1e-4f);
+        "wait 4\npress Gameplay1.pausep.child(5)\nwait 1\n");
+    const int rate = r.wav.sampleRate;
+    EXPECT_GT(rms(r.beforeEnd(6.0, 5.1)), 0.01);  // the level, before the pause
+    // The press's click and the pause's tones come through the mute (after the first
+    // frame, where the world ramps down).
+    EXPECT_GT(rms(r.beforeEnd(4.95, 4.7)), 1e-3);
+    // Then nothing of the world, while the game runs on muted and once time stands.
+    EXPECT_LT(loudest(r.beforeEnd(4.55, 2.05)), 1e-4f);
+    // The pause panel opening, and a button of it clicking within 50 ms of its press.
+    EXPECT_GT(rms(r.beforeEnd(2.0, 1.7)), 1e-3);
+    const double quiet = bandRms(r.beforeEnd(1.3, 1.05), rate, 1800.0, 8.0);
+    const double click = bandRms(r.beforeEnd(1.0, 0.95), rate, 1800.0, 8.0);
+    EXPECT_GT(click, 4.0 * quiet + 1e-4) << quiet << " then " << click;
+    EXPECT_LT(loudest(r.beforeEnd(0.6, 0.0)), 1e-4f);
+}
+
+// Farming level 4 as a player starts it: along the lane, the coins, then carried to the
+// field and into its strips at full throttle (reached 1.67 s before the end).
+const char* const kIntoTheField =
+    "start\nset static LevelSelection1::LevelNo 3\nscene Gameplay\nwait 3.1\n"
+    "press Gameplay1.InstructionPannels.child(3).child(2)\n"
+    "drive 1 0 2.5\nwait 0.5\n"
+    "enter Gameplay1.MyPlayer Gameplay1.Levels[3].child(0).child(8)\nwait 2.1\n"
+    "drive 1 0 4\n";
+
+TEST(Recording, ThePloughLoadsTheEngineAndChurnsTheSoil) {
+    Recording r = record(kIntoTheField);
+    const int rate = r.wav.sampleRate;
+    // The 0.3 s before the strips against 0.4 to 1 s into them: lower and louder, though
+    // the vehicle still gathers speed (measured: 86.0 → 79.0 Hz, 0.074 → 0.091).
+    const auto before = r.beforeEnd(2.0, 1.7), working = r.beforeEnd(1.3, 0.7);
+    const double hzBefore = fundamentalHz(before, rate), hzWorking = fundamentalHz(working, rate);
+    const double loudBefore = bandRms(before, rate, 60.0, 0.7);
+    const double loudWorking = bandRms(working, rate, 60.0, 0.7);
+    std::printf("before the strips %.1f Hz at %.4f, ploughing %.1f Hz at %.4f\n", hzBefore,
+                loudBefore, hzWorking, loudWorking);
+    EXPECT_GT(hzWorking, 15.0);
+    EXPECT_LT(hzWorking, 0.96 * hzBefore);
+    EXPECT_GT(loudWorking, 1.12 * loudBefore);
 }
 
 TEST(Recording, ALevelNeitherClipsNorSoundsAbove18kHz) {
@@ -157,13 +198,7 @@ double integratedLufs(const audio::WavData& wav) {
 }
 
 TEST(Recording, ALevelPlaysAtMinus16LufsWithTheDefaultVolume) {
-    // Farming level 4 as a player starts it: along the lane, the coins, into the field.
-    Recording r = record(
-        "start\nset static LevelSelection1::LevelNo 3\nscene Gameplay\nwait 3.1\n"
-        "press Gameplay1.InstructionPannels.child(3).child(2)\n"
-        "drive 1 0 2.5\nwait 0.5\n"
-        "enter Gameplay1.MyPlayer Gameplay1.Levels[3].child(0).child(8)\nwait 2.1\n"
-        "drive 1 0 4\n");
+    Recording r = record(kIntoTheField);
     const double lufs = integratedLufs(r.wav);
     std::printf("farming level 4: %.2f LUFS\n", lufs);
     EXPECT_NEAR(lufs, -16.0, 1.0);

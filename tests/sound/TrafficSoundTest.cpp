@@ -10,6 +10,7 @@
 #include "platform/core/Scene.hpp"
 #include "platform/kits/GameSound.hpp"
 #include "platform/kits/TrafficKit.hpp"
+#include "platform/kits/VehicleKit.hpp"
 
 namespace fw {
 namespace {
@@ -96,6 +97,43 @@ TEST(TrafficSound, ACarComingCloserSoundsHigherThanOneGoingAway) {
     }
     // The first frame has no distance to compare with, so it plays at the car's own pitch.
     EXPECT_NEAR(played[0] / played[1], 343.0 / 323.0 * 363.0 / 343.0, 0.01);
+}
+
+TEST(TrafficSound, AnotherDriversVehicleIsHeardWhileItRuns) {
+    struct Case {
+        const char* what;
+        bool player;
+        float kmh, throttle;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"driving by", true, 15.0f, 0.5f, true},
+        {"pulling away", true, 0.0f, 1.0f, true},
+        {"parked", true, 0.0f, 0.0f, false},
+        {"driving by, with no player in the scene", false, 15.0f, 0.5f, false},
+    };
+    const float near10 = 0.25f * 0.6f * (1.0f - 10.0f / 150.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Road road({0.0f, 0.0f, -200.0f});  // the traffic out of hearing
+        if (c.player) {
+            auto me = std::make_unique<SceneObject>("Me");
+            me->tag = "Player";
+            me->add<CarController>();
+            road.scene->addRoot(std::move(me));
+        }
+        auto other = std::make_unique<SceneObject>("Neighbour");
+        other->setLocalPosition({10.0f, 0.0f, 0.0f});  // 10 m to the camera's right
+        auto& car = other->add<CarController>();
+        car.overrideSpeed(c.kmh);
+        car.throttle = c.throttle;
+        road.scene->addRoot(std::move(other));
+        audio::Mixer m(kRate, hum());
+        GameSound g(m);
+        auto [l, r] = heard(m, g, road.scene.get());
+        EXPECT_NEAR(l, 0.0f, 1e-3f);
+        EXPECT_NEAR(r, c.heard ? near10 * 1.41421f : 0.0f, 1e-3f);
+    }
 }
 
 }  // namespace

@@ -88,6 +88,35 @@ TEST(Mixer, MasterPauseHoldsEveryVoiceAndPlayStartsAgainFromTheTop) {
     EXPECT_TRUE(m.positions().empty());
 }
 
+TEST(Mixer, TheInterfaceIsHeardThroughTheWorldsMuteAndPauseAtItsOwnVolume) {
+    struct Case {
+        const char* what;
+        float master, interface;
+        bool pause;
+        float world, click;  // what each bus gives of the clip's 0.5
+    };
+    const Case cases[] = {
+        {"both at full", 1.0f, 1.0f, false, 0.5f, 0.5f},
+        {"the world muted", 0.0f, 1.0f, false, 0.0f, 0.5f},
+        {"the world paused", 1.0f, 1.0f, true, 0.0f, 0.5f},
+        {"the interface turned down", 1.0f, 0.4f, false, 0.5f, 0.2f},
+        {"the interface off", 0.0f, 0.0f, false, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SourceState world = source(1, 1.0f, true), click = source(2, 1.0f, true);
+        click.interface = true;
+        click.pan = 1.0f;  // the click only on the right, the world on both sides
+        world.pan = -1.0f;
+        Mixer m(1000, constantBank());
+        m.submit({world, click}, c.master, c.pause, c.interface);
+        mix(m, 100);
+        auto out = mix(m, 100);
+        EXPECT_NEAR(out[20] / std::sqrt(2.0f), c.world, 1e-5f);
+        EXPECT_NEAR(out[21] / std::sqrt(2.0f), c.click, 1e-5f);
+    }
+}
+
 TEST(Mixer, PitchChangesTheRateOfPlay) {
     Mixer m(1000, constantBank(0.5f, 5000));
     SourceState fast = source(1, 1.0f, true);

@@ -26,7 +26,10 @@ void EngineSound::update(const EngineInput& in, double dt) {
         kIdleRpm + (kRedlineRpm - kIdleRpm) * std::clamp(v / kGearTop[gear_], lowEnd, 1.0f);
     const float pedal = std::max(in.throttle, 0.0f);
     const float slip = kIdleRpm + 0.45f * (kRedlineRpm - kIdleRpm) * pedal;
-    const float target = v < 0.02f ? slip : std::max(road, gear_ == 0 ? slip * 0.9f : 0.0f);
+    // An implement in the soil holds the engine down as it pulls: it lugs below the road's
+    // revolutions (the gearbox still shifts by the speed).
+    const float lug = 1.0f - kImplementLug * std::clamp(in.load, 0.0f, 1.0f);
+    const float target = v < 0.02f ? slip : std::max(road * lug, gear_ == 0 ? slip * 0.9f : 0.0f);
     // The engine spins up faster than it runs down.
     rpm_ = ease(rpm_, target, target > rpm_ ? 6.0f : 2.5f, dt);
     const float wantLoad = std::clamp(0.75f * pedal + 0.6f * in.load, 0.0f, 1.0f);

@@ -27,6 +27,8 @@ class EngineSound {
     static constexpr float kIdleRpm = 800.0f;
     static constexpr float kRedlineRpm = 2400.0f;
     static constexpr int kGears = 4;
+    // The share of the revolutions an implement in the soil takes off.
+    static constexpr float kImplementLug = 0.15f;
     // The fundamental each loop was made at (tools/sounds/make_sounds.sh).
     static constexpr float kLayerHz[4] = {27.0f, 40.0f, 64.0f, 48.0f};
 

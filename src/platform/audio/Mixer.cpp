@@ -23,9 +23,11 @@ std::vector<std::string> ClipBank::names() const {
 
 Mixer::Mixer(int outputRate, ClipBank clips) : outputRate_(outputRate), clips_(std::move(clips)) {}
 
-void Mixer::submit(const std::vector<SourceState>& sources, float masterVolume, bool masterPause) {
+void Mixer::submit(const std::vector<SourceState>& sources, float masterVolume, bool masterPause,
+                   float interfaceVolume) {
     std::lock_guard lock(mutex_);
     master_ = std::clamp(masterVolume, 0.0f, 1.0f);
+    interface_ = std::clamp(interfaceVolume, 0.0f, 1.0f);
     paused_ = masterPause;
     for (auto& [k, v] : voices_) v.seen = false;
     for (const SourceState& s : sources) {
@@ -55,6 +57,7 @@ void Mixer::submit(const std::vector<SourceState>& sources, float masterVolume, 
         v.pan = std::clamp(s.pan, -1.0f, 1.0f);
         v.loop = s.loop;
         v.paused = s.paused;
+        v.interface = s.interface;
         v.seen = true;
     }
     std::erase_if(voices_, [](const auto& kv) { return !kv.second.seen; });
@@ -84,17 +87,21 @@ int Mixer::activeVoices() const {
 void Mixer::mix(float* stereo, int frames) {
     std::fill(stereo, stereo + 2 * frames, 0.0f);
     std::lock_guard lock(mutex_);
-    if (paused_ || frames <= 0) return;  // a master pause holds every voice where it is
+    if (frames <= 0) return;
     // Gains move to their targets over one buffer, so volume changes do not click.
     const float masterTarget = master_;
     const float inv = 1.0f / static_cast<float>(frames);
     for (auto& [k, v] : voices_) {
         if (!v.clip || v.paused || v.finished || v.clip->samples.empty()) continue;
+        // A master pause holds every voice of the world where it is.
+        if (paused_ && !v.interface) continue;
+        const float busFrom = v.interface ? interfaceGain_ : masterGain_;
+        const float busTo = v.interface ? interface_ : masterTarget;
         const auto& smp = v.clip->samples;
         const double len = static_cast<double>(smp.size());
         const double step = v.pitch * v.clip->sampleRate / static_cast<double>(outputRate_);
-        const float g0 = v.gain * masterGain_;
-        const float g1 = v.volume * masterTarget;
+        const float g0 = v.gain * busFrom;
+        const float g1 = v.volume * busTo;
         const float l0 = std::sqrt(1.0f - v.panApplied), r0 = std::sqrt(1.0f + v.panApplied);
         const float l1 = std::sqrt(1.0f - v.pan), r1 = std::sqrt(1.0f + v.pan);
         for (int i = 0; i < frames; ++i) {
@@ -121,7 +128,8 @@ void Mixer::mix(float* stereo, int frames) {
         v.gain = v.volume;
         v.panApplied = v.pan;
     }
-    masterGain_ = masterTarget;
+    if (!paused_) masterGain_ = masterTarget;
+    interfaceGain_ = interface_;
     // Several loud voices at once: a soft knee instead of a hard clip.
     for (int i = 0; i < 2 * frames; ++i) {
         float x = stereo[i];

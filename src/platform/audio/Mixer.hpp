@@ -25,6 +25,9 @@ struct SourceState {
     bool paused = false;
     std::uint64_t playCount = 0;  // a change means play() started it again from the top
     double position = 0.0;        // seconds; where a voice new to the mixer starts
+    // The interface's bus (clicks, panels): heard through a pause's mute and a master
+    // pause, at the interface's own volume instead of the master volume.
+    bool interface = false;
 };
 
 class Mixer {
@@ -35,8 +38,10 @@ class Mixer {
     const ClipBank& clips() const { return clips_; }
 
     // Main thread: the sources to be heard from now on. A source missing from the list
-    // falls silent and is forgotten.
-    void submit(const std::vector<SourceState>& sources, float masterVolume, bool masterPause);
+    // falls silent and is forgotten. The master volume and pause are the world's; the
+    // interface's voices follow interfaceVolume alone.
+    void submit(const std::vector<SourceState>& sources, float masterVolume, bool masterPause,
+                float interfaceVolume = 1.0f);
     // Main thread: seconds played of each voice the mixer holds (a finished one-shot
     // reports its clip's length).
     std::vector<std::pair<std::uintptr_t, double>> positions() const;
@@ -60,6 +65,7 @@ class Mixer {
         float panApplied = 0.0f;  // at the end of the last mix, ramps to pan
         bool loop = false;
         bool paused = false;
+        bool interface = false;
         bool finished = false;
         std::uint64_t playCount = 0;
         std::string clipName;
@@ -71,6 +77,8 @@ class Mixer {
     std::unordered_map<std::uintptr_t, Voice> voices_;
     float master_ = 1.0f;
     float masterGain_ = 1.0f;
+    float interface_ = 1.0f;
+    float interfaceGain_ = 1.0f;
     bool paused_ = false;
 };
 

@@ -19,6 +19,18 @@ void collect(const SceneObject& o, std::vector<AudioSource*>& out) {
 }
 }  // namespace
 
+SourceState* addOneShot(FrameAudio& fa, std::uintptr_t key, const char* clip, float volume,
+                        std::uint64_t count) {
+    if (count == 0) return nullptr;
+    SourceState& s = fa.ownVoices.emplace_back();
+    s.key = key;
+    s.clip = clip;
+    s.volume = volume;
+    s.playing = true;
+    s.playCount = count;
+    return &s;
+}
+
 SourceState& SceneAudio::nextState(std::size_t& n) {
     // Written over last frame's entries so that their clip names keep their storage.
     if (n == states_.size()) states_.emplace_back();
@@ -107,7 +119,7 @@ void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
     }
     for (const SourceState& own : frame.ownVoices) copyState(n, own, own.clip.c_str());
     states_.resize(n);
-    mixer_.submit(states_, masterVolume(), process().masterPause);
+    mixer_.submit(states_, masterVolume(), process().masterPause, frame.interfaceVolume);
 }
 
 }  // namespace fw::audio

@@ -31,10 +31,18 @@ struct FrameAudio {
     // The player's engine as layered loops; empty (or a bank without the layers): the
     // single "engine" clip at enginePitch.
     std::optional<std::array<EngineLayer, 4>> engineLayers;
+    // The interface bus's volume (Mixer::submit): the player's chosen volume, which the
+    // scripts' mute of a pause does not reach.
+    float interfaceVolume = 1.0f;
     // Voices of the game's own beside the scene's sources (the farm around the player,
     // the interface's clicks); their keys are below kOwnKeysEnd.
     std::vector<SourceState> ownVoices;
 };
+
+// A one-shot of the game's own into fa, started again from the top at each step of count;
+// nothing while count is 0 (null).
+SourceState* addOneShot(FrameAudio& fa, std::uintptr_t key, const char* clip, float volume,
+                        std::uint64_t count);
 
 class SceneAudio {
   public:

@@ -14,14 +14,18 @@
 namespace fw {
 
 // Presses made before the sound was there are not heard.
-GameSound::GameSound(audio::Mixer& mixer)
-    : sources_(mixer), pressesHeard_(Button::pressCount), won_(runClock().finished()) {}
+GameSound::GameSound(audio::Mixer& mixer, std::function<float()> interfaceVolume)
+    : sources_(mixer),
+      interfaceVolume_(std::move(interfaceVolume)),
+      pressesHeard_(Button::pressCount),
+      won_(runClock().finished()) {}
 
-audio::EngineInput GameSound::engineInput(const CarController& car) {
+audio::EngineInput GameSound::engineInput(const CarController& car, bool working) {
     audio::EngineInput in;
     in.speedKmh = car.speed();
     in.maxSpeedKmh = car.maxSpeed;
     in.throttle = car.throttle;
+    in.load = working ? 1.0f : 0.0f;
     // The compact tractor pulls with 11 kN, the biggest machines with 30 kN.
     in.size = std::clamp(1.0f + 2.0f * (car.engineForce - 11000.0f) / 19000.0f, 1.0f, 3.0f);
     return in;
@@ -38,20 +42,8 @@ namespace {
 // The keys of the game's own voices: after the stand-in engine's layers (1 to 4), below
 // SceneAudio::kOwnKeysEnd.
 enum OwnKey : std::uintptr_t { kWind = 8, kBirds, kCrickets, kButton, kBrake, kSkid, kWin };
-static_assert(kWin < audio::SceneAudio::kOwnKeysEnd);
-
-// A one-shot heard once `count` is above 0; each step of the count starts it again.
-void oneShot(audio::FrameAudio& fa, std::uintptr_t key, const char* clip, float volume,
-             std::uint64_t count) {
-    if (count == 0) return;
-    audio::SourceState s;
-    s.key = key;
-    s.clip = clip;
-    s.volume = volume;
-    s.playing = true;
-    s.playCount = count;
-    fa.ownVoices.push_back(std::move(s));
-}
+static_assert(std::uintptr_t{kWin} < EventSounds::kHit);
+static_assert(EventSounds::kKeysEnd <= audio::SceneAudio::kOwnKeysEnd);
 }  // namespace
 
 void GameSound::farmAround(audio::FrameAudio& fa, const Scene* scene, bool timeRuns) {
@@ -77,7 +69,7 @@ void GameSound::interface(audio::FrameAudio& fa) {
         pressesHeard_ = Button::pressCount;
         ++clicks_;
     }
-    oneShot(fa, kButton, "button", 0.5f, clicks_);
+    if (auto* s = audio::addOneShot(fa, kButton, "button", 0.5f, clicks_)) s->interface = true;
 }
 
 void GameSound::outcome(audio::FrameAudio& fa) {
@@ -85,7 +77,7 @@ void GameSound::outcome(audio::FrameAudio& fa) {
     const bool won = runClock().finished();
     if (won && !won_) ++wins_;
     won_ = won;
-    oneShot(fa, kWin, "win", 0.6f, wins_);
+    audio::addOneShot(fa, kWin, "win", 0.6f, wins_);
 }
 
 void GameSound::wheels(audio::FrameAudio& fa, const CarController& car, bool timeRuns) {
@@ -99,23 +91,25 @@ void GameSound::wheels(audio::FrameAudio& fa, const CarController& car, bool tim
         if (std::fabs(kmh) > 15.0f) ++skids_;
     }
     braking_ = braking;
-    oneShot(fa, kBrake, "brake", 0.35f, brakes_);
-    oneShot(fa, kSkid, "skid", 0.4f, skids_);
+    audio::addOneShot(fa, kBrake, "brake", 0.35f, brakes_);
+    audio::addOneShot(fa, kSkid, "skid", 0.4f, skids_);
 }
 
 void GameSound::frame(Scene* scene, double dt, bool timeRuns) {
     audio::FrameAudio fa;
+    fa.interfaceVolume = interfaceVolume_ ? interfaceVolume_() : 1.0f;
     interface(fa);
     outcome(fa);
     const CarController* car = car_.find(scene);
     traffic_.frame(fa, scene, car ? car->object() : nullptr, dt, timeRuns);
+    events_.frame(fa, scene, car, traffic_.listener(), timeRuns);
     if (car) {
         farmAround(fa, scene, timeRuns);
         wheels(fa, *car, timeRuns);
         const float top = std::max(car->maxSpeed, 1.0f);
         fa.enginePitch = 0.7f + std::clamp(std::fabs(car->speed()) / top, 0.0f, 1.3f);
         fa.implicitEngineVolume = timeRuns ? 0.3f : 0.0f;
-        if (timeRuns) engine_.update(engineInput(*car), dt);
+        if (timeRuns) engine_.update(engineInput(*car, events_.soil() != nullptr), dt);
         fa.engineLayers = engine_.layers();
     }
     sources_.sync(scene, fa);

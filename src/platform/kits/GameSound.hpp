@@ -3,12 +3,17 @@
 // player's engine follows its car (EngineSound), the farm is heard around a player in a
 // level (birds and wind by day, crickets in the evening), the brakes squeal (and the tyres
 // skid on the gravel when they bite at speed), the traffic is heard from where it is
-// (TrafficSound), a win plays its jingle, a button press clicks, and the scene's audio
-// sources with them are handed to the mixer (SceneAudio).
+// (TrafficSound), a win plays its jingle, a button press clicks, what happens in a level
+// and on the screen is heard (EventSounds), and the scene's audio sources with them are
+// handed to the mixer (SceneAudio). The interface's sounds (the click, the panels, the
+// pause) are heard at the player's chosen volume, not the master volume that a pause
+// mutes, and through a master pause.
 #include <cstdint>
+#include <functional>
 
 #include "platform/audio/EngineSound.hpp"
 #include "platform/audio/SceneAudio.hpp"
+#include "platform/kits/EventSounds.hpp"
 #include "platform/kits/PlayerCar.hpp"
 #include "platform/kits/TrafficSound.hpp"
 
@@ -16,7 +21,8 @@ namespace fw {
 
 class GameSound {
   public:
-    explicit GameSound(audio::Mixer& mixer);
+    // interfaceVolume: the volume the player chose (none: full).
+    explicit GameSound(audio::Mixer& mixer, std::function<float()> interfaceVolume = {});
     // timeRuns: the game's clock moves (not paused, no time scale of 0); a stopped clock
     // keeps the engine where it was and drops the stand-in hum.
     void frame(Scene* scene, double dt, bool timeRuns);
@@ -26,8 +32,9 @@ class GameSound {
     const audio::SceneAudio& sources() const { return sources_; }
     const audio::EngineSound& engine() const { return engine_; }
 
-    // What the engine is told of a car (its size from its pulling force).
-    static audio::EngineInput engineInput(const CarController& car);
+    // What the engine is told of a car (its size from its pulling force), with an
+    // implement working the soil or not.
+    static audio::EngineInput engineInput(const CarController& car, bool working = false);
 
     // How much of an evening the scene's sky is, 0 (day) to 1.
     static float evening(const Scene* scene);
@@ -42,6 +49,8 @@ class GameSound {
     PlayerCar car_;
     audio::EngineSound engine_;
     TrafficSound traffic_;
+    EventSounds events_;
+    std::function<float()> interfaceVolume_;
     std::uint64_t pressesHeard_ = 0;
     std::uint64_t clicks_ = 0;
     bool braking_ = false;

@@ -9,6 +9,7 @@
 
 #include "platform/kits/CameraClearance.hpp"
 #include "platform/kits/PathFollower.hpp"
+#include "platform/kits/SoundCues.hpp"
 #include "platform/kits/TrafficKit.hpp"
 #include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
@@ -76,6 +77,20 @@ SceneryContacts touchedScenery(b2Body& body) {
 }
 
 const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
+
+// A vehicle running into scenery is heard by the impulse that stopped it (the speed into
+// the obstacle its wheels gave it at the last step): from a walking pace's knock to full
+// volume at a heavy tractor's 10 km/h into a wall. Once against it, the wheels no longer
+// push into it (driveCars), so a scrape along it is not a knock.
+constexpr float kKnockSpeed = 1.0f;        // m/s into the obstacle
+constexpr float kLoudestKnock = 12000.0f;  // N·s
+void knocks(const CarController& car, const SceneryContacts& pressed, b2Vec2 v, float mass) {
+    float into = 0.0f;
+    for (int k = 0; k < pressed.count; ++k) into = std::max(into, -b2Dot(v, pressed.normal[k]));
+    if (into < kKnockSpeed) return;
+    const float impulse = mass * into;
+    cueSound({"hit", car.obj().worldPosition(), std::clamp(impulse / kLoudestKnock, 0.15f, 1.0f)});
+}
 
 float finiteOr(float v, float fallback) {
     return std::isfinite(v) ? v : fallback;
@@ -243,6 +258,7 @@ void KitSystem::join(CarController* c) {
 }
 void KitSystem::leave(CarController* c) {
     std::erase(cars_, c);
+    driven_.erase(c);
 }
 void KitSystem::join(ChaseCamera* c) {
     joinList(cameras_, c);
@@ -306,6 +322,7 @@ void KitSystem::sceneLoaded(Scene& s) {
 void KitSystem::sceneUnloading(Scene&) {
     scene_ = nullptr;
     cars_.clear();
+    driven_.clear();
     cameras_.clear();
     controls_.clear();
     followers_.clear();
@@ -453,6 +470,8 @@ void KitSystem::driveCars(double dt) {
         // the vehicle as if it crept on, so it swings off the obstacle instead of standing
         // pinned to it until a long reverse.
         const SceneryContacts pressed = touchedScenery(*body);
+        if (auto last = driven_.find(car); last != driven_.end())
+            knocks(*car, pressed, b2Vec2(last->second.x, last->second.y), m);
         const bool creeping = t != 0.0f && pressed.against && std::fabs(nv) < kContactCreep;
         const float turnSpeed = creeping ? std::copysign(kContactCreep * std::fabs(t), t) : nv;
         float fade = std::max(0.1f, finiteOr(car->steerFadeSpeed, 25.0f) / 3.6f);
@@ -476,6 +495,7 @@ void KitSystem::driveCars(double dt) {
             if (into < 0.0f) dv -= into * n;
         }
         body->ApplyLinearImpulseToCenter(m * dv, true);
+        driven_[car] = glm::vec2((v + dv).x, (v + dv).y);
 
         float w = body->GetAngularVelocity();
         float target = -yawRate;  // Box2D turns the other way round

@@ -5,7 +5,10 @@
 // are live in the loaded scene.
 #include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "platform/core/Engine.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -77,6 +80,9 @@ class KitSystem : public System, public PhysicsStepHook {
 
     Scene* scene_ = nullptr;
     std::vector<CarController*> cars_;
+    // Each car's velocity as its wheels left it at the last step (m/s, the ground plane):
+    // by the next step the physics has already stopped a car at what it ran into.
+    std::unordered_map<const CarController*, glm::vec2> driven_;
     std::vector<ChaseCamera*> cameras_;
     std::vector<DrivingControls*> controls_;
     std::vector<PathFollower*> followers_;

@@ -385,5 +385,67 @@ TEST_F(ShippedCamera, BackingUpToALandscapeHedgeOrTreeTheVehicleStaysInView) {
     }
 }
 
+// A new player backing up towards a hedgerow with trees in it, sawing at the wheel on full
+// reverse and then stamping on the brake short of it: no frame has a hedge or a tree between
+// the camera and the vehicle, the camera never jumps, and the vehicle stays in the picture.
+TEST_F(ShippedCamera, ANoviceBackingUpToAHedgerowKeepsTheVehicleInView) {
+    auto car = object("Car", {0, 0, 0}, 160.0f);  // its back to the hedgerow, askew
+    Vehicle v = vehicle(*car, 20.0f);
+    auto camObj = object("Camera");
+    auto& cam = camObj->add<ChaseCamera>();
+    auto land = object("Land");
+    auto& hedges = land->add<Scatter>();
+    hedges.model = "hedge";
+    hedges.blocksCamera = true;
+    auto& trees = land->add<Scatter>();
+    trees.model = "tree";
+    trees.blocksCamera = true;
+    // A hedgerow across z = 14 as the landscape lays one: 4.4 m pieces, each a little turned,
+    // with a tree every dozen metres.
+    std::string h, tr;
+    for (int i = 0; i < 10; ++i) {
+        const float x = -22.0f + 4.4f * static_cast<float>(i);
+        h += std::to_string(x) + " 0 14 " + std::to_string((i * 7) % 9 - 4) + " 1.1 1.1 1\n";
+        if (i % 3 == 1)
+            tr += std::to_string(x + 1.0f) + " 0 14.5 " + std::to_string(40 * i) + " 1.1 1.1 1.1\n";
+    }
+    hedges.points = h;
+    trees.points = tr;
+    SceneObject* co = camObj.get();
+    install(roots(std::move(car), std::move(camObj), std::move(land)));
+    step(2);
+    glm::vec3 lastOffset = co->worldPosition() - v.obj->worldPosition();
+    int frames = 0, through = 0, jumps = 0, outOfView = 0;
+    float worst = 0.0f, nearest = 1e9f;
+    bool braking = false;
+    for (int i = 0; i < 600 && !(braking && std::fabs(v.car->speed()) < 0.1f); ++i, ++frames) {
+        // Reverse until the tail is 2 m short of the hedgerow, then the brake.
+        braking = braking || v.obj->worldPosition().z > 14.0f - 0.64f - 2.0f - 2.0f;
+        v.car->throttle = braking ? 0.0f : -1.0f;
+        v.car->brake = braking ? 1.0f : 0.0f;
+        v.car->steer = 0.7f * std::sin(static_cast<float>(i) / 60.0f * 4.0f);
+        step();
+        const glm::vec3 at = v.obj->worldPosition(), p = co->worldPosition();
+        const glm::vec3 look = at + glm::vec3(0, cam.lookHeight, 0);
+        if (throughCopies(p, look, hedges) || throughCopies(p, look, trees)) ++through;
+        if (glm::length((p - at) - lastOffset) > 0.75f) ++jumps;
+        lastOffset = p - at;
+        nearest = std::min(nearest, glm::length(look - p));
+        const glm::vec3 forward = co->worldRotation() * glm::vec3(0, 0, 1);
+        const float off = glm::degrees(
+            std::acos(std::clamp(glm::dot(forward, glm::normalize(at - p)), -1.0f, 1.0f)));
+        worst = std::max(worst, off);
+        if (off > 25.0f) ++outOfView;  // the view is 60 degrees tall
+    }
+    EXPECT_TRUE(braking) << "it came up to the hedgerow";
+    EXPECT_EQ(through, 0) << "frames with a hedge or tree between camera and vehicle";
+    EXPECT_EQ(jumps, 0);
+    EXPECT_EQ(outOfView, 0);
+    std::printf(
+        "the novice backed up %.1f m in %d frames; the camera came within %.2f m of the look "
+        "point, the vehicle up to %.1f degrees off the middle of the view\n",
+        v.obj->worldPosition().z, frames, nearest, worst);
+}
+
 }  // namespace
 }  // namespace fw

@@ -65,7 +65,7 @@ void CameraScenery::add(const Scatter& s, const std::filesystem::path& assetDir)
         }
         lo = kept->second.first;
         hi = kept->second.second;
-    } else if (s.mesh == "plane" || s.mesh == "quad") {
+    } else if (s.mesh == "plane") {
         return;  // flat: nothing to stand behind
     }
     if (!(hi.x > lo.x && hi.y > lo.y && hi.z > lo.z)) return;

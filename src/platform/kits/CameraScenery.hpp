@@ -52,7 +52,7 @@ class CameraScenery {
     std::map<std::string, std::pair<glm::vec3, glm::vec3>, std::less<>> modelBounds_;
     std::vector<glm::vec4> footprints_;  // per box: ground x, z low and high
     glm::vec2 origin_{0.0f};
-    float cell_ = 16.0f;
+    float cell_ = 12.0f;
     int columns_ = 0, rows_ = 0;
     std::vector<std::uint32_t> cellStart_;  // columns_ * rows_ + 1 offsets into cellBoxes_
     std::vector<std::uint32_t> cellBoxes_;

@@ -1,17 +1,21 @@
 // The chase camera's path over the autopilot's run of every level, frame by frame, while it
 // is the camera the player sees through: it never jumps between two frames, the vehicle
 // stays in the lower middle of the picture with its implements in view, and nothing solid
-// stands between the camera and the vehicle.
+// stands between the camera and the vehicle: no collider, no camera blocker, and none of the
+// landscape's drawn-only hedges, trees and buildings.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "app/Autopilot.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/Scatter.hpp"
 #include "platform/kits/CameraClearance.hpp"
 #include "platform/kits/VehicleKit.hpp"
+#include "platform/scene/ModelFile.hpp"
 #include "play/Gameplay1.hpp"
 #include "play/Gameplay2.hpp"
 #include "support/GameFixture.hpp"
@@ -43,6 +47,44 @@ Seen project(const SceneObject& camObj, const Camera& cam, const glm::vec3& p) {
     return s;
 }
 
+// A copy of the landscape that hides a vehicle (its list flagged blocksCamera): drawn only,
+// unknown to the physics, so found here from the scene's lists and the model files.
+struct LandCopy {
+    glm::mat4 inverse;
+    glm::vec3 lo, hi;
+    glm::vec3 at;  // on the ground, in the world
+};
+
+std::vector<LandCopy> blockingLand(const Scene& scene) {
+    std::vector<LandCopy> out;
+    scene.forEachObject([&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components()) {
+            const auto* s = dynamic_cast<const Scatter*>(c.get());
+            if (!s || !s->blocksCamera || s->model.empty()) continue;
+            const auto m = loadModelFile(modelPath(engine().assetDir, s->model));
+            for (std::size_t i = 0; i < s->count(); ++i) {
+                const glm::mat4 w = o.worldMatrix() * s->local(i);
+                out.push_back({glm::inverse(w), m->boundsMin, m->boundsMax, glm::vec3(w[3])});
+            }
+        }
+    });
+    return out;
+}
+
+// Whether the line from a to b passes through one of the copies, sampled every 5 cm.
+bool throughLand(const glm::vec3& a, const glm::vec3& b, const std::vector<const LandCopy*>& near) {
+    const int n = std::max(2, static_cast<int>(glm::length(b - a) / 0.05f));
+    for (const LandCopy* c : near)
+        for (int k = 0; k <= n; ++k) {
+            const glm::vec3 q(c->inverse *
+                              glm::vec4(a + (b - a) * (static_cast<float>(k) / n), 1.0f));
+            if (glm::all(glm::greaterThan(q, c->lo)) && glm::all(glm::lessThan(q, c->hi)))
+                return true;
+        }
+    return false;
+}
+
 struct Target {
     const char* mode;
     int level;
@@ -61,7 +103,11 @@ TEST_P(CameraPath, IsSmoothKeepsTheVehicleLowInTheMiddleAndNeverLooksThroughScen
     ChaseCamera* chase = nullptr;
     bool hadView = false;
     glm::vec3 lastOffset(0.0f), lastForward(0.0f), lastVehicle(0.0f);
-    int seen = 0, jumps = 0, turns = 0, outOfFrame = 0, implementsOut = 0, blocked = 0;
+    int seen = 0, jumps = 0, turns = 0, outOfFrame = 0, implementsOut = 0, blocked = 0,
+        behindLand = 0, landNear = 0;
+    const Scene* landOf = nullptr;
+    std::vector<LandCopy> land;
+    std::vector<const LandCopy*> nearLand;  // within reach of the camera's line, refreshed
     std::ostringstream firsts;
     auto note = [&](int& count, long long frame, const std::string& what) {
         if (count++ < 3) firsts << "  frame " << frame << ": " << what << "\n";
@@ -76,7 +122,16 @@ TEST_P(CameraPath, IsSmoothKeepsTheVehicleLowInTheMiddleAndNeverLooksThroughScen
         if (!farming && Gameplay2::Instance)
             vehicle = Gameplay2::Instance->MyPlayer, cover = Gameplay2::Instance->black_panel;
         if (!vehicle) return;
+        if (engine().scene() != landOf) {
+            landOf = engine().scene();
+            land = blockingLand(*landOf);
+        }
         if (frame % 30 == 0 || !chase) {
+            // Half a second at the fastest vehicle's 100 km/h is under 15 m: 40 m round the
+            // vehicle holds every copy near the camera's line until the next refresh.
+            nearLand.clear();
+            for (const LandCopy& c : land)
+                if (glm::length(c.at - vehicle->worldPosition()) < 40.0f) nearLand.push_back(&c);
             cameras.clear();
             chase = nullptr;
             engine().scene()->forEachObject([&](SceneObject& o) {
@@ -136,6 +191,9 @@ TEST_P(CameraPath, IsSmoothKeepsTheVehicleLowInTheMiddleAndNeverLooksThroughScen
         }
         if (cameraWayClear(cam, look, 0.0f) < 1.0f)
             note(blocked, frame, "scenery stands between the camera and the vehicle");
+        if (!nearLand.empty()) ++landNear;
+        if (throughLand(cam, look, nearLand))
+            note(behindLand, frame, "a hedge, tree or building hides the vehicle");
     };
     const AutoplayResult r = autoplay(t.mode, t.level, options);
     ASSERT_TRUE(r.won) << r.note;
@@ -145,6 +203,10 @@ TEST_P(CameraPath, IsSmoothKeepsTheVehicleLowInTheMiddleAndNeverLooksThroughScen
     EXPECT_EQ(outOfFrame, 0) << firsts.str();
     EXPECT_EQ(implementsOut, 0) << firsts.str();
     EXPECT_EQ(blocked, 0) << firsts.str();
+    EXPECT_EQ(behindLand, 0) << firsts.str();
+    EXPECT_FALSE(land.empty()) << "the level's landscape has hedges and trees";
+    std::printf("%d frames seen, %d of them with hedges, trees or buildings within 40 m\n", seen,
+                landNear);
 }
 
 const Target kLevels[] = {

@@ -10,9 +10,11 @@
 #include "menus/LevelSelection1.hpp"
 #include "menus/LevelSelection2.hpp"
 #include "physics/PhysicsTestSupport.hpp"
+#include "platform/core/Scatter.hpp"
 #include "platform/kits/CameraClearance.hpp"
 #include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/KitSystem.hpp"
+#include "platform/scene/ModelFile.hpp"
 #include "play/Gameplay1.hpp"
 #include "play/Gameplay2.hpp"
 #include "state/SceneNames.hpp"
@@ -293,6 +295,156 @@ TEST_F(ShippedCamera, BackingUpToAWallTheVehicleStaysInView) {
         nearest = std::min(nearest, glm::length(at - c));
     });
     EXPECT_GT(nearest, 0.6f * cam.distance) << "it rose rather than coming into the cab";
+}
+
+// Whether the line from a to b passes through a copy of the list (its model's box, placed as
+// the copy is drawn), sampled every few centimetres: worked out here from the model file,
+// not by the camera's own cast.
+bool throughCopies(const glm::vec3& a, const glm::vec3& b, const Scatter& s) {
+    const auto m = loadModelFile(modelPath(engine().assetDir, s.model));
+    const int n = std::max(2, static_cast<int>(glm::length(b - a) / 0.04f));
+    for (std::size_t i = 0; i < s.count(); ++i) {
+        const glm::mat4 inv = glm::inverse(s.obj().worldMatrix() * s.local(i));
+        for (int k = 0; k <= n; ++k) {
+            const glm::vec3 q(inv * glm::vec4(a + (b - a) * (static_cast<float>(k) / n), 1.0f));
+            if (glm::all(glm::greaterThan(q, m->boundsMin)) &&
+                glm::all(glm::lessThan(q, m->boundsMax)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Backing up carefully towards the landscape's drawn-only hedges and trees (no collider) and
+// stopping there, the camera keeps them out of its line of sight and the vehicle in view, as
+// it does a wall; a list not flagged as blocking (a bush's) it looks through, and stays where
+// it wants.
+TEST_F(ShippedCamera, BackingUpToALandscapeHedgeOrTreeTheVehicleStaysInView) {
+    struct Case {
+        const char* what;
+        const char* model;
+        const char* points;  // one copy behind the vehicle, which backs up from z = 0
+        bool blocks;
+        float speed, back;  // m/s and metres it backs up before it stops
+    };
+    const Case cases[] = {
+        // across its way, 2.04 m tall: the vehicle stops with its tail 2 m short of it, where
+        // the line to a camera 8 m behind passes through it
+        {"a hedge", "hedge", "0 0 -7 0 1.5 1.2 1", true, 1.0f, 2.4f},
+        // 9 m behind, a crown too tall to rise over: the camera would stand in it
+        {"a tree", "tree", "0 0 -9 30 1 1 1", true, 2.0f, 1.0f},
+        {"an unflagged hedge", "hedge", "0 0 -7 0 1.5 1.2 1", false, 1.0f, 2.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetProcess();
+        SetUp();
+        auto car = object("Car");
+        Vehicle v = vehicle(*car);
+        v.rb->setKinematic(true);
+        auto camObj = object("Camera");
+        auto& cam = camObj->add<ChaseCamera>();
+        auto land = object("Land");
+        auto& copies = land->add<Scatter>();
+        copies.model = c.model;
+        copies.points = c.points;
+        copies.blocksCamera = c.blocks;
+        SceneObject* co = camObj.get();
+        install(roots(std::move(car), std::move(camObj), std::move(land)));
+        step(2);
+        const float wanted = std::sqrt(cam.distance * cam.distance + 4.0f);
+        int through = 0;
+        float nearest = 1e9f, furthest = 0.0f, last = 0.0f, aside = 0.0f;
+        auto each = [&](int i, glm::vec3 at, glm::vec3 p) {
+            const glm::vec3 look = at + glm::vec3(0, cam.lookHeight, 0);
+            if (throughCopies(p, look, copies)) ++through;
+            const glm::vec3 forward = co->worldRotation() * glm::vec3(0, 0, 1);
+            const float off = glm::degrees(std::acos(glm::dot(forward, glm::normalize(at - p))));
+            EXPECT_LT(off, 20.0f) << "frame " << i << ": the vehicle is off the middle";
+            const glm::vec3 own = at + glm::vec3(0.0f, cam.height, -cam.distance);
+            aside = std::max(aside, glm::length(p - own));
+            last = glm::length(look - p);
+            nearest = std::min(nearest, last);
+            furthest = std::max(furthest, last);
+        };
+        driveStraight(*v.obj, cam, -c.speed, static_cast<int>(c.back / c.speed * 60.0f), each);
+        driveStraight(*v.obj, cam, 0.0f, 60, each);  // stopped there
+        if (c.blocks) {
+            EXPECT_EQ(through, 0) << "frames with the copy between camera and vehicle";
+            EXPECT_GT(nearest, 0.5f * cam.distance) << "it rose or came in, not into the cab";
+            EXPECT_GT(aside, kCameraDipStep) << "the copy was in its way: it moved aside";
+        } else {
+            EXPECT_GT(through, 0) << "the fixture puts the copy in the camera's way";
+            EXPECT_NEAR(nearest, wanted, 1e-3f) << "it does not keep clear of what hides nothing";
+            EXPECT_NEAR(furthest, wanted, 1e-3f);
+        }
+        std::printf(
+            "%s: the camera stood %.2f to %.2f m from the look point (%.2f at the end), up to "
+            "%.2f m from its own place\n",
+            c.what, nearest, furthest, last, aside);
+    }
+}
+
+// A new player backing up towards a hedgerow with trees in it, sawing at the wheel on full
+// reverse and then stamping on the brake short of it: no frame has a hedge or a tree between
+// the camera and the vehicle, the camera never jumps, and the vehicle stays in the picture.
+TEST_F(ShippedCamera, ANoviceBackingUpToAHedgerowKeepsTheVehicleInView) {
+    auto car = object("Car", {0, 0, 0}, 160.0f);  // its back to the hedgerow, askew
+    Vehicle v = vehicle(*car, 20.0f);
+    auto camObj = object("Camera");
+    auto& cam = camObj->add<ChaseCamera>();
+    auto land = object("Land");
+    auto& hedges = land->add<Scatter>();
+    hedges.model = "hedge";
+    hedges.blocksCamera = true;
+    auto& trees = land->add<Scatter>();
+    trees.model = "tree";
+    trees.blocksCamera = true;
+    // A hedgerow across z = 14 as the landscape lays one: 4.4 m pieces, each a little turned,
+    // with a tree every dozen metres.
+    std::string h, tr;
+    for (int i = 0; i < 10; ++i) {
+        const float x = -22.0f + 4.4f * static_cast<float>(i);
+        h += std::to_string(x) + " 0 14 " + std::to_string((i * 7) % 9 - 4) + " 1.1 1.1 1\n";
+        if (i % 3 == 1)
+            tr += std::to_string(x + 1.0f) + " 0 14.5 " + std::to_string(40 * i) + " 1.1 1.1 1.1\n";
+    }
+    hedges.points = h;
+    trees.points = tr;
+    SceneObject* co = camObj.get();
+    install(roots(std::move(car), std::move(camObj), std::move(land)));
+    step(2);
+    glm::vec3 lastOffset = co->worldPosition() - v.obj->worldPosition();
+    int frames = 0, through = 0, jumps = 0, outOfView = 0;
+    float worst = 0.0f, nearest = 1e9f;
+    bool braking = false;
+    for (int i = 0; i < 600 && !(braking && std::fabs(v.car->speed()) < 0.1f); ++i, ++frames) {
+        // Reverse until the tail is 2 m short of the hedgerow, then the brake.
+        braking = braking || v.obj->worldPosition().z > 14.0f - 0.64f - 2.0f - 2.0f;
+        v.car->throttle = braking ? 0.0f : -1.0f;
+        v.car->brake = braking ? 1.0f : 0.0f;
+        v.car->steer = 0.7f * std::sin(static_cast<float>(i) / 60.0f * 4.0f);
+        step();
+        const glm::vec3 at = v.obj->worldPosition(), p = co->worldPosition();
+        const glm::vec3 look = at + glm::vec3(0, cam.lookHeight, 0);
+        if (throughCopies(p, look, hedges) || throughCopies(p, look, trees)) ++through;
+        if (glm::length((p - at) - lastOffset) > 0.75f) ++jumps;
+        lastOffset = p - at;
+        nearest = std::min(nearest, glm::length(look - p));
+        const glm::vec3 forward = co->worldRotation() * glm::vec3(0, 0, 1);
+        const float off = glm::degrees(
+            std::acos(std::clamp(glm::dot(forward, glm::normalize(at - p)), -1.0f, 1.0f)));
+        worst = std::max(worst, off);
+        if (off > 25.0f) ++outOfView;  // the view is 60 degrees tall
+    }
+    EXPECT_TRUE(braking) << "it came up to the hedgerow";
+    EXPECT_EQ(through, 0) << "frames with a hedge or tree between camera and vehicle";
+    EXPECT_EQ(jumps, 0);
+    EXPECT_EQ(outOfView, 0);
+    std::printf(
+        "the novice backed up %.1f m in %d frames; the camera came within %.2f m of the look "
+        "point, the vehicle up to %.1f degrees off the middle of the view\n",
+        v.obj->worldPosition().z, frames, nearest, worst);
 }
 
 }  // namespace

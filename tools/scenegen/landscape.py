@@ -26,6 +26,12 @@ STAND_IN = {}
 # docs/models.md lists them), for the clearance checks.
 FOOTPRINT = {"tree": 2.85, "pine": 2.63, "birch": 2.02, "bush": 1.79, "hedge": 4.0, "rock": 1.68,
              "hay": 1.4, "house": 8.3, "barn": 10.8, "silo": 3.32, "shed": 10.6, "windmill": 9.49}
+# Their heights (docs/models.md): a prop at least CAMERA_HIDES tall hides a good part of a
+# vehicle from the chase camera behind it, so its list is flagged `blocksCamera` and the
+# camera keeps it out of its line of sight. Bales, bushes and rocks it looks over.
+HEIGHT = {"tree": 4.29, "pine": 4.6, "birch": 5.83, "bush": 1.01, "hedge": 1.7, "rock": 1.06,
+          "hay": 1.4, "house": 5.35, "barn": 7.64, "silo": 9.6, "shed": 4.43, "windmill": 14.21}
+CAMERA_HIDES = 1.5
 
 # Each level's area is a square of 2 * AREA_X by 2 * AREA_Z round its centre (the areas lie
 # 500 m apart in x and 600 m in z, so the squares tile the world).
@@ -97,6 +103,8 @@ class Land:
                 c["castShadow"] = False
             if reach:
                 c["drawDistance"] = reach
+            if key == MODEL_KEY and HEIGHT[look] >= CAMERA_HIDES:
+                c["blocksCamera"] = True
             c["points"] = Rows(rows)
             comps.append(c)
         return O(name, comps=comps)

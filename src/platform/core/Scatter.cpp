@@ -20,6 +20,7 @@ const ClassInfo& Scatter::classInfo() {
                                       .field("points", &Scatter::points)
                                       .field("drawDistance", &Scatter::drawDistance)
                                       .field("followView", &Scatter::followView)
+                                      .field("blocksCamera", &Scatter::blocksCamera)
                                       .check([](const Scatter& s) { return s.problem(); })
                                       .build();
     return info;
@@ -70,6 +71,10 @@ std::string Scatter::problem() const {
             return "points: copy " + std::to_string(i / kStride + 1) +
                    " has a size that is not above 0";
     if (!(drawDistance >= 0.0f)) return "drawDistance: below 0";
+    // The load checks every list: what it read is kept for the first use.
+    values_ = std::move(v);
+    valuesOf_ = points.size();
+    parsed_ = true;
     return "";
 }
 

@@ -3,7 +3,7 @@
 // hedgerows, tree lines, farmsteads, hills). One component lists every copy, so that
 // thousands of props cost the engine no objects, no transforms and no per-frame work; the
 // window's renderer expands the list into instances of one batch. Nothing here collides or
-// triggers.
+// triggers; only the chase camera hears of the lists flagged `blocksCamera`.
 #include <string>
 #include <vector>
 
@@ -39,6 +39,10 @@ class Scatter final : public Component {
     // fractions of the camera's far clip, about the camera's ground point, so a horizon
     // drawn this way sits inside the fog at every far clip.
     bool followView = false;
+    // Tall enough to hide a vehicle (a hedgerow, a tree, a farm building): the chase camera
+    // keeps the copies out of its line of sight, as it does scenery that collides. They
+    // still collide with nothing.
+    bool blocksCamera = false;
 
     // The numbers of `points`, read on first use and again when its length changes (only
     // the scene loader writes it, and checks it).

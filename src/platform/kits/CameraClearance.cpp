@@ -5,6 +5,7 @@
 
 #include "platform/core/Components.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/kits/CameraScenery.hpp"
 #include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -12,24 +13,6 @@
 namespace fw {
 
 namespace {
-
-// Where the segment enters the box of half size `half` about the origin; 1 when it misses
-// or starts inside it.
-float boxEntry(const glm::vec3& p, const glm::vec3& d, const glm::vec3& half) {
-    float t0 = 0.0f, t1 = 1.0f;
-    for (int k = 0; k < 3; ++k) {
-        if (std::fabs(d[k]) < 1e-9f) {
-            if (p[k] < -half[k] || p[k] > half[k]) return 1.0f;
-            continue;
-        }
-        float a = (-half[k] - p[k]) / d[k], b = (half[k] - p[k]) / d[k];
-        if (a > b) std::swap(a, b);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, b);
-        if (t0 > t1) return 1.0f;
-    }
-    return t0 > 0.0f ? t0 : 1.0f;
-}
 
 // Moved by a running animation (an opened gate's wings swinging): where it is drawn is
 // the window's to know, and the object's own place is no longer where it stands, so the
@@ -66,6 +49,7 @@ float cameraWayClear(const glm::vec3& from, const glm::vec3& to, float radius) {
     float best =
         PhysicsWorld::alive() ? PhysicsWorld::instance().firstStaticHit(from, to, radius) : 1.0f;
     if (!CourseSystem::alive()) return best;
+    best = std::min(best, CourseSystem::instance().scenery.firstHit(from, to, radius));
     const float reach = glm::length(to - from);
     for (const CameraBlocker* b : CourseSystem::instance().blockers) {
         if (!b->live()) continue;
@@ -81,7 +65,8 @@ float cameraWayClear(const glm::vec3& from, const glm::vec3& to, float radius) {
         const glm::vec3 p(inv * glm::vec4(from, 1.0f)), q(inv * glm::vec4(to, 1.0f));
         if (!std::isfinite(p.x) || !std::isfinite(q.x)) continue;
         // The rod's radius, in the box's own units along each of its axes.
-        best = std::min(best, boxEntry(p, q - p, glm::vec3(0.5f) + radius / axes));
+        const glm::vec3 half = glm::vec3(0.5f) + radius / axes;
+        best = std::min(best, segmentBoxEntry(p, q - p, -half, half));
     }
     return best;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Keeping the chase camera out of the scenery: each frame the camera casts from the point
-// it looks at towards where it wants to stand, against the static solid colliders and
-// the meshes flagged as camera blockers (the posts and banners of arches, gate wings),
-// stops just before the first it meets, and eases back out when the way is clear. The
-// distance and height the scripts set stay what the camera wants.
+// it looks at towards where it wants to stand, against the static solid colliders, the
+// meshes flagged as camera blockers (the posts and banners of arches, gate wings) and the
+// drawn-only hedgerows, trees and buildings of the landscape (CameraScenery), stops just
+// before the first it meets, and eases back out when the way is clear. The distance and
+// height the scripts set stay what the camera wants.
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -26,7 +27,8 @@ class CameraBlocker : public Component {
 void registerCameraClearance();
 
 // How far along the segment from `from` to `to` (0 to 1) the camera's way is clear: the
-// first static solid or live camera blocker, grown by `radius`, that it meets; 1 when none.
+// first static solid, live camera blocker or copy of the blocking landscape
+// (CameraScenery), grown by `radius`, that it meets; 1 when none.
 float cameraWayClear(const glm::vec3& from, const glm::vec3& to, float radius);
 
 // The camera's way is a rod of kCameraRadius about the line (so that a banner the line

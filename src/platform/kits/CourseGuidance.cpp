@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/core/Components.hpp"
+#include "platform/core/Scatter.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/kits/CameraClearance.hpp"
 #include "platform/kits/KitSystem.hpp"
@@ -217,8 +218,12 @@ void CourseSystem::sceneLoaded(Scene& s) {
                 join(reasons, x);
             else if (auto* x = dynamic_cast<CameraBlocker*>(p))
                 join(blockers, x);
+            else if (auto* x = dynamic_cast<Scatter*>(p))
+                scenery.add(*x, engine().assetDir);
         }
     });
+    // The landscape stays where the scene file put it: its grid is made once.
+    scenery.finish();
 }
 
 void CourseSystem::sceneUnloading(Scene&) {
@@ -231,6 +236,7 @@ void CourseSystem::sceneUnloading(Scene&) {
     failures.clear();
     reasons.clear();
     blockers.clear();
+    scenery.clear();
     tracked_ = nullptr;
     trackedVehicle_ = nullptr;
     passed_.clear();

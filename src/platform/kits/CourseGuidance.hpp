@@ -33,6 +33,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Reflect.hpp"
+#include "platform/kits/CameraScenery.hpp"
 
 namespace fw {
 
@@ -192,6 +193,7 @@ class CourseSystem : public System {
     std::vector<FailureText*> failures;
     std::vector<FailureReason*> reasons;
     std::vector<CameraBlocker*> blockers;
+    CameraScenery scenery;  // the drawn-only landscape the camera keeps out of
 
   private:
     CourseGuidance* liveHud() const;

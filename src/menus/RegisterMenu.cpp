@@ -9,7 +9,7 @@
 #include "menus/Music.hpp"
 #include "menus/PanelCloser.hpp"
 #include "menus/Settings.hpp"
-#include "menus/SpecSheet.hpp"
+#include "menus/VehicleFigures.hpp"
 #include "menus/SettingsOpener.hpp"
 #include "menus/Splash.hpp"
 #include "menus/Top_Banners.hpp"
@@ -41,7 +41,7 @@ void registerMenuScripts() {
     r.add(Interstitial1::classInfo());
     r.add(PanelCloser::classInfo());
     r.add(Settings::classInfo());
-    r.add(SpecSheet::classInfo());
+    r.add(VehicleFigures::classInfo());
     r.add(SettingsOpener::classInfo());
 
     static const bool resetsRegistered = [] {

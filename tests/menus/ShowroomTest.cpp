@@ -4,7 +4,7 @@
 #include <set>
 
 #include "MenuTestSupport.hpp"
-#include "menus/SpecSheet.hpp"
+#include "menus/VehicleFigures.hpp"
 #include "menus/VehicleSelection.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/RigidBody.hpp"
@@ -200,10 +200,10 @@ TEST_F(ShowroomTest, SelectingCarriesTheShownVehicleOn) {
 
 namespace {
 
-// Each specification panel measures the vehicle the gameplay scenes spawn for its index,
+// Each figures panel measures the vehicle the gameplay scenes spawn for its index,
 // and says so in figures worked out from that template: a panel pointing at another
 // vehicle's template, or left with typed-in text, shows here.
-TEST_F(ShowroomTest, SpecificationPanelsShowTheFiguresOfTheVehicleOfTheirIndex) {
+TEST_F(ShowroomTest, FiguresPanelsShowTheFiguresOfTheVehicleOfTheirIndex) {
     enter("Gameplay");
     std::vector<std::string> players;
     for (const fw::ObjectTemplate& t : script<Gameplay1>().Players)
@@ -217,7 +217,7 @@ TEST_F(ShowroomTest, SpecificationPanelsShowTheFiguresOfTheVehicleOfTheirIndex) 
             ASSERT_TRUE(press("Canvas/Vehical_Panel/Right"));
         }
         frames(1);  // the panel's first frame fills it
-        auto* sheet = vs.Specification[i]->get<SpecSheet>();
+        auto* sheet = vs.Specification[i]->get<VehicleFigures>();
         ASSERT_NE(sheet, nullptr);
         const fw::SceneObject& tpl = *sheet->vehicle.source;
         EXPECT_EQ(tpl.name, players[i]);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/audio/SoundFiles.hpp"
+#include "platform/core/FileRead.hpp"
 
 namespace fw::audio {
 namespace {
@@ -114,7 +115,7 @@ TEST(SoundFiles, AFileTooLargeIsRefusedBeforeItIsRead) {
     TempDir dir;
     {
         std::ofstream big(dir.path / "wind.ogg", std::ios::binary);
-        big.seekp(static_cast<std::streamoff>(kMaxSoundFileBytes));
+        big.seekp(static_cast<std::streamoff>(maxFileBytes(FileKind::Sound)));
         big.put('x');
     }
     std::string error;

@@ -72,7 +72,8 @@ long tellMemory(void* self) {
 std::optional<Clip> decodeVorbis(const unsigned char* data, std::size_t size,
                                  const std::string& name, const std::string& where,
                                  std::string& error) {
-    if (size > kMaxSoundFileBytes) {
+    // The bytes come from the opener, which caps them; a caller's own bytes are held to the same.
+    if (size > maxFileBytes(FileKind::Sound)) {
         error = where + ": too large to be a sound";
         return std::nullopt;
     }

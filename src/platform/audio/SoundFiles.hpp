@@ -13,9 +13,6 @@
 
 namespace fw::audio {
 
-// Files larger than this are not read (the opener's cap for sounds, FileRead.cpp): the longest
-// music loop is well under it.
-constexpr std::size_t kMaxSoundFileBytes = 8u << 20;
 // Decoded clips longer than this are refused, whatever the file claims.
 constexpr double kMaxClipSeconds = 180.0;
 

@@ -1,4 +1,4 @@
-#include "menus/SpecSheet.hpp"
+#include "menus/VehicleFigures.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -7,18 +7,18 @@
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/RigidBody.hpp"
 
-const fw::ClassInfo& SpecSheet::classInfo() {
-    static const fw::ClassInfo info = fw::ClassBuilder<SpecSheet>("SpecSheet")
-                                          .field("vehicle", &SpecSheet::vehicle)
+const fw::ClassInfo& VehicleFigures::classInfo() {
+    static const fw::ClassInfo info = fw::ClassBuilder<VehicleFigures>("VehicleFigures")
+                                          .field("vehicle", &VehicleFigures::vehicle)
                                           .required()
-                                          .field("presetSpeeds", &SpecSheet::presetSpeeds)
-                                          .field("acceleration", &SpecSheet::acceleration)
+                                          .field("presetSpeeds", &VehicleFigures::presetSpeeds)
+                                          .field("acceleration", &VehicleFigures::acceleration)
                                           .required()
-                                          .field("turning", &SpecSheet::turning)
+                                          .field("turning", &VehicleFigures::turning)
                                           .required()
-                                          .field("topSpeed", &SpecSheet::topSpeed)
+                                          .field("topSpeed", &VehicleFigures::topSpeed)
                                           .required()
-                                          .field("presets", &SpecSheet::presets)
+                                          .field("presets", &VehicleFigures::presets)
                                           .build();
     return info;
 }
@@ -32,7 +32,7 @@ std::string kmh(float v) {
 
 }  // namespace
 
-void SpecSheet::start() {
+void VehicleFigures::start() {
     const fw::SceneObject& v = *vehicle.source;
     const fw::CarController* car = v.get<fw::CarController>();
     const fw::RigidBody* body = v.get<fw::RigidBody>();

@@ -1,5 +1,5 @@
 #pragma once
-// A showroom specification panel's figures, measured from the vehicle's own template when
+// The figures a showroom panel gives of a vehicle, measured from the vehicle's own template when
 // the panel first shows: how long it takes from a standstill to 30 km/h, its turning
 // circle, and the speed it really settles at, its own and under each of the levels' top
 // speed presets. The kit drives the template's car controller on flat ground to get them,
@@ -10,8 +10,8 @@
 #include "platform/core/Reflect.hpp"
 #include "platform/ui/Widgets.hpp"
 
-class SpecSheet : public fw::Behaviour {
-    FW_COMPONENT(SpecSheet)
+class VehicleFigures : public fw::Behaviour {
+    FW_COMPONENT(VehicleFigures)
   public:
     fw::ObjectTemplate vehicle;  // the gameplay scenes' template of this vehicle
     // The maximum speeds the levels' presets set (km/h), in the order of their buttons.

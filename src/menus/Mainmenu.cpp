@@ -8,8 +8,6 @@
 #include "state/SaveKeys.hpp"
 #include "state/SceneNames.hpp"
 
-int Mainmenu::camfar = 0;
-
 const fw::ClassInfo& Mainmenu::classInfo() {
     static const fw::ClassInfo info = fw::ClassBuilder<Mainmenu>("Mainmenu")
                                           .field("Loading", &Mainmenu::Loading)
@@ -24,14 +22,14 @@ const fw::ClassInfo& Mainmenu::classInfo() {
                                           .op("barbaadi", &Mainmenu::barbaadi)
                                           .op("Ad", &Mainmenu::Ad)
                                           .op("SetMobileController", &Mainmenu::SetMobileController)
-                                          .staticField("camfar", &Mainmenu::camfar)
+                                          .staticField("camfar", &fw::currentDeviceTier)
                                           .build();
     return info;
 }
 
 void Mainmenu::start() {
-    camfar = fw::deviceTier(fw::systemMemoryMB());
-    fw::setQualityLevel(camfar, true);
+    fw::currentDeviceTier = fw::deviceTier(fw::systemMemoryMB());
+    fw::setQualityLevel(fw::currentDeviceTier, true);
     Loading->setActive(true);
     startSequence(Delay_Loaing());
     fw::setScreenNeverSleeps();

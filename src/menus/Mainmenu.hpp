@@ -17,9 +17,6 @@ class Mainmenu : public fw::Behaviour {
     fw::SceneObject* ENV = nullptr;       // the backdrop, shown with the menu
     fw::TextLabel* TotalCoins = nullptr;
 
-    // Device tier 0..2, read by the gameplay scenes; 0 until the main menu first starts.
-    static int camfar;
-
     void start() override;
     void play();
     void barbaadi();

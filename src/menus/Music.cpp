@@ -5,8 +5,7 @@
 #include "platform/core/Process.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/ui/Widgets.hpp"
-
-int Music::_index = 0;
+#include "state/MusicTrack.hpp"
 
 const fw::ClassInfo& Music::classInfo() {
     static const fw::ClassInfo info =
@@ -30,7 +29,7 @@ const fw::ClassInfo& Music::classInfo() {
             .op("Previous", &Music::Previous)
             .op("PlayMusic", &Music::PlayMusic)
             .op("PauseMusic", &Music::PauseMusic)
-            .staticField("_index", &Music::_index)
+            .staticField("_index", &fw::menuMusicTrack)
             .build();
     return info;
 }
@@ -44,9 +43,10 @@ void setInteractable(fw::SceneObject* o, bool on) {
 // The track number is shared by every screen's player, so a screen whose list is shorter
 // than another's can be handed a number past its end: that number plays nothing here.
 fw::AudioSource* Music::current() {
-    if (_index >= 0 && _index < static_cast<int>(AllMusics.size())) return AllMusics[_index];
+    if (fw::menuMusicTrack >= 0 && fw::menuMusicTrack < static_cast<int>(AllMusics.size()))
+        return AllMusics[fw::menuMusicTrack];
     const fw::Scene* scene = object() ? object()->scene() : nullptr;
-    fw::debugLog("Music: track " + std::to_string(_index) + " is not in the " +
+    fw::debugLog("Music: track " + std::to_string(fw::menuMusicTrack) + " is not in the " +
                  std::to_string(AllMusics.size()) + " tracks of " +
                  (object() ? object()->path() : std::string("this player")) + " in scene '" +
                  (scene ? scene->name : std::string()) +
@@ -62,19 +62,19 @@ void Music::start() {
 // No wrap-around: at the last track the current one starts again from its beginning.
 void Music::Forward() {
     const int last = static_cast<int>(AllMusics.size()) - 1;
-    if (_index < last) {
-        ++_index;
+    if (fw::menuMusicTrack < last) {
+        ++fw::menuMusicTrack;
         setInteractable(previousBtn, true);
-        if (_index == last) setInteractable(forwardBtn, false);
+        if (fw::menuMusicTrack == last) setInteractable(forwardBtn, false);
     }
     playOnly();
 }
 
 void Music::Previous() {
-    if (_index > 0) {
-        --_index;
+    if (fw::menuMusicTrack > 0) {
+        --fw::menuMusicTrack;
         setInteractable(forwardBtn, true);
-        if (_index == 0) setInteractable(previousBtn, false);
+        if (fw::menuMusicTrack == 0) setInteractable(previousBtn, false);
     }
     playOnly();
 }

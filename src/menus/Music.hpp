@@ -17,9 +17,6 @@ class Music : public fw::Behaviour {
     fw::SceneObject* playBtn = nullptr;
     fw::SceneObject* pauseBtn = nullptr;
 
-    // The current track; never saved.
-    static int _index;
-
     void start() override;
     void Forward();
     void Previous();
@@ -28,5 +25,5 @@ class Music : public fw::Behaviour {
 
   private:
     void playOnly();
-    fw::AudioSource* current();  // the track _index of this list; nullptr (logged) past its end
+    fw::AudioSource* current();  // the current track of this list; nullptr (logged) past its end
 };

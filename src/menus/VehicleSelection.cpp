@@ -10,8 +10,7 @@
 #include "state/Coins.hpp"
 #include "state/SaveKeys.hpp"
 #include "state/SceneNames.hpp"
-
-int VehicleSelection::_index = 0;
+#include "state/VehicleChoice.hpp"
 
 const fw::ClassInfo& VehicleSelection::classInfo() {
     static const fw::ClassInfo info =
@@ -56,7 +55,7 @@ const fw::ClassInfo& VehicleSelection::classInfo() {
             .op("Buy", &VehicleSelection::Buy)
             .op("SelectVehicle", &VehicleSelection::SelectVehicle)
             .op("Back", &VehicleSelection::Back)
-            .staticField("_index", &VehicleSelection::_index)
+            .staticField("_index", &fw::chosenVehicle)
             .build();
     return info;
 }
@@ -75,7 +74,7 @@ void VehicleSelection::start() {
     Loading->setActive(true);
     startSequence(Delay_Loaing());
     // Every visit starts on the first vehicle, whatever was played before.
-    _index = 0;
+    fw::chosenVehicle = 0;
     fw::setScreenNeverSleeps();
     // The first vehicle is always owned, also on a fresh install.
     try {
@@ -97,42 +96,42 @@ fw::Sequence VehicleSelection::Delay_Loaing() {
 
 // Browsing wraps round at both ends, so the arrows are never disabled.
 void VehicleSelection::Left() {
-    if (_index <= 0) {
-        _index = static_cast<int>(Vehicle.size()) - 1;
+    if (fw::chosenVehicle <= 0) {
+        fw::chosenVehicle = static_cast<int>(Vehicle.size()) - 1;
     } else {
-        --_index;
+        --fw::chosenVehicle;
     }
     SetVehicle();
 }
 
 void VehicleSelection::Right() {
-    if (_index >= static_cast<int>(Vehicle.size()) - 1) {
-        _index = 0;
+    if (fw::chosenVehicle >= static_cast<int>(Vehicle.size()) - 1) {
+        fw::chosenVehicle = 0;
     } else {
-        ++_index;
+        ++fw::chosenVehicle;
     }
     SetVehicle();
 }
 
 void VehicleSelection::SetVehicle() {
-    if (prefs().getInt(fw::keys::vehicle(_index)) == 1) {
+    if (prefs().getInt(fw::keys::vehicle(fw::chosenVehicle)) == 1) {
         price->text = "Owned";
         buyButton->setActive(false);
         selectButton->setActive(true);
     } else {
-        price->text = std::to_string(VehiclePrice[_index]);
+        price->text = std::to_string(VehiclePrice[fw::chosenVehicle]);
         buyButton->setActive(true);
         selectButton->setActive(false);
     }
     totalCoins->text = balanceText();
     DisableAllVehicles();
-    Vehicle[_index]->setActive(true);
-    Specification[_index]->setActive(true);
+    Vehicle[fw::chosenVehicle]->setActive(true);
+    Specification[fw::chosenVehicle]->setActive(true);
 }
 
 void VehicleSelection::Buy() {
-    if (prefs().getInt(fw::keys::vehicle(_index)) != 1) {
-        const int cost = VehiclePrice[_index];
+    if (prefs().getInt(fw::keys::vehicle(fw::chosenVehicle)) != 1) {
+        const int cost = VehiclePrice[fw::chosenVehicle];
         if (prefs().getInt(fw::keys::TotalCash) < cost) {
             Panel[0]->setActive(true);
             tractorr->setActive(false);
@@ -144,7 +143,7 @@ void VehicleSelection::Buy() {
                 prefs().transaction([&] {
                     const int balance = prefs().getInt(fw::keys::TotalCash);
                     prefs().setInt(fw::keys::TotalCash, fw::addCoins(balance, -cost));
-                    prefs().setInt(fw::keys::vehicle(_index), 1);
+                    prefs().setInt(fw::keys::vehicle(fw::chosenVehicle), 1);
                 });
             } catch (const fw::StoreError& e) {
                 // Nothing was stored; the showroom goes on showing the price.

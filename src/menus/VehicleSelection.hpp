@@ -24,9 +24,6 @@ class VehicleSelection : public fw::Behaviour {
     fw::TextLabel* totalCoins = nullptr;
     fw::TextLabel* price = nullptr;
 
-    // The vehicle on show, and so the one that is played; 0 at every showroom start.
-    static int _index;
-
     void start() override;
     void Left();
     void Right();

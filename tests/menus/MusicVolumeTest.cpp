@@ -5,6 +5,7 @@
 #include "menus/SettingsOpener.hpp"
 #include "menus/VolumeSaveController.hpp"
 #include "platform/core/Components.hpp"
+#include "state/MusicTrack.hpp"
 #include "state/SaveKeys.hpp"
 
 using namespace menutest;
@@ -44,18 +45,18 @@ TEST_F(MusicTest, ForwardStopsAtTheLastTrack) {
     ASSERT_TRUE(prevOn(m));
     ASSERT_TRUE(nextOn(m));
     ASSERT_TRUE(press(*m.forwardBtn));
-    EXPECT_EQ(Music::_index, 1);
+    EXPECT_EQ(fw::menuMusicTrack, 1);
     EXPECT_TRUE(prevOn(m));
     EXPECT_TRUE(nextOn(m));
     ASSERT_TRUE(press(*m.forwardBtn));
-    EXPECT_EQ(Music::_index, 2);
+    EXPECT_EQ(fw::menuMusicTrack, 2);
     EXPECT_FALSE(nextOn(m));
     EXPECT_EQ(playing(m), (std::vector<bool>{false, false, true}));
 
     // Past the end: the last track starts again; no button changes.
     const auto starts = m.AllMusics[2]->playCount;
     m.Forward();
-    EXPECT_EQ(Music::_index, 2);
+    EXPECT_EQ(fw::menuMusicTrack, 2);
     EXPECT_EQ(m.AllMusics[2]->playCount, starts + 1);
     EXPECT_TRUE(prevOn(m));
     EXPECT_FALSE(nextOn(m));
@@ -65,14 +66,14 @@ TEST_F(MusicTest, PreviousStopsAtTheFirstTrack) {
     auto& m = openMenu();
     const auto starts = m.AllMusics[0]->playCount;
     m.Previous();
-    EXPECT_EQ(Music::_index, 0);
+    EXPECT_EQ(fw::menuMusicTrack, 0);
     EXPECT_EQ(m.AllMusics[0]->playCount, starts + 1);
     EXPECT_TRUE(prevOn(m));  // the scene's flag: only a step back onto track 0 clears it
     EXPECT_TRUE(nextOn(m));
 
     m.Forward();
     ASSERT_TRUE(press(*m.previousBtn));
-    EXPECT_EQ(Music::_index, 0);
+    EXPECT_EQ(fw::menuMusicTrack, 0);
     EXPECT_FALSE(prevOn(m));
     EXPECT_TRUE(nextOn(m));
     EXPECT_EQ(playing(m), (std::vector<bool>{true, false, false}));
@@ -111,7 +112,7 @@ TEST_F(MusicTest, TheTrackCarriesOnToTheNextScreen) {
 // past its end. It plays nothing for that number and says so, and the buttons lead back
 // into its list.
 TEST_F(MusicTest, ATrackNumberBeyondTheScreensListPlaysNothingAndIsLogged) {
-    Music::_index = 4;  // left by a screen with more tracks
+    fw::menuMusicTrack = 4;  // left by a screen with more tracks
     fw::process().log.clear();
     enter("Mainmenu");
     auto& m = script<Music>();
@@ -123,11 +124,11 @@ TEST_F(MusicTest, ATrackNumberBeyondTheScreensListPlaysNothingAndIsLogged) {
     m.Forward();  // nothing further to go to
     m.PlayMusic();
     m.PauseMusic();
-    EXPECT_EQ(Music::_index, 4);
+    EXPECT_EQ(fw::menuMusicTrack, 4);
     EXPECT_EQ(playing(m), (std::vector<bool>{false, false, false}));
     m.Previous();
     m.Previous();
-    EXPECT_EQ(Music::_index, 2);
+    EXPECT_EQ(fw::menuMusicTrack, 2);
     EXPECT_EQ(playing(m), (std::vector<bool>{false, false, true}));
 }
 

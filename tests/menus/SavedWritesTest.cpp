@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include "MenuTestSupport.hpp"
-#include "menus/LevelSelection1.hpp"
 #include "menus/VehicleSelection.hpp"
 #include "menus/VolumeSaveController.hpp"
 #include "platform/core/Notices.hpp"
@@ -12,6 +11,7 @@
 #include "platform/kits/UiInput.hpp"
 #include "platform/store/SaveFailure.hpp"
 #include "play/Gameplay1.hpp"
+#include "state/LevelChoice.hpp"
 #include "state/SaveKeys.hpp"
 
 using namespace menutest;
@@ -108,7 +108,7 @@ TEST_F(SavedWrites, AVolumeThatCannotBeSavedStillPlaysForThisRun) {
 TEST_F(SavedWrites, ALevelRewardThatCannotBeSavedIsToldAndPaysNothing) {
     prefs().setInt(fw::keys::TotalCash, 500);
     breakWritesOf(fw::keys::level(3));
-    LevelSelection1::LevelNo = 3;
+    fw::chosenFarmingLevel = 3;
     enter("Gameplay");
     pastWait(3.0);
     auto& gm = script<Gameplay1>();
@@ -132,7 +132,7 @@ class BestTimeWrites : public SavedWrites {
     void winLevel3After(const std::function<void()>& breakSomething) {
         prefs().setInt(fw::keys::TotalCash, 500);
         breakSomething();
-        LevelSelection1::LevelNo = 3;
+        fw::chosenFarmingLevel = 3;
         enter("Gameplay");
         pastWait(3.0);
         ASSERT_TRUE(fw::pressKey(fw::engine().scene(), "Enter"));  // the panel's OK

@@ -10,6 +10,7 @@
 #include "platform/physics/RigidBody.hpp"
 #include "play/Gameplay1.hpp"
 #include "state/SaveKeys.hpp"
+#include "state/VehicleChoice.hpp"
 
 using namespace menutest;
 
@@ -80,10 +81,10 @@ TEST_F(ShowroomTest, BrowsingWrapsRoundAtBothEnds) {
     auto& vs = open();
     const int last = static_cast<int>(vs.Vehicle.size()) - 1;
     vs.Left();
-    EXPECT_EQ(VehicleSelection::_index, last);
+    EXPECT_EQ(fw::chosenVehicle, last);
     EXPECT_EQ(shownVehicle(vs), last);
     vs.Right();
-    EXPECT_EQ(VehicleSelection::_index, 0);
+    EXPECT_EQ(fw::chosenVehicle, 0);
     EXPECT_EQ(shownVehicle(vs), 0);
     vs.Right();
     vs.Right();
@@ -97,7 +98,7 @@ TEST_F(ShowroomTest, WithOneVehicleBothArrowsStayOnIt) {
     vs.Vehicle.resize(1);
     for (auto step : {&VehicleSelection::Left, &VehicleSelection::Right, &VehicleSelection::Left}) {
         (vs.*step)();
-        EXPECT_EQ(VehicleSelection::_index, 0);
+        EXPECT_EQ(fw::chosenVehicle, 0);
         EXPECT_EQ(shownVehicle(vs), 0);
         expectOwnedShown(vs, true);
     }
@@ -107,11 +108,11 @@ TEST_F(ShowroomTest, EveryVisitStartsOnTheFirstVehicle) {
     auto& vs = open();
     vs.Right();
     vs.Right();
-    ASSERT_EQ(VehicleSelection::_index, 2);
+    ASSERT_EQ(fw::chosenVehicle, 2);
     enter("Mainmenu");
-    EXPECT_EQ(VehicleSelection::_index, 2);
+    EXPECT_EQ(fw::chosenVehicle, 2);
     enter("Vehicale Selection");
-    EXPECT_EQ(VehicleSelection::_index, 0);  // already during the loading wait
+    EXPECT_EQ(fw::chosenVehicle, 0);  // already during the loading wait
     pastWait(3.0);
     EXPECT_EQ(shownVehicle(script<VehicleSelection>()), 0);
 }
@@ -189,11 +190,11 @@ TEST_F(ShowroomTest, SelectingCarriesTheShownVehicleOn) {
     prefs().setInt(fw::keys::vehicle(3), 1);
     vs.Left();
     vs.Left();
-    ASSERT_EQ(VehicleSelection::_index, 3);
+    ASSERT_EQ(fw::chosenVehicle, 3);
     ASSERT_TRUE(press(*vs.selectButton));
     frames(2);
     EXPECT_EQ(sceneName(), "Mode Selection");
-    EXPECT_EQ(VehicleSelection::_index, 3);
+    EXPECT_EQ(fw::chosenVehicle, 3);
 }
 
 }  // namespace

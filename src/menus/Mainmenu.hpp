@@ -12,10 +12,10 @@
 class Mainmenu : public fw::Behaviour {
     FW_COMPONENT(Mainmenu)
   public:
-    fw::SceneObject* Loading = nullptr;
-    fw::SceneObject* mainmenu = nullptr;  // inactive in the scene; the loading wait shows it
-    fw::SceneObject* ENV = nullptr;       // the backdrop, shown with the menu
-    fw::TextLabel* TotalCoins = nullptr;
+    fw::SceneObject* loadingPanel = nullptr;
+    fw::SceneObject* menuPanel = nullptr;  // inactive in the scene; the loading wait shows it
+    fw::SceneObject* backdrop = nullptr;   // the 3D scene behind the menu, shown with it
+    fw::TextLabel* coinLabel = nullptr;
 
     void start() override;
     void play();

@@ -10,7 +10,7 @@
 const fw::ClassInfo& Music::classInfo() {
     static const fw::ClassInfo info =
         fw::ClassBuilder<Music>("Music")
-            .field("AllMusics", &Music::AllMusics)
+            .field("AllMusics", &Music::tracks)
             .minItems(1)
             .field("previousBtn", &Music::previousBtn)
             .required()
@@ -43,11 +43,11 @@ void setInteractable(fw::SceneObject* o, bool on) {
 // The track number is shared by every screen's player, so a screen whose list is shorter
 // than another's can be handed a number past its end: that number plays nothing here.
 fw::AudioSource* Music::current() {
-    if (fw::menuMusicTrack >= 0 && fw::menuMusicTrack < static_cast<int>(AllMusics.size()))
-        return AllMusics[fw::menuMusicTrack];
+    if (fw::menuMusicTrack >= 0 && fw::menuMusicTrack < static_cast<int>(tracks.size()))
+        return tracks[fw::menuMusicTrack];
     const fw::Scene* scene = object() ? object()->scene() : nullptr;
     fw::debugLog("Music: track " + std::to_string(fw::menuMusicTrack) + " is not in the " +
-                 std::to_string(AllMusics.size()) + " tracks of " +
+                 std::to_string(tracks.size()) + " tracks of " +
                  (object() ? object()->path() : std::string("this player")) + " in scene '" +
                  (scene ? scene->name : std::string()) +
                  "'; every screen's player needs the same tracks");
@@ -61,7 +61,7 @@ void Music::start() {
 
 // No wrap-around: at the last track the current one starts again from its beginning.
 void Music::Forward() {
-    const int last = static_cast<int>(AllMusics.size()) - 1;
+    const int last = static_cast<int>(tracks.size()) - 1;
     if (fw::menuMusicTrack < last) {
         ++fw::menuMusicTrack;
         setInteractable(previousBtn, true);
@@ -93,6 +93,6 @@ void Music::PauseMusic() {
 
 // Stops every track, a paused one too, then plays the current one.
 void Music::playOnly() {
-    for (fw::AudioSource* track : AllMusics) track->stop();
+    for (fw::AudioSource* track : tracks) track->stop();
     if (fw::AudioSource* track = current()) track->play();
 }

@@ -11,7 +11,7 @@
 class Music : public fw::Behaviour {
     FW_COMPONENT(Music)
   public:
-    std::vector<fw::AudioSource*> AllMusics;  // the track number is the position here
+    std::vector<fw::AudioSource*> tracks;  // the track number is the position here
     fw::SceneObject* previousBtn = nullptr;
     fw::SceneObject* forwardBtn = nullptr;
     fw::SceneObject* playBtn = nullptr;

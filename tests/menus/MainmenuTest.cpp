@@ -45,23 +45,23 @@ TEST_F(MainmenuTest, MenuShowsThreeSecondsAfterEnteringEvenFromAPause) {
     EXPECT_EQ(fw::timeScale(), 1.0f);
     EXPECT_TRUE(fw::process().screenNeverSleeps);
     toFrameBefore(3.0);
-    EXPECT_TRUE(menu.Loading->activeSelf());
-    EXPECT_FALSE(menu.mainmenu->activeSelf());
-    EXPECT_FALSE(menu.ENV->activeSelf());
+    EXPECT_TRUE(menu.loadingPanel->activeSelf());
+    EXPECT_FALSE(menu.menuPanel->activeSelf());
+    EXPECT_FALSE(menu.backdrop->activeSelf());
     frames(1);
-    EXPECT_FALSE(menu.Loading->activeSelf());
-    EXPECT_TRUE(menu.mainmenu->activeSelf());
-    EXPECT_TRUE(menu.ENV->activeSelf());
+    EXPECT_FALSE(menu.loadingPanel->activeSelf());
+    EXPECT_TRUE(menu.menuPanel->activeSelf());
+    EXPECT_TRUE(menu.backdrop->activeSelf());
 }
 
 TEST_F(MainmenuTest, CoinLabelShowsTheBalanceSavedWhenTheMenuStarted) {
     enter("Mainmenu");
-    EXPECT_EQ(script<Mainmenu>().TotalCoins->text, "0");
+    EXPECT_EQ(script<Mainmenu>().coinLabel->text, "0");
     prefs().setInt(fw::keys::TotalCash, 12345);
     pastWait(3.0);
-    EXPECT_EQ(script<Mainmenu>().TotalCoins->text, "0");  // not refreshed while open
+    EXPECT_EQ(script<Mainmenu>().coinLabel->text, "0");  // not refreshed while open
     enter("Mainmenu");
-    EXPECT_EQ(script<Mainmenu>().TotalCoins->text, "12345");
+    EXPECT_EQ(script<Mainmenu>().coinLabel->text, "12345");
 }
 
 TEST_F(MainmenuTest, ControlSchemeButtonsPickTheSchemeAndLogTwoOfThem) {

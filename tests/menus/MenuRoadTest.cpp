@@ -26,28 +26,28 @@ TEST_F(MenuRoad, FromTheSplashToTheGameplayLoad) {
     EXPECT_EQ(fw::timeScale(), 1.0f);
 
     auto& menu = script<Mainmenu>();
-    EXPECT_TRUE(menu.Loading->activeSelf());
+    EXPECT_TRUE(menu.loadingPanel->activeSelf());
     EXPECT_FALSE(press("Canvas/Menu/Play"));  // the menu panel is not up yet
     pastWait(3.0);
-    EXPECT_FALSE(menu.Loading->activeSelf());
-    EXPECT_TRUE(menu.mainmenu->activeSelf());
-    EXPECT_TRUE(menu.ENV->activeSelf());
+    EXPECT_FALSE(menu.loadingPanel->activeSelf());
+    EXPECT_TRUE(menu.menuPanel->activeSelf());
+    EXPECT_TRUE(menu.backdrop->activeSelf());
 
     ASSERT_TRUE(press("Canvas/Menu/Play"));
     frames(2);
     ASSERT_EQ(sceneName(), "Vehicale Selection");
     pastWait(3.0);
     auto& showroom = script<VehicleSelection>();
-    EXPECT_EQ(showroom.price->text, "Owned");
+    EXPECT_EQ(showroom.priceLabel->text, "Owned");
     ASSERT_TRUE(press(*showroom.selectButton));
     frames(2);
     ASSERT_EQ(sceneName(), "Mode Selection");
     EXPECT_EQ(fw::chosenVehicle, 0);
 
     auto& modes = script<modeselection>();
-    EXPECT_FALSE(modes.Mode->activeSelf());
+    EXPECT_FALSE(modes.modePanel->activeSelf());
     pastWait(3.0);
-    ASSERT_TRUE(modes.Mode->activeSelf());
+    ASSERT_TRUE(modes.modePanel->activeSelf());
     ASSERT_TRUE(press("Canvas/Mode/Farming"));
     frames(2);
     ASSERT_EQ(sceneName(), "Level Selection");

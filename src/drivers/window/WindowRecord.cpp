@@ -9,13 +9,13 @@
 #include "app/Replay.hpp"
 #include "app/ReplayRecorder.hpp"
 #include "drivers/window/WindowApp.hpp"
-#include "menus/Mainmenu.hpp"
-#include "menus/VehicleSelection.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "state/DeviceTier.hpp"
+#include "state/VehicleChoice.hpp"
 
 namespace fw::drivers {
 
@@ -35,13 +35,13 @@ void WindowApp::startLevel() {
         start.contentHash = contentHash(defaultAssetDir());
         start.mode = mode;
         start.level = level;
-        start.vehicle = VehicleSelection::_index;
+        start.vehicle = fw::chosenVehicle;
         start.controlScheme = static_cast<int>(controlScheme());
         start.store = SavedPrefs::instance().all();
     }
     startPlayedLevel(mode, level);
     if (!opt_.record.empty()) {
-        start.deviceTier = Mainmenu::camfar;
+        start.deviceTier = fw::currentDeviceTier;
         recording_ = std::make_unique<ReplayRecorder>(std::move(start));
         recordHash_ = endStateHash();
     }

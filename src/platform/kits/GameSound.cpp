@@ -43,7 +43,8 @@ namespace {
 // SceneAudio::kOwnKeysEnd.
 enum OwnKey : std::uintptr_t { kWind = 8, kBirds, kCrickets, kButton, kBrake, kSkid, kWin };
 static_assert(std::uintptr_t{kWin} < EventSounds::kHit);
-static_assert(EventSounds::kKeysEnd <= audio::SceneAudio::kOwnKeysEnd);
+static_assert(EventSounds::kKeysEnd <= FarmAnimals::kFirstKey);
+static_assert(FarmAnimals::kFirstKey + FarmAnimals::kKinds <= audio::SceneAudio::kOwnKeysEnd);
 }  // namespace
 
 void GameSound::farmAround(audio::FrameAudio& fa, const Scene* scene, bool timeRuns) {
@@ -102,9 +103,14 @@ void GameSound::frame(Scene* scene, double dt, bool timeRuns) {
     outcome(fa);
     const CarController* car = car_.find(scene);
     traffic_.frame(fa, scene, car ? car->object() : nullptr, dt, timeRuns);
-    events_.frame(fa, scene, car, traffic_.listener(), timeRuns);
+    const Listener& ear = traffic_.listener();
+    events_.frame(fa, scene, car, ear, timeRuns);
     if (car) {
+        fa.placeInWorld = [this, &ear](audio::SourceState& s) {
+            return events_.placeSource(s, ear);
+        };
         farmAround(fa, scene, timeRuns);
+        animals_.frame(fa, scene, ear, dt, timeRuns, evening(scene));
         wheels(fa, *car, timeRuns);
         const float top = std::max(car->maxSpeed, 1.0f);
         fa.enginePitch = 0.7f + std::clamp(std::fabs(car->speed()) / top, 0.0f, 1.3f);

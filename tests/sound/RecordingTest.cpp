@@ -9,6 +9,7 @@
 
 #include <ebur128.h>
 
+#include "app/AutoplayCommand.hpp"
 #include "app/ScenarioRunner.hpp"
 #include "platform/audio/SoundFiles.hpp"
 #include "platform/audio/WavRecorder.hpp"
@@ -239,6 +240,24 @@ TEST(Recording, EveryMusicTrackLoopsWithoutAClickAtItsSeam) {
         std::sort(others.begin(), others.end());
         EXPECT_LE(hf(0), others[others.size() * 99 / 100]) << "the seam's high band";
     }
+}
+
+TEST(Recording, AnAutopilotsLevelIsRecordedOnItsFrames) {
+    // The headless game's autopilot with --record-audio: the file is as long as the level's
+    // run, a frame of 1/60 s after another, and heard.
+    const auto file = std::filesystem::temp_directory_path() / "fw-rec-autoplay.wav";
+    const CommandLine cl = parseCommandLine(
+        {"--headless", "--autoplay", "farming:2", "--record-audio", file.string()});
+    std::ostringstream out, err;
+    ASSERT_EQ(runAutoplayCommand(cl, out, err), 0) << out.str() << err.str();
+    double seconds = 0.0;
+    ASSERT_EQ(std::sscanf(out.str().c_str(), "farming 2 won %lf s", &seconds), 1) << out.str();
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(audio::readWav(file, r.wav, error)) << error;
+    std::filesystem::remove(file);
+    EXPECT_NEAR(r.seconds(), seconds, 0.01);
+    EXPECT_GT(rms(r.beforeEnd(r.seconds(), 0.0)), 0.01);
 }
 
 }  // namespace

@@ -222,37 +222,54 @@ TEST_F(EventSoundsTest, AScenesSourceIsHeardWhereItsEventHappened) {
 }
 
 TEST_F(EventSoundsTest, TheFarmsAnimalsCallFromTheirBuildings) {
-    // A barn 100 m to the right of a vehicle standing still (the listener, there being no
-    // camera): its cows call within their first gap, from the right; one past the far
-    // distance is never heard.
+    // A farm building 100 m to the right of a vehicle standing still (the listener, there
+    // being no camera): its animal calls within its first gap, from the right; one past the
+    // far distance, or one close by, is never heard; the rooster keeps quiet in the evening.
     struct Case {
+        FarmAnimals::Kind kind;
+        const char* building;
         float x;
-        bool heard;
+        bool evening, heard;
     };
-    for (const Case c : {Case{100.0f, true}, Case{-100.0f, true}, Case{450.0f, false}}) {
-        SCOPED_TRACE(c.x);
+    const Case cases[] = {
+        {FarmAnimals::kCow, "barn", 100.0f, false, true},
+        {FarmAnimals::kCow, "barn", -100.0f, false, true},
+        {FarmAnimals::kCow, "barn", 450.0f, false, false},
+        {FarmAnimals::kCow, "barn", 40.0f, false, false},
+        {FarmAnimals::kRooster, "shed", 100.0f, false, true},
+        {FarmAnimals::kRooster, "shed", 100.0f, true, false},
+        {FarmAnimals::kCow, "barn", 100.0f, true, true},
+    };
+    Material dusk;
+    dusk.horizon = {0.9f, 0.5f, 0.3f, 1.0f};
+    for (const Case& c : cases) {
+        const char* clip = FarmAnimals::clip(c.kind);
+        SCOPED_TRACE(std::string(clip) + " at " + std::to_string(c.x) +
+                     (c.evening ? " in the evening" : ""));
         rollInto([](SceneObject&) {}, 0.0f);
         auto farm = object("Farmstead");
-        auto& barns = farm->add<Scatter>();
-        barns.model = "barn";
-        barns.points = std::to_string(c.x) + " 0 0 0 1 1 1\n";
+        auto& list = farm->add<Scatter>();
+        list.model = c.building;
+        list.points = std::to_string(c.x) + " 0 0 0 1 1 1\n";
         engine().scene()->addRoot(std::move(farm));
-        Listen ear("cow");
+        if (c.evening) engine().scene()->sky = &dusk;
+        Listen ear(clip);
         float left = 0.0f, right = 0.0f;
-        const int frames = static_cast<int>(60.0 * (2.0 + FarmAnimals::meanGap(FarmAnimals::kCow)));
+        const int frames = static_cast<int>(60.0 * (2.0 + FarmAnimals::meanGap(c.kind)));
         for (int n = 0; n < frames; ++n) {
             ear.frame();
             left = std::max(left, ear.side(0));
             right = std::max(right, ear.side(1));
         }
+        engine().scene()->sky = nullptr;
         if (!c.heard) {
             EXPECT_EQ(left + right, 0.0f);
             continue;
         }
-        // 0.7 of the clip's 0.5 at 30 / 100 of it, faded by a quarter for the distance, all
-        // in the ear on its side.
+        // Its volume times the clip's 0.5 at 30 / 100 of it, faded by a quarter for the
+        // distance, all in the ear on its side.
         const float near = std::max(left, right), far = std::min(left, right);
-        EXPECT_NEAR(near, 0.5f * 0.7f * 0.3f * 0.75f * std::sqrt(2.0f), 0.005f);
+        EXPECT_NEAR(near, FarmAnimals::kVolume * 0.5f * 0.3f * 0.75f * std::sqrt(2.0f), 0.005f);
         EXPECT_LT(far, 0.1f * near);
         EXPECT_EQ(right > left, c.x > 0.0f);
     }

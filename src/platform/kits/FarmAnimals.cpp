@@ -79,12 +79,13 @@ void FarmAnimals::frame(audio::FrameAudio& fa, const Scene* scene, const Listene
         if (timeRuns) c.wait -= dt;
         if (c.wait <= 0.0) {
             c.wait += meanGap(kind) * (0.6 + 0.8 * nextUnit(c.seed));
-            // The rooster keeps to the day; the one of its kind nearest the ear calls.
+            // The rooster keeps to the day; the one of its kind nearest the ear calls, from
+            // far enough off.
             const Spot* nearest = nullptr;
             float best = kFarMetres;
             for (const Spot& s : all) {
                 const float d = glm::distance(s.at, ear.at);
-                if (s.kind == kind && d < best) {
+                if (s.kind == kind && d >= kCloseMetres && d < best) {
                     best = d;
                     nearest = &s;
                 }
@@ -95,10 +96,10 @@ void FarmAnimals::frame(audio::FrameAudio& fa, const Scene* scene, const Listene
             }
         }
         audio::SourceState* s = audio::addOneShot(fa, kFirstKey + static_cast<std::uintptr_t>(k),
-                                                  clip(kind), 0.7f, c.calls);
+                                                  clip(kind), kVolume, c.calls);
         if (!s) continue;
         s->paused = !timeRuns;
-        if (!ear.place(*s, c.at, 0.7f, kNearMetres, kFarMetres)) s->volume = 0.0f;
+        if (!ear.place(*s, c.at, kVolume, kNearMetres, kFarMetres)) s->volume = 0.0f;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The animals of the farms round a level, heard from far off: cows by the barns, sheep by
-// the silos, a dog at the farmhouses and, by day, a rooster at the sheds. Their places are
+// the silos, a dog at the farmhouses and, by day, a rooster at the sheds. Only a farm some
+// way off calls (one beside the lane would be a sound with nothing to see). Their places are
 // the landscape's own farm buildings (its Scatter lists), so each is heard from where it
 // stands as the camera moves. Each kind calls now and then on its own clock, which runs
 // with the game's (a pause holds them); they only read the scene.
@@ -22,9 +23,12 @@ class FarmAnimals {
     // The mixer's keys of their voices, after EventSounds'.
     static constexpr std::uintptr_t kFirstKey = 40;
 
-    // Heard much further than a vehicle: loudest within kNearMetres, gone at kFarMetres.
+    // Heard much further than a vehicle: loudest within kNearMetres, gone at kFarMetres;
+    // the nearest farm of a kind from kCloseMetres out is the one that calls.
     static constexpr float kNearMetres = 30.0f;
     static constexpr float kFarMetres = 400.0f;
+    static constexpr float kCloseMetres = 60.0f;
+    static constexpr float kVolume = 0.5f;  // at kNearMetres
 
     struct Spot {
         Kind kind = kCow;

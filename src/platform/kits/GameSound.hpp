@@ -43,7 +43,7 @@ class GameSound {
   private:
     void farmAround(audio::FrameAudio& fa, const Scene* scene, bool timeRuns);
     void interface(audio::FrameAudio& fa);
-    void wheels(audio::FrameAudio& fa, const CarController& car, bool timeRuns);
+    void wheels(audio::FrameAudio& fa, const CarController& car, double dt, bool timeRuns);
     void outcome(audio::FrameAudio& fa);
 
     audio::SceneAudio sources_;
@@ -57,6 +57,8 @@ class GameSound {
     std::uint64_t clicks_ = 0;
     bool braking_ = false;
     std::uint64_t brakes_ = 0, skids_ = 0;
+    static constexpr double kSquealGap = 0.4;  // seconds
+    double sinceSqueal_ = kSquealGap;
     bool won_ = false;
     std::uint64_t wins_ = 0;
 };

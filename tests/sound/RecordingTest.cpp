@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include <ebur128.h>
+#include <unistd.h>
 
 #include "app/AutoplayCommand.hpp"
 #include "app/ScenarioRunner.hpp"
@@ -27,11 +28,15 @@ struct Recording {
     }
 };
 
+// A file of this test's own: the same test may run at once in another build of the tree.
+std::filesystem::path recordingFile() {
+    return std::filesystem::temp_directory_path() /
+           ("fw-rec-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav");
+}
+
 Recording record(const std::string& scenario) {
-    const auto file =
-        std::filesystem::temp_directory_path() /
-        ("fw-rec-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-         ".wav");
+    const auto file = recordingFile();
     ScenarioOptions o;
     o.recordAudio = file;
     std::istringstream text(scenario);
@@ -245,7 +250,7 @@ TEST(Recording, EveryMusicTrackLoopsWithoutAClickAtItsSeam) {
 TEST(Recording, AnAutopilotsLevelIsRecordedOnItsFrames) {
     // The headless game's autopilot with --record-audio: the file is as long as the level's
     // run, a frame of 1/60 s after another, and heard.
-    const auto file = std::filesystem::temp_directory_path() / "fw-rec-autoplay.wav";
+    const auto file = recordingFile();
     const CommandLine cl = parseCommandLine(
         {"--headless", "--autoplay", "farming:2", "--record-audio", file.string()});
     std::ostringstream out, err;

@@ -208,9 +208,10 @@ TEST_F(EventSoundsTest, AScenesSourceIsHeardWhereItsEventHappened) {
         });
     ASSERT_GE(entered, 0) << "the coin was not reached";
     ear.frame();
-    // On the right at 8.5 m (0.66 of the clip's 0.5, by 1.39 for the side it is on), and
-    // hardly at all on the left; where the manager is, it would be on the left and faint.
-    EXPECT_GT(ear.side(1), 0.4f);
+    // On the right at 8.5 m (inside the 12 m a scene's source is full to, faded by 0.94 for
+    // the distance: 0.47 of the clip's 0.5, by 1.39 for the side it is on), and hardly at all
+    // on the left; where the manager is, it would be on the left and faint.
+    EXPECT_NEAR(ear.side(1), 0.5f * 0.943f * 1.39f, 0.02f);
     EXPECT_LT(ear.side(0), 0.25f * ear.side(1));
 
     Listen tunes(only("music0"));

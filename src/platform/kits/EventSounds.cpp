@@ -195,7 +195,10 @@ bool EventSounds::placeSource(audio::SourceState& s, const Listener& ear) {
         it->playCount = s.playCount;
         it->at = at ? at->worldPosition() : car_->obj().worldPosition();
     }
-    if (!ear.place(s, it->at, s.volume)) s.volume = 0.0f;  // out of hearing, playing on
+    // The scene gave its volume as the player hears it: full out to where the chase camera
+    // rides (8 to 12 m behind), placed and fading beyond.
+    if (!ear.place(s, it->at, s.volume, kSourceNearMetres, Listener::kFarMetres))
+        s.volume = 0.0f;  // out of hearing, playing on
     return true;
 }
 

@@ -49,6 +49,7 @@ class EventSounds {
     // object tagged as its clip is named first), else the vehicle. False: not in a level,
     // heard as it is.
     bool placeSource(audio::SourceState& s, const Listener& ear);
+    static constexpr float kSourceNearMetres = 12.0f;
 
   private:
     // A one-shot of the world, started again at each step of count, heard from at.

@@ -39,8 +39,8 @@ struct FrameAudio {
     // the interface's clicks); their keys are below kOwnKeysEnd.
     std::vector<SourceState> ownVoices;
     // Places a scene's source that plays in the world (not the music, not the engine) where
-    // it is heard from: its volume and pan; false leaves it as the scene has it.
-    std::function<bool(SourceState&)> placeInWorld;
+    // it is heard from: sets its volume and pan. None: every source is heard as it is.
+    std::function<void(SourceState&)> placeInWorld;
 };
 
 // A one-shot of the game's own into fa, started again from the top at each step of count;

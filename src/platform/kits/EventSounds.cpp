@@ -181,8 +181,8 @@ void EventSounds::frame(audio::FrameAudio& fa, const Scene* scene, const CarCont
     }
 }
 
-bool EventSounds::placeSource(audio::SourceState& s, const Listener& ear) {
-    if (!car_) return false;
+void EventSounds::placeSource(audio::SourceState& s, const Listener& ear) {
+    if (!car_) return;
     auto it = std::find_if(anchors_.begin(), anchors_.end(),
                            [&](const Anchor& a) { return a.key == s.key; });
     const bool fresh = it == anchors_.end();
@@ -199,7 +199,6 @@ bool EventSounds::placeSource(audio::SourceState& s, const Listener& ear) {
     // rides (8 to 12 m behind), placed and fading beyond.
     if (!ear.place(s, it->at, s.volume, kSourceNearMetres, Listener::kFarMetres))
         s.volume = 0.0f;  // out of hearing, playing on
-    return true;
 }
 
 }  // namespace fw

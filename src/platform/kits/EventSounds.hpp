@@ -2,9 +2,9 @@
 // The sounds of what happens, found by looking at the game once a frame (the scripts know
 // nothing of them): the knocks the vehicle kit reports (SoundCues), what the player's
 // vehicle drives into (a failure zone, splashing into water and falling anywhere else, with
-// the fail's jingle; a gate, an arch), the
-// soil its implement works (plough, seed drill, cutter: a loop, and the engine's load), a
-// trolley hitched on, a panel opening and the pause's mute. The world's sounds are heard
+// the fail's jingle; a gate, an arch), the soil its implement works (plough, seed drill,
+// cutter: a loop, and the engine's load), a trolley hitched on, a panel opening and the
+// pause's mute. The world's sounds are heard
 // from where they happened (Listener) and keep the scripts' master volume and pause; the
 // panels and the pause are the interface's, heard the same everywhere and through a pause.
 #include <cstdint>
@@ -44,11 +44,10 @@ class EventSounds {
     // The clip of the implement working the soil this frame, or null: the engine is
     // under load while it is set.
     const char* soil() const { return soil_; }
-    // A scene's own source playing in the world (the coin): heard from where the event
-    // that started it happened, what the vehicle entered in the frame it was started (the
-    // object tagged as its clip is named first), else the vehicle. False: not in a level,
-    // heard as it is.
-    bool placeSource(audio::SourceState& s, const Listener& ear);
+    // A scene's own source playing in a level (the coin): heard from where the event that
+    // started it happened, what the vehicle entered in the frame it was started (the
+    // object tagged as its clip is named first), else the vehicle.
+    void placeSource(audio::SourceState& s, const Listener& ear);
     static constexpr float kSourceNearMetres = 12.0f;
 
   private:

@@ -110,9 +110,7 @@ void GameSound::frame(Scene* scene, double dt, bool timeRuns) {
     const Listener& ear = traffic_.listener();
     events_.frame(fa, scene, car, ear, timeRuns);
     if (car) {
-        fa.placeInWorld = [this, &ear](audio::SourceState& s) {
-            return events_.placeSource(s, ear);
-        };
+        fa.placeInWorld = [this, &ear](audio::SourceState& s) { events_.placeSource(s, ear); };
         farmAround(fa, scene, timeRuns);
         animals_.frame(fa, scene, ear, dt, timeRuns, evening(scene));
         wheels(fa, *car, dt, timeRuns);

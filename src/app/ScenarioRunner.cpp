@@ -19,19 +19,15 @@
 #include "app/ScenarioTokens.hpp"
 #include "app/SceneWatch.hpp"
 #include "app/SoundTap.hpp"
-#include "platform/audio/SoundFiles.hpp"
-#include "platform/audio/WavRecorder.hpp"
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/FileRead.hpp"
 #include "platform/core/Process.hpp"
-#include "platform/kits/GameSound.hpp"
 #include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/ui/Widgets.hpp"
-#include "state/ChosenVolume.hpp"
 
 namespace fw::scenario {
 

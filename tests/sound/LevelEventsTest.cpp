@@ -156,7 +156,7 @@ audio::ClipBank only(const std::string& clip) {
     return b;
 }
 
-// Heard: the first millisecond from which the clip's share of the mix is above -60 dBFS.
+// Heard: from the first block in which the clip's share of the mix is above -60 dBFS.
 constexpr float kHeard = 1e-3f;
 
 struct Heard {
@@ -204,15 +204,17 @@ class LevelEventsTest : public GameFixture {
             h.eventAt = static_cast<double>(e.frame) * kDt;
             const auto& peak = tap->second->peak;
             const auto from = static_cast<std::size_t>(e.frame) * kBlocks;
-            std::size_t at = 0;
-            for (std::size_t b = from; b < peak.size() && b < from + blocks(0.2) && !at; ++b)
+            constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+            std::size_t at = kNone;
+            for (std::size_t b = from; b < peak.size() && b < from + blocks(0.2) && at == kNone;
+                 ++b)
                 if (peak[b] > kHeard) at = b;
             // Not before it, unless the last of its kind may still be sounding (3 s).
             const std::size_t since =
                 std::max({from, blocks(0.2), last[e.clip] + blocks(3.0)}) - blocks(0.2);
             for (std::size_t b = since; b < from; ++b) h.before = h.before || peak[b] > kHeard;
             last[e.clip] = from;
-            if (at) {
+            if (at != kNone) {
                 h.heardAt = static_cast<double>(at) * kBlockSeconds;
                 double clip = 0.0, mix = 0.0;
                 for (std::size_t b = at; b < at + blocks(0.1) && b < peak.size(); ++b) {

@@ -88,8 +88,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (!cl.record.empty() && cl.autoplay.empty())
         throw UsageError(
             "--record goes with --autoplay (the headless game records the autopilot's runs)");
-    if (!cl.recordAudio.empty() && cl.scenario.empty())
-        throw UsageError("--record-audio goes with --scenario (the run whose sound it writes)");
+    if (!cl.recordAudio.empty() && cl.scenario.empty() && cl.autoplay.empty())
+        throw UsageError(
+            "--record-audio goes with --scenario or --autoplay (the run whose sound it writes)");
     if (!cl.replay.empty() &&
         (!cl.autoplay.empty() || !cl.scenario.empty() || cl.frames || cl.showSaves))
         throw UsageError(
@@ -124,8 +125,9 @@ std::string usageText() {
            "                       only when every level was won\n"
            "  --fail               with --autoplay: drive into the level's first failure zone;\n"
            "                       exit status 0 only when every level ended in its fail panel\n"
-           "  --record-audio FILE  with --scenario: write what the run plays as a WAV file\n"
-           "                       (16-bit stereo, 44.1 kHz, on the scenario's clock)\n"
+           "  --record-audio FILE  with --scenario, or --autoplay of one level: write what the\n"
+           "                       run plays as a WAV file (16-bit stereo, 44.1 kHz, on the\n"
+           "                       game's clock)\n"
            "  --record FILE        with --autoplay: write the run as a replay (with several\n"
            "                       levels FILE is a folder: one MODE_N.fwr a level)\n"
            "  --autoplay-novice TARGET  let a novice driver (late, too much lock, a wrong\n"

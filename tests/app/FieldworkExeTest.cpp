@@ -122,6 +122,8 @@ TEST(Fieldwork, HelpAndBadCommandLines) {
         {{"--scenario", "x.scn", "--frames", "3"}, "--frames cannot be combined with --scenario"},
         {{"--show-saves", "--scenario", "x.scn"}, "--show-saves cannot be combined"},
         {{"--headless", "--record-audio", "x.wav"}, "--record-audio goes with --scenario"},
+        {{"--headless", "--autoplay", "all", "--record-audio", "x.wav"},
+         "--record-audio with --autoplay records one level, not \"all\""},
     };
     for (const Case& c : cases) {
         RunResult r = fieldwork(c.args);

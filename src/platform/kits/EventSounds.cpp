@@ -1,10 +1,12 @@
 #include "platform/kits/EventSounds.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string_view>
 #include <tuple>
 
+#include "platform/core/Components.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/core/Reflect.hpp"
 #include "platform/kits/SoundCues.hpp"
@@ -35,6 +37,22 @@ const char* soilWorkedBy(const SceneObject& strip, const SceneObject& vehicle) {
         for (auto& a : attach->children())
             if (a->activeInHierarchy() && contains(a->name, "Seeder")) return "seeder";
     return "plough";
+}
+
+// Whether what the scene draws of a failure zone is water (a pond, a ditch, a river): it
+// splashes; the rest (a quarry's edge) is a fall.
+bool drawsWater(const SceneObject& o) {
+    if (const auto* r = o.get<Renderer>())
+        if (const Material* m = r->drawnMaterial(); m && m->name == "Water") return true;
+    return std::any_of(o.children().begin(), o.children().end(),
+                       [](const auto& ch) { return drawsWater(*ch); });
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 bool isArch(const SceneObject& o) {
@@ -76,13 +94,15 @@ void EventSounds::contacts(const CarController& car, bool timeRuns) {
     now.erase(std::unique(now.begin(), now.end()), now.end());
 
     soil_ = nullptr;
+    entered_.clear();
     const bool moving = timeRuns && std::fabs(car.speed()) > 1.0f;
     for (const SceneObject* o : now) {
         if (const char* worked = soilWorkedBy(*o, vehicle); worked && moving) soil_ = worked;
         if (std::binary_search(touching_.begin(), touching_.end(), o)) continue;
         // Entered this frame.
+        entered_.push_back(o);
         if (o->tag == "Fail") {
-            splash_.again(vehicle.worldPosition(), 0.8f);
+            (drawsWater(*o) ? splash_ : fall_).again(vehicle.worldPosition(), 0.8f);
             ++fails_;
         } else if (o->tag == "Gate") {
             gate_.again(o->worldPosition(), 0.6f);
@@ -124,7 +144,10 @@ void EventSounds::screen(const Scene* scene, bool player) {
 
 void EventSounds::frame(audio::FrameAudio& fa, const Scene* scene, const CarController* car,
                         const Listener& ear, bool timeRuns) {
-    if (scene != scene_) touching_.clear();
+    if (scene != scene_) {
+        touching_.clear();
+        anchors_.clear();
+    }
     knocks();
     if (car != car_ || scene != scene_) trolleys_ = -1;
     if (car) {
@@ -132,6 +155,7 @@ void EventSounds::frame(audio::FrameAudio& fa, const Scene* scene, const CarCont
         hitches(*car);
     } else {
         touching_.clear();
+        entered_.clear();
         soil_ = nullptr;
     }
     screen(scene, car != nullptr);
@@ -140,6 +164,7 @@ void EventSounds::frame(audio::FrameAudio& fa, const Scene* scene, const CarCont
 
     heard(fa, kHit, "hit", hit_, ear, timeRuns);
     heard(fa, kSplash, "splash", splash_, ear, timeRuns);
+    heard(fa, kFall, "fall", fall_, ear, timeRuns);
     heard(fa, kGate, "gate", gate_, ear, timeRuns);
     heard(fa, kArch, "arch", arch_, ear, timeRuns);
     heard(fa, kHitch, "hitch", hitch_, ear, timeRuns);
@@ -154,6 +179,26 @@ void EventSounds::frame(audio::FrameAudio& fa, const Scene* scene, const CarCont
         s.loop = true;
         s.playing = ear.place(s, car->obj().worldPosition(), 0.35f);
     }
+}
+
+void EventSounds::placeSource(audio::SourceState& s, const Listener& ear) {
+    if (!car_) return;
+    auto it = std::find_if(anchors_.begin(), anchors_.end(),
+                           [&](const Anchor& a) { return a.key == s.key; });
+    const bool fresh = it == anchors_.end();
+    if (fresh) it = anchors_.insert(anchors_.end(), Anchor{s.key, 0, {}});
+    if (fresh || it->playCount != s.playCount) {
+        // Started since the last frame (or first seen): where its event is now.
+        const SceneObject* at = nullptr;
+        for (const SceneObject* o : entered_)
+            if (!at || sameLetters(o->tag, s.clip)) at = o;
+        it->playCount = s.playCount;
+        it->at = at ? at->worldPosition() : car_->obj().worldPosition();
+    }
+    // The scene gave its volume as the player hears it: full out to where the chase camera
+    // rides (8 to 12 m behind), placed and fading beyond.
+    if (!ear.place(s, it->at, s.volume, kSourceNearMetres, Listener::kFarMetres))
+        s.volume = 0.0f;  // out of hearing, playing on
 }
 
 }  // namespace fw

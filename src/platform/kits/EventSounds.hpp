@@ -1,9 +1,10 @@
 #pragma once
 // The sounds of what happens, found by looking at the game once a frame (the scripts know
 // nothing of them): the knocks the vehicle kit reports (SoundCues), what the player's
-// vehicle drives into (a failure zone's water with the fail's jingle, a gate, an arch), the
-// soil its implement works (plough, seed drill, cutter: a loop, and the engine's load), a
-// trolley hitched on, a panel opening and the pause's mute. The world's sounds are heard
+// vehicle drives into (a failure zone, splashing into water and falling anywhere else, with
+// the fail's jingle; a gate, an arch), the soil its implement works (plough, seed drill,
+// cutter: a loop, and the engine's load), a trolley hitched on, a panel opening and the
+// pause's mute. The world's sounds are heard
 // from where they happened (Listener) and keep the scripts' master volume and pause; the
 // panels and the pause are the interface's, heard the same everywhere and through a pause.
 #include <cstdint>
@@ -33,6 +34,7 @@ class EventSounds {
         kPanel,
         kPause,
         kSoil,
+        kFall,
         kKeysEnd
     };
 
@@ -42,6 +44,11 @@ class EventSounds {
     // The clip of the implement working the soil this frame, or null: the engine is
     // under load while it is set.
     const char* soil() const { return soil_; }
+    // A scene's own source playing in a level (the coin): heard from where the event that
+    // started it happened, what the vehicle entered in the frame it was started (the
+    // object tagged as its clip is named first), else the vehicle.
+    void placeSource(audio::SourceState& s, const Listener& ear);
+    static constexpr float kSourceNearMetres = 12.0f;
 
   private:
     // A one-shot of the world, started again at each step of count, heard from at.
@@ -65,12 +72,20 @@ class EventSounds {
     const Scene* scene_ = nullptr;
     const CarController* car_ = nullptr;
     std::vector<const SceneObject*> touching_;  // sorted
-    int trolleys_ = -1;                         // < 0: not counted yet on this vehicle
+    std::vector<const SceneObject*> entered_;   // this frame's, in touching_'s order
+    // Where each scene source was last started, and at which of its starts.
+    struct Anchor {
+        std::uintptr_t key = 0;
+        std::uint64_t playCount = 0;
+        glm::vec3 at{0.0f};
+    };
+    std::vector<Anchor> anchors_;
+    int trolleys_ = -1;  // < 0: not counted yet on this vehicle
     const char* soil_ = nullptr;
     TreeFinds<const Panel*> panels_;
     std::vector<const Panel*> shown_;  // sorted
     float volume_ = -1.0f;             // the master volume of the last frame; < 0 none yet
-    Shot hit_, splash_, gate_, arch_, hitch_;
+    Shot hit_, splash_, fall_, gate_, arch_, hitch_;
     std::uint64_t fails_ = 0, opened_ = 0, pauses_ = 0;
 };
 

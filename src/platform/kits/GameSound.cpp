@@ -43,7 +43,8 @@ namespace {
 // SceneAudio::kOwnKeysEnd.
 enum OwnKey : std::uintptr_t { kWind = 8, kBirds, kCrickets, kButton, kBrake, kSkid, kWin };
 static_assert(std::uintptr_t{kWin} < EventSounds::kHit);
-static_assert(EventSounds::kKeysEnd <= audio::SceneAudio::kOwnKeysEnd);
+static_assert(EventSounds::kKeysEnd <= FarmAnimals::kFirstKey);
+static_assert(FarmAnimals::kFirstKey + FarmAnimals::kKinds <= audio::SceneAudio::kOwnKeysEnd);
 }  // namespace
 
 void GameSound::farmAround(audio::FrameAudio& fa, const Scene* scene, bool timeRuns) {
@@ -80,14 +81,18 @@ void GameSound::outcome(audio::FrameAudio& fa) {
     audio::addOneShot(fa, kWin, "win", 0.6f, wins_);
 }
 
-void GameSound::wheels(audio::FrameAudio& fa, const CarController& car, bool timeRuns) {
+void GameSound::wheels(audio::FrameAudio& fa, const CarController& car, double dt, bool timeRuns) {
     // The brake pedal, or a throttle against the way the vehicle rolls, slowing it.
     const float kmh = car.speed();
     const bool slowing =
         car.brake > 0.1f || (std::fabs(car.throttle) > 0.1f && car.throttle * kmh < 0.0f);
     const bool braking = timeRuns && slowing && std::fabs(kmh) > 4.0f;
-    if (braking && !braking_) {
+    if (timeRuns) sinceSqueal_ += dt;
+    // A pedal pumped faster than kSquealGap is one squeal: started again from the top at
+    // every press, the clip would click at each cut.
+    if (braking && !braking_ && sinceSqueal_ >= kSquealGap) {
         ++brakes_;
+        sinceSqueal_ = 0.0;
         if (std::fabs(kmh) > 15.0f) ++skids_;
     }
     braking_ = braking;
@@ -102,10 +107,13 @@ void GameSound::frame(Scene* scene, double dt, bool timeRuns) {
     outcome(fa);
     const CarController* car = car_.find(scene);
     traffic_.frame(fa, scene, car ? car->object() : nullptr, dt, timeRuns);
-    events_.frame(fa, scene, car, traffic_.listener(), timeRuns);
+    const Listener& ear = traffic_.listener();
+    events_.frame(fa, scene, car, ear, timeRuns);
     if (car) {
+        fa.placeInWorld = [this, &ear](audio::SourceState& s) { events_.placeSource(s, ear); };
         farmAround(fa, scene, timeRuns);
-        wheels(fa, *car, timeRuns);
+        animals_.frame(fa, scene, ear, dt, timeRuns, evening(scene));
+        wheels(fa, *car, dt, timeRuns);
         const float top = std::max(car->maxSpeed, 1.0f);
         fa.enginePitch = 0.7f + std::clamp(std::fabs(car->speed()) / top, 0.0f, 1.3f);
         fa.implicitEngineVolume = timeRuns ? 0.3f : 0.0f;

@@ -1,4 +1,5 @@
 #include "drivers/UiRenderer.hpp"
+#include "drivers/FontFile.hpp"
 
 #include "platform/core/FileRead.hpp"
 
@@ -325,7 +326,7 @@ float Font::kern(std::uint32_t a, std::uint32_t b) const {
     return k;
 }
 
-UiRenderer::UiRenderer() : font_(kInterfaceFont) {
+UiRenderer::UiRenderer() : font_(interfaceFontFile()) {
     for (int m = 0; m < kModes; ++m) {
         std::string src =
             "#version 330 core\n#define MODE " + std::to_string(m) + "\n" + kFragmentBody;

@@ -39,8 +39,8 @@ struct LayoutStep {
     const char* sql;
 };
 constexpr LayoutStep kLayoutSteps[] = {
-    // prefs_check repeats every column: integrity_check compares each index with its table, so
-    // a changed byte in any saved value shows up, not only damage to the page structure.
+    // prefs_check repeats every column: each start compares it with the table (checkIndexes),
+    // so a changed byte in any saved value shows up, not only damage to the page structure.
     {1,
      "CREATE TABLE prefs("
      "  key TEXT PRIMARY KEY NOT NULL,"
@@ -155,9 +155,10 @@ sqlite3_int64 sizeOf(sqlite3* db, const fs::path& file) {
     return readNumber(db, "PRAGMA page_count", file) * readNumber(db, "PRAGMA page_size", file);
 }
 
-void checkIntegrity(sqlite3* db, const fs::path& file, sqlite3_int64 bytes) {
-    Stmt check = prepareRead(
-        db, bytes <= kFullCheckBytes ? "PRAGMA integrity_check" : "PRAGMA quick_check", file);
+// SQLite's own checks: `sql` is "PRAGMA quick_check" (every page of the file, its structure and
+// each row's NOT NULL and CHECK constraints) or the full check of one table.
+void checkIntegrity(sqlite3* db, const fs::path& file, const char* sql) {
+    Stmt check = prepareRead(db, sql, file);
     std::string first;
     int problems = 0;
     while (nextRow(check.get(), file)) {
@@ -170,6 +171,80 @@ void checkIntegrity(sqlite3* db, const fs::path& file, sqlite3_int64 bytes) {
         throw DamagedFile{"integrity check: " + first + " (and " + std::to_string(problems - 1) +
                           " more)"};
     }
+}
+
+// The rows of one query folded into a digest that does not depend on their order, so that a
+// table and an index, which keep the same rows in different orders, can be compared by reading
+// each once from end to end. SQLite's full check looks every row of the table up in every
+// index instead, which costs several times a read of the file and grows faster than it.
+class RowDigest {
+  public:
+    void add(sqlite3_stmt* row, std::initializer_list<int> columns) {
+        std::uint64_t h = 14695981039346656037ull;  // FNV-1a over each column's type and bytes
+        auto mix = [&h](const void* data, std::size_t n) {
+            const auto* p = static_cast<const unsigned char*>(data);
+            for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        };
+        for (const int c : columns) {
+            auto type = static_cast<unsigned char>(sqlite3_column_type(row, c));
+            // SQLite keeps a whole REAL as an integer and may hand it back either way; the
+            // table and the index must read the same.
+            const double real = type == SQLITE_FLOAT ? sqlite3_column_double(row, c) : 0.0;
+            if (type == SQLITE_FLOAT && real == std::trunc(real) && std::fabs(real) < 9.0e18)
+                type = SQLITE_INTEGER;
+            mix(&type, 1);
+            if (type == SQLITE_INTEGER) {
+                const sqlite3_int64 v = sqlite3_column_int64(row, c);
+                mix(&v, sizeof v);
+            } else if (type == SQLITE_FLOAT) {
+                mix(&real, sizeof real);
+            } else if (type != SQLITE_NULL) {
+                const void* bytes = sqlite3_column_blob(row, c);
+                mix(bytes, static_cast<std::size_t>(sqlite3_column_bytes(row, c)));
+            }
+        }
+        // Two order-free sums of differently mixed hashes: one row changed into another
+        // cannot keep both.
+        sum_ += h;
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        mixed_ += h;
+        ++rows_;
+    }
+    bool operator==(const RowDigest&) const = default;
+
+  private:
+    std::uint64_t sum_ = 0;
+    std::uint64_t mixed_ = 0;
+    std::uint64_t rows_ = 0;
+};
+
+// Each index of `prefs`, read on its own, must hold exactly the rows of the table: a changed
+// byte in a saved key or value, in the table or in an index, makes them differ. prefs_check
+// repeats every column for this; the primary key's index holds the keys, in order, once each.
+void checkIndexes(sqlite3* db, const fs::path& file, const RowDigest& rows, const RowDigest& keys) {
+    RowDigest inIndex;
+    Stmt all = prepareRead(
+        db, "SELECT key, kind, ivalue, fvalue, rowid FROM prefs INDEXED BY prefs_check", file);
+    while (nextRow(all.get(), file)) inIndex.add(all.get(), {0, 1, 2, 3, 4});
+    if (!(inIndex == rows)) throw DamagedFile{"its saved values differ from their index"};
+
+    RowDigest inKeys;
+    Stmt unique =
+        prepareRead(db, "SELECT key, rowid FROM prefs INDEXED BY sqlite_autoindex_prefs_1", file);
+    std::string previous;
+    bool first = true;
+    while (nextRow(unique.get(), file)) {
+        inKeys.add(unique.get(), {0, 1});
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(unique.get(), 0));
+        const std::string_view key(text ? text : "",
+                                   static_cast<std::size_t>(sqlite3_column_bytes(unique.get(), 0)));
+        if (!first && key <= previous) throw DamagedFile{"a saved key is there twice"};
+        previous.assign(key);
+        first = false;
+    }
+    if (!(inKeys == keys)) throw DamagedFile{"its saved keys differ from their index"};
 }
 
 // Schema text as SQLite keeps it, with runs of blanks made one, so that layout is compared,
@@ -265,7 +340,10 @@ std::optional<float> readFloat(sqlite3_stmt* stmt, int column) {
 // with a float and no int. The layout's own checks can be defeated by a damaged or edited
 // file, so every row is checked again.
 Values loadValues(sqlite3* db, const fs::path& file, sqlite3_int64 sizeBytes) {
-    Stmt select = prepareRead(db, "SELECT key, kind, ivalue, fvalue FROM prefs", file);
+    Stmt select =
+        prepareRead(db, "SELECT key, kind, ivalue, fvalue, rowid FROM prefs NOT INDEXED", file);
+    RowDigest rows;
+    RowDigest keys;
     Values values;
     // Growing the table step by step costs more than loading a large store itself. A table row
     // and its index entry take at least 64 bytes together, so this never reserves too little
@@ -273,6 +351,8 @@ Values loadValues(sqlite3* db, const fs::path& file, sqlite3_int64 sizeBytes) {
     values.reserve(static_cast<size_t>(sizeBytes / 64));
     sqlite3_stmt* row = select.get();
     while (nextRow(row, file)) {
+        rows.add(row, {0, 1, 2, 3, 4});
+        keys.add(row, {0, 4});
         if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
             throw DamagedFile{"an entry has a key that is not text"};
         }
@@ -287,12 +367,15 @@ Values loadValues(sqlite3* db, const fs::path& file, sqlite3_int64 sizeBytes) {
         if (!value) throw DamagedFile{"the entry '" + key + "' is not a valid saved value"};
         values.insert_or_assign(std::move(key), *value);
     }
+    checkIndexes(db, file, rows, keys);
     return values;
 }
 
 // A ghost row is the game's own record of a run, not progress: one that does not read as
 // the game writes it is left out with a warning, and the rest of the store is used.
 Ghosts loadGhosts(sqlite3* db, const fs::path& file, std::vector<std::string>& warnings) {
+    // A few rows at most (one a level), so SQLite's full check of its key is cheap.
+    checkIntegrity(db, file, "PRAGMA integrity_check(ghosts)");
     Stmt select = prepareRead(db, "SELECT mode, level, vehicle, time, frames FROM ghosts", file);
     Ghosts ghosts;
     sqlite3_stmt* row = select.get();
@@ -357,7 +440,7 @@ int checkedLayout(sqlite3* db, const fs::path& file) {
 
 Inspected inspect(sqlite3* db, const fs::path& file) {
     const sqlite3_int64 bytes = sizeOf(db, file);
-    checkIntegrity(db, file, bytes);
+    checkIntegrity(db, file, "PRAGMA quick_check");
     Inspected in;
     const int layout = checkedLayout(db, file);
     if (layout >= 1) in.values = loadValues(db, file, bytes);
@@ -795,7 +878,7 @@ OpenedFile openFile(const fs::path& file, bool emptyIsDamage) {
     }
     // Everything up to here only reads, so a damaged file is left as it was found.
     const sqlite3_int64 bytes = sizeOf(db.get(), file);
-    checkIntegrity(db.get(), file, bytes);
+    checkIntegrity(db.get(), file, "PRAGMA quick_check");
     const int layout = checkedLayout(db.get(), file);
     if (layout >= 1) opened.values = loadValues(db.get(), file, bytes);
     if (layout >= 2) opened.ghosts = loadGhosts(db.get(), file, opened.warnings);

@@ -2,6 +2,8 @@
 // have (or a build without font configuration) gives the path the game ships with.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "drivers/FontFile.hpp"
 #include "drivers/UiRenderer.hpp"
 

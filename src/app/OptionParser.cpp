@@ -79,6 +79,11 @@ void OptionParser::parse(const std::vector<std::string>& args) {
         if (f.option->count() == 0) continue;
         if (refused && f.option->count() > 1)
             throw UsageError(f.option->get_name() + " is given twice");
+        // CLI11 hands "--fail=no" over as a value of the flag; read as given, it would mean yes.
+        for (const std::string& given : f.option->results())
+            if (given != "true")
+                throw UsageError(f.option->get_name() + " takes no value, not \"" +
+                                 printable(given) + "\"");
         *f.target = true;
     }
     for (const Impl::Valued& v : impl_->valued) {

@@ -122,6 +122,7 @@ TEST(Fieldwork, HelpAndBadCommandLines) {
         {{"--bogus"}, "unknown option --bogus"},
         {{"--bogus=1"}, "unknown option --bogus"},
         {{"--frames=1", "--frames", "2"}, "--frames is given twice"},
+        {{"--headless", "--fail=no"}, "--fail takes no value, not \"no\""},
         {{"extra"}, "unexpected argument extra"},
         {{"--headless", "--headless"}, "--headless is given twice"},
         {{"--scenario", "x.scn", "--frames", "3"}, "--frames cannot be combined with --scenario"},

@@ -103,6 +103,7 @@ TEST(WindowOptions, WrongValuesNameTheOptionAndTheValue) {
         {{"--frame-stats=many"}, "--frame-stats: \"many\" is not a number of frames"},
         {{"--width="}, "--width needs a value"},
         {{"stray"}, "unexpected argument stray"},
+        {{"--help=off"}, "--help takes no value"},
     };
     for (const Case& c : cases) {
         try {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/Reflect.hpp"
+#include "platform/core/TextValues.hpp"
 #include "platform/scene/SceneSource.hpp"
 
 namespace fw::sceneload {
@@ -15,7 +16,7 @@ namespace fw::sceneload {
 // (metres); beyond it float precision is gone and the physics grid has nothing to hold.
 constexpr double kWorldExtent = 100000.0;
 
-bool parseInt(std::string_view s, long long& out);
+using fw::parseInt;
 // A finite number only.
 bool parseDouble(std::string_view s, double& out);
 // Object names are path segments.

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "drivers/UiRenderer.hpp"
+#include "drivers/hud/UiRenderer.hpp"
 
 #ifdef FW_FONTCONFIG
 #include <fontconfig/fontconfig.h>

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "drivers/hud/FontFile.hpp"
-#include "drivers/UiRenderer.hpp"
+#include "drivers/hud/UiRenderer.hpp"
 
 namespace fw::drivers::test {
 namespace {

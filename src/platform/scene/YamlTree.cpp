@@ -193,6 +193,12 @@ class Builder {
 
 Tree parse(const std::string& text) {
     Tree tree;
+    if (parseQuick(text, tree)) return tree;
+    return parseFull(text);
+}
+
+Tree parseFull(const std::string& text) {
+    Tree tree;
     // A scene file has one node for every five to eight bytes; growing the arrays midway
     // would move every node.
     tree.nodes.reserve(text.size() / 4 + 16);

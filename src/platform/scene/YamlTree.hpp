@@ -1,6 +1,7 @@
 #pragma once
-// A compact, read-only YAML document tree for the scene loader, filled from libyaml's event
-// parser (the fastest of the packaged parsers on our scene files, see docs/scene-files.md).
+// A compact, read-only YAML document tree for the scene loader. The shapes scene files are
+// written in are read by a quick reader of our own (YamlQuick.cpp); anything else, and every
+// fault, by libyaml's event parser (see docs/scene-files.md). Both build the same tree.
 // Every node carries its 1-based line; a repeated key and an alias to an unknown anchor are
 // errors here.
 #include <cstdint>
@@ -21,6 +22,8 @@ struct Node {
     std::uint32_t first = 0;  // into Tree::kids
     std::uint32_t count = 0;  // sequence: items; map: keys and values, alternating
     std::string text;         // scalar
+
+    bool operator==(const Node&) const = default;
 };
 
 // A problem in the YAML text itself (syntax, a repeated key, a second document).
@@ -50,6 +53,9 @@ class Tree {
 
     std::vector<Node> nodes;
     std::vector<Index> kids;
+
+    // Node for node, in the same order: what the two readers must agree on.
+    bool operator==(const Tree&) const = default;
 };
 
 // Lists and mappings inside one another: far above what 200 levels of objects take (two
@@ -58,5 +64,11 @@ constexpr std::size_t kMaxNesting = 1000;
 
 // Parses a text that holds at most one YAML document. Throws YamlError.
 Tree parse(const std::string& text);
+
+// The two readers behind parse. The quick one reads the common shapes only: it returns
+// false (and `out` is to be thrown away) for anything else and for every fault, never
+// throwing. The full one reads all of YAML through libyaml and throws YamlError.
+bool parseQuick(const std::string& text, Tree& out);
+Tree parseFull(const std::string& text);
 
 }  // namespace fw::yaml

@@ -1,0 +1,476 @@
+// The quick reader: the shapes scene files are written in (block mappings and lists, flow
+// lists and mappings on one line, plain and quoted scalars on one line, literal `|` texts,
+// comments), read straight from the text into the same tree libyaml's events would build,
+// node for node and line for line. Anything else, and every fault, makes it give up: the
+// full reader then reads the text, so what it accepts and every message it gives stay its
+// own. libyaml spends most of a load's time on its token queue and a copy of every value;
+// here a scalar is copied once, into its node.
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+
+#include "platform/scene/YamlTree.hpp"
+
+namespace fw::yaml {
+
+namespace {
+
+using Index = Tree::Index;
+
+// Far below kMaxNesting: a deeper file is left to the full reader, which refuses it.
+constexpr int kQuickNesting = 200;
+// libyaml refuses a key longer than this on one line; past it the full reader decides.
+constexpr std::size_t kLongKey = 1000;
+
+bool isNullText(std::string_view s) {
+    return s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL";
+}
+
+// Only printable ASCII and line feeds: tabs, carriage returns and anything beyond ASCII
+// (where the reader's checks of encodings and line breaks come in) go to the full reader.
+bool plainAscii(const std::string& text) {
+    for (unsigned char c : text)
+        if ((c < 0x20 && c != '\n') || c > 0x7e) return false;
+    return true;
+}
+
+class Quick {
+  public:
+    Quick(const std::string& text, Tree& t)
+        : p_(text.data()), end_(text.data() + text.size()), lineStart_(p_), t_(t) {}
+
+    bool run() {
+        if (!nextLine()) return false;
+        if (indent_ < 0) return true;  // nothing but comments: no document
+        if (!blockNode()) return false;
+        return indent_ < 0;
+    }
+
+  private:
+    struct Open {
+        Index node;
+        std::size_t start;
+    };
+    const char* p_;
+    const char* end_;
+    const char* lineStart_;
+    int line_ = 1;
+    int indent_ = -1;  // column of the line p_ stands on; -1 at the end of the text
+    Tree& t_;
+    std::vector<Index> pending_;
+    std::vector<Open> stack_;
+
+    bool atEnd() const { return p_ >= end_; }
+    char peek(std::ptrdiff_t at = 0) const { return p_ + at < end_ ? p_[at] : '\n'; }
+    static bool blank(char c) { return c == ' ' || c == '\n'; }
+    int column() const { return static_cast<int>(p_ - lineStart_); }
+    void spaces() {
+        while (p_ < end_ && *p_ == ' ') ++p_;
+    }
+
+    // From the end of what was read on a line: the rest holds only spaces and a comment.
+    // Then on to the first line with something on it, which sets indent_.
+    bool endLine() {
+        spaces();
+        if (p_ < end_ && *p_ == '#') {
+            if (p_ != lineStart_ && p_[-1] != ' ') return false;  // "#" glued to a value
+            p_ = static_cast<const char*>(
+                std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_)));
+            if (!p_) p_ = end_;
+        }
+        if (p_ < end_ && *p_ != '\n') return false;
+        if (p_ < end_) {
+            ++p_;
+            ++line_;
+            lineStart_ = p_;
+        }
+        return nextLine();
+    }
+
+    // At the start of a line: skips empty and comment lines.
+    bool nextLine() {
+        for (;;) {
+            spaces();
+            if (p_ >= end_) {
+                indent_ = -1;
+                return true;
+            }
+            if (*p_ == '#') {
+                p_ = static_cast<const char*>(
+                    std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_)));
+                if (!p_) {
+                    p_ = end_;
+                    indent_ = -1;
+                    return true;
+                }
+            }
+            if (*p_ == '\n') {
+                ++p_;
+                ++line_;
+                lineStart_ = p_;
+                continue;
+            }
+            indent_ = column();
+            // Document markers and directives.
+            if (indent_ == 0 && (*p_ == '%' || marker("---") || marker("..."))) return false;
+            return true;
+        }
+    }
+
+    bool dash() const { return peek() == '-' && blank(peek(1)); }
+    bool marker(std::string_view m) const {
+        return end_ - p_ >= 3 && std::string_view(p_, 3) == m && blank(peek(3));
+    }
+
+    Index add(Node&& n) {
+        auto idx = static_cast<Index>(t_.nodes.size());
+        t_.nodes.push_back(std::move(n));
+        if (stack_.empty()) {
+            t_.root = idx;
+            t_.empty = false;
+        } else {
+            pending_.push_back(idx);
+        }
+        return idx;
+    }
+
+    bool open(NodeType type, int line) {
+        if (static_cast<int>(stack_.size()) >= kQuickNesting) return false;
+        Node n;
+        n.type = type;
+        n.line = line;
+        const Index idx = add(std::move(n));
+        stack_.push_back({idx, pending_.size()});
+        return true;
+    }
+
+    bool close() {
+        const Open o = stack_.back();
+        stack_.pop_back();
+        Node& n = t_.nodes[o.node];
+        n.first = static_cast<std::uint32_t>(t_.kids.size());
+        n.count = static_cast<std::uint32_t>(pending_.size() - o.start);
+        t_.kids.insert(t_.kids.end(), pending_.begin() + static_cast<std::ptrdiff_t>(o.start),
+                       pending_.end());
+        pending_.resize(o.start);
+        return n.type != NodeType::Map || distinctKeys(o.node);
+    }
+
+    // A repeated key is the full reader's to report.
+    bool distinctKeys(Index map) const {
+        const std::size_t pairs = t_.size(map);
+        auto key = [&](std::size_t i) -> const Node& { return t_.nodes[t_.key(map, i)]; };
+        if (pairs < 12) {
+            for (std::size_t i = 1; i < pairs; ++i)
+                for (std::size_t j = 0; j < i; ++j)
+                    if (key(i).type == NodeType::Scalar && key(j).type == NodeType::Scalar &&
+                        key(i).text == key(j).text)
+                        return false;
+            return true;
+        }
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(pairs);
+        for (std::size_t i = 0; i < pairs; ++i)
+            if (key(i).type == NodeType::Scalar && !seen.insert(key(i).text).second) return false;
+        return true;
+    }
+
+    void scalar(std::string_view text, bool plain, int line) {
+        Node n;
+        n.line = line;
+        n.plain = plain;
+        if (plain && isNullText(text)) {
+            n.type = NodeType::Null;
+        } else {
+            n.type = NodeType::Scalar;
+            n.text.assign(text);
+        }
+        add(std::move(n));
+    }
+
+    // A quoted scalar on one line; escapes and line breaks are left to the full reader.
+    bool quoted(std::string& out) {
+        const char q = *p_++;
+        out.clear();
+        for (;;) {
+            if (p_ >= end_ || *p_ == '\n') return false;
+            const char c = *p_++;
+            if (q == '"' && c == '\\') return false;
+            if (c == q) {
+                if (q == '\'' && peek() == '\'') {
+                    out += '\'';
+                    ++p_;
+                    continue;
+                }
+                return true;
+            }
+            out += c;
+        }
+    }
+
+    // What may start a plain scalar (the rest are indicators the quick reader leaves alone).
+    bool plainStart() const {
+        const char c = peek();
+        if (c == '-') return !blank(peek(1));
+        return !std::strchr("-?:,[]{}#&*!|>'\"%@`\n ", c);
+    }
+
+    // A plain scalar in a block, to the end of its line, a ": " or a " #".
+    std::string_view blockPlain() {
+        const char* start = p_;
+        while (p_ < end_ && *p_ != '\n') {
+            if (*p_ == ':' && blank(peek(1))) break;
+            if (*p_ == '#' && p_[-1] == ' ') break;
+            ++p_;
+        }
+        const char* stop = p_;
+        while (stop > start && stop[-1] == ' ') --stop;
+        return {start, static_cast<std::size_t>(stop - start)};
+    }
+
+    // A plain scalar in a flow list or mapping, to a flow indicator or a ": "; one holding
+    // another ':' or a '#' goes to the full reader.
+    bool flowPlain(std::string_view& out) {
+        const char* start = p_;
+        while (p_ < end_ && !std::strchr(",[]{}\n", *p_)) {
+            if (*p_ == ':' && peek(1) == ' ') break;  // a key's end
+            if (*p_ == ':' || *p_ == '#') return false;
+            ++p_;
+        }
+        const char* stop = p_;
+        while (stop > start && stop[-1] == ' ') --stop;
+        out = {start, static_cast<std::size_t>(stop - start)};
+        return true;
+    }
+
+    bool flowScalar() {
+        const int line = line_;
+        if (peek() == '"' || peek() == '\'') {
+            std::string text;
+            if (!quoted(text)) return false;
+            scalar(text, false, line);
+            return true;
+        }
+        if (!plainStart()) return false;
+        std::string_view text;
+        if (!flowPlain(text)) return false;
+        scalar(text, true, line);
+        return true;
+    }
+
+    // A flow list or mapping that closes on its own line.
+    bool flowNode() {
+        spaces();
+        const char c = peek();
+        if (c != '[' && c != '{') return flowScalar();
+        const bool map = c == '{';
+        const char closer = map ? '}' : ']';
+        if (!open(map ? NodeType::Map : NodeType::Sequence, line_)) return false;
+        ++p_;
+        spaces();
+        if (peek() == closer) {
+            ++p_;
+            return close();
+        }
+        for (;;) {
+            if (map) {
+                spaces();
+                if (peek() == '[' || peek() == '{' || !flowScalar()) return false;
+                spaces();
+                if (peek() != ':' || peek(1) != ' ') return false;
+                ++p_;
+            }
+            if (!flowNode()) return false;
+            spaces();
+            if (peek() == closer) {
+                ++p_;
+                return close();
+            }
+            if (peek() != ',') return false;
+            ++p_;
+            spaces();
+            if (peek() == closer) return false;  // a trailing comma
+        }
+    }
+
+    // A literal text `|`: its lines as they stand below the key, one line break kept at the
+    // end. Other indicators, leading empty lines and lines of spaces that reach into the
+    // text are the full reader's.
+    bool literal(int parentIndent) {
+        const int line = line_;
+        ++p_;
+        if (!blank(peek())) return false;
+        if (!endLineOnly()) return false;
+        const char* first = p_;
+        while (first < end_ && *first == ' ') ++first;
+        if (first >= end_ || *first == '\n') return false;
+        const auto indent = static_cast<std::size_t>(first - p_);
+        if (static_cast<int>(indent) <= parentIndent) return false;
+        std::string text;
+        std::size_t breaks = 0;  // empty lines waiting for a line with text after them
+        while (p_ < end_) {
+            const char* eol = static_cast<const char*>(
+                std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_)));
+            if (!eol) return false;  // a last line without its line break
+            const char* c = p_;
+            while (c < eol && *c == ' ') ++c;
+            if (c == eol) {
+                if (static_cast<std::size_t>(c - p_) > indent) return false;
+                ++breaks;
+            } else if (static_cast<std::size_t>(c - p_) < indent) {
+                break;
+            } else {
+                text.append(breaks, '\n');
+                breaks = 0;
+                text.append(p_ + indent, eol);
+                text += '\n';
+            }
+            p_ = eol + 1;
+            ++line_;
+            lineStart_ = p_;
+        }
+        if (text.empty()) return false;
+        scalar(text, false, line);
+        return nextLine();
+    }
+
+    // The rest of the line after a block indicator: spaces and a comment, then the line break.
+    bool endLineOnly() {
+        spaces();
+        if (p_ < end_ && *p_ == '#') {
+            if (p_[-1] != ' ') return false;
+            p_ = static_cast<const char*>(
+                std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_)));
+            if (!p_) return false;
+        }
+        if (p_ >= end_ || *p_ != '\n') return false;
+        ++p_;
+        ++line_;
+        lineStart_ = p_;
+        return true;
+    }
+
+    // A value after "key:" or "- " on the same line.
+    bool inlineValue(int parentIndent) {
+        const char c = peek();
+        if (c == '[' || c == '{') return flowNode() && endLine();
+        if (c == '|') return literal(parentIndent);
+        const int line = line_;
+        if (c == '"' || c == '\'') {
+            std::string text;
+            if (!quoted(text)) return false;
+            scalar(text, false, line);
+            return endLine();
+        }
+        if (!plainStart()) return false;
+        const std::string_view text = blockPlain();
+        if (peek() == ':') return false;  // "a: b: c"
+        scalar(text, true, line);
+        return endLine();
+    }
+
+    // A node in a block, p_ on its first character at column indent_.
+    bool blockNode() {
+        const int col = column();
+        if (dash()) return blockList(col, false);
+        const char c = peek();
+        if (c == '[' || c == '{') return flowNode() && endLine();
+        const int line = line_;
+        std::string quotedText;
+        std::string_view key;
+        bool plain = true;
+        if (c == '"' || c == '\'') {
+            if (!quoted(quotedText)) return false;
+            key = quotedText;
+            plain = false;
+        } else {
+            if (!plainStart()) return false;
+            key = blockPlain();
+        }
+        const char* afterKey = p_;
+        spaces();
+        if (peek() == ':' && blank(peek(1))) {
+            if (key.size() > kLongKey) return false;
+            return blockMap(col, key, plain);
+        }
+        p_ = afterKey;
+        scalar(key, plain, line);
+        return endLine();
+    }
+
+    // A block mapping at column `col`, its first key read and p_ on the ':' after it.
+    bool blockMap(int col, std::string_view firstKey, bool firstPlain) {
+        if (!open(NodeType::Map, line_)) return false;
+        std::string_view key = firstKey;
+        bool plain = firstPlain;
+        std::string quotedText;
+        for (;;) {
+            const int keyLine = line_;
+            scalar(key, plain, keyLine);
+            ++p_;  // the ':'
+            spaces();
+            if (peek() == '\n' || peek() == '#') {
+                if (!endLine()) return false;
+                if (indent_ > col) {
+                    if (!blockNode()) return false;
+                } else if (indent_ == col && dash()) {
+                    if (!blockList(col, true)) return false;
+                } else {
+                    Node n;  // nothing: on the key's line, as the full reader reports it
+                    n.line = keyLine;
+                    add(std::move(n));
+                }
+            } else if (!inlineValue(col)) {
+                return false;
+            }
+            if (indent_ < col) return close();
+            if (indent_ > col || dash()) return false;
+            // The next key.
+            if (peek() == '"' || peek() == '\'') {
+                if (!quoted(quotedText)) return false;
+                key = quotedText;
+                plain = false;
+            } else {
+                if (!plainStart()) return false;
+                key = blockPlain();
+                plain = true;
+            }
+            spaces();
+            if (peek() != ':' || !blank(peek(1)) || key.size() > kLongKey) return false;
+        }
+    }
+
+    // A block list at column `col`; `indentless` when its dashes stand under its key.
+    bool blockList(int col, bool indentless) {
+        if (!open(NodeType::Sequence, line_)) return false;
+        for (;;) {
+            ++p_;  // the '-'
+            spaces();
+            if (peek() == '\n' || peek() == '#') {
+                if (!endLine() || indent_ <= col) return false;  // an empty item
+                if (!blockNode()) return false;
+            } else if (dash()) {
+                if (!blockList(column(), false)) return false;
+            } else if (!blockNode()) {
+                return false;
+            }
+            if (indent_ < col) return close();
+            if (indent_ > col) return false;
+            if (!dash()) return indentless ? close() : false;
+        }
+    }
+};
+
+}  // namespace
+
+bool parseQuick(const std::string& text, Tree& out) {
+    out = Tree{};
+    if (!plainAscii(text)) return false;
+    out.nodes.reserve(text.size() / 6 + 16);
+    out.kids.reserve(text.size() / 6 + 16);
+    Quick quick(text, out);
+    return quick.run();
+}
+
+}  // namespace fw::yaml

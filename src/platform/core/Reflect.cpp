@@ -27,7 +27,7 @@ const char* fieldKindName(FieldKind k) {
     return "?";
 }
 
-const FieldInfo* ClassInfo::field(const std::string& n) const {
+const FieldInfo* ClassInfo::field(std::string_view n) const {
     for (auto& f : fields)
         if (f.name == n) return &f;
     return nullptr;

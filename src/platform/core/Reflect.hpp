@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <variant>
@@ -117,7 +118,7 @@ struct ClassInfo {
     // returns what is wrong, or an empty text.
     std::vector<std::function<std::string(const fw::Component&)>> checks;
 
-    const FieldInfo* field(const std::string& n) const;
+    const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(const std::string& n) const;
     const StaticInfo* staticField(const std::string& n) const;
 };

@@ -6,6 +6,7 @@
 // own. libyaml spends most of a load's time on its token queue and a copy of every value;
 // here a scalar is copied once, into its node.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
@@ -22,6 +23,21 @@ using Index = Tree::Index;
 constexpr int kQuickNesting = 200;
 // libyaml refuses a key longer than this on one line; past it the full reader decides.
 constexpr std::size_t kLongKey = 1000;
+
+// What a character may be, looked up once per character instead of searched for in a list.
+enum CharClass : std::uint8_t {
+    kNoPlainStart = 1,  // an indicator, a space or a line break: no plain scalar starts here
+    kFlowStop = 2,      // ends a plain scalar in a flow list or mapping
+};
+constexpr auto kClasses = [] {
+    std::array<std::uint8_t, 256> c{};
+    for (unsigned char ch : std::string_view("-?:,[]{}#&*!|>'\"%@` \n")) c[ch] |= kNoPlainStart;
+    for (unsigned char ch : std::string_view(",[]{}\n:#")) c[ch] |= kFlowStop;
+    return c;
+}();
+bool is(char ch, CharClass k) {
+    return (kClasses[static_cast<unsigned char>(ch)] & k) != 0;
+}
 
 bool isNullText(std::string_view s) {
     return s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL";
@@ -184,7 +200,7 @@ class Quick {
             n.type = NodeType::Null;
         } else {
             n.type = NodeType::Scalar;
-            n.text.assign(text);
+            n.text = t_.keep(text);
         }
         add(std::move(n));
     }
@@ -213,7 +229,7 @@ class Quick {
     bool plainStart() const {
         const char c = peek();
         if (c == '-') return !blank(peek(1));
-        return !std::strchr("-?:,[]{}#&*!|>'\"%@`\n ", c);
+        return !is(c, kNoPlainStart);
     }
 
     // A plain scalar in a block, to the end of its line, a ": " or a " #".
@@ -233,11 +249,8 @@ class Quick {
     // another ':' or a '#' goes to the full reader.
     bool flowPlain(std::string_view& out) {
         const char* start = p_;
-        while (p_ < end_ && !std::strchr(",[]{}\n", *p_)) {
-            if (*p_ == ':' && peek(1) == ' ') break;  // a key's end
-            if (*p_ == ':' || *p_ == '#') return false;
-            ++p_;
-        }
+        while (p_ < end_ && !is(*p_, kFlowStop)) ++p_;
+        if (p_ < end_ && (*p_ == '#' || (*p_ == ':' && peek(1) != ' '))) return false;
         const char* stop = p_;
         while (stop > start && stop[-1] == ' ') --stop;
         out = {start, static_cast<std::size_t>(stop - start)};
@@ -467,8 +480,10 @@ class Quick {
 bool parseQuick(const std::string& text, Tree& out) {
     out = Tree{};
     if (!plainAscii(text)) return false;
+    // About a node for every six bytes of a scene file; every text is a part of the file's.
     out.nodes.reserve(text.size() / 6 + 16);
     out.kids.reserve(text.size() / 6 + 16);
+    out.reserveTexts(text.size() + 1);
     Quick quick(text, out);
     return quick.run();
 }

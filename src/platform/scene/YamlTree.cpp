@@ -3,6 +3,7 @@
 #include <yaml.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -77,7 +78,7 @@ class Builder {
             if (text.empty() && isMapValue()) n.line = t_.nodes[pending_.back()].line;
         } else {
             n.type = NodeType::Scalar;
-            n.text.assign(text);
+            n.text = t_.keep(text);
         }
         add(std::move(n), s.anchor);
     }
@@ -164,7 +165,7 @@ class Builder {
         auto keyText = [&](std::size_t i) -> const Node& { return t_.nodes[t_.key(map, i)]; };
         auto fail = [&](const Node& again, const Node& first) {
             throw YamlError(
-                again.line, again.text,
+                again.line, std::string(again.text),
                 "given twice in one mapping (first on line " + std::to_string(first.line) + ")");
         };
         if (pairs < 12) {
@@ -190,6 +191,23 @@ class Builder {
 };
 
 }  // namespace
+
+void Tree::reserveTexts(std::size_t bytes) {
+    if (bytes <= left_) return;
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+    free_ = blocks_.back().get();
+    left_ = bytes;
+}
+
+std::string_view Tree::keep(std::string_view s) {
+    if (s.empty()) return {};
+    if (s.size() > left_) reserveTexts(std::max<std::size_t>(s.size(), 64 * 1024));
+    std::memcpy(free_, s.data(), s.size());
+    const std::string_view kept(free_, s.size());
+    free_ += s.size();
+    left_ -= s.size();
+    return kept;
+}
 
 Tree parse(const std::string& text) {
     Tree tree;

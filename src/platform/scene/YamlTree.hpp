@@ -5,8 +5,10 @@
 // Every node carries its 1-based line; a repeated key and an alias to an unknown anchor are
 // errors here.
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw::yaml {
@@ -21,7 +23,7 @@ struct Node {
     int line = 0;             // 1-based; a missing map value gets the line of its key
     std::uint32_t first = 0;  // into Tree::kids
     std::uint32_t count = 0;  // sequence: items; map: keys and values, alternating
-    std::string text;         // scalar
+    std::string_view text;    // scalar: held by its tree
 
     bool operator==(const Node&) const = default;
 };
@@ -35,9 +37,15 @@ class YamlError : public std::runtime_error {
     std::string field;
 };
 
+// Move-only: the nodes' texts live in blocks the tree owns.
 class Tree {
   public:
     using Index = std::uint32_t;
+    Tree() = default;
+    Tree(Tree&&) = default;
+    Tree& operator=(Tree&&) = default;
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
     bool empty = true;  // no document at all (an empty file, or only comments)
     Index root = 0;
 
@@ -55,7 +63,20 @@ class Tree {
     std::vector<Index> kids;
 
     // Node for node, in the same order: what the two readers must agree on.
-    bool operator==(const Tree&) const = default;
+    bool operator==(const Tree& o) const {
+        return empty == o.empty && root == o.root && nodes == o.nodes && kids == o.kids;
+    }
+
+    // A copy of a scalar's text that lives as long as the tree. Texts side by side in a few
+    // big blocks, not one allocation each: a scene file has tens of thousands.
+    std::string_view keep(std::string_view s);
+    // Room for this many bytes of texts in one block.
+    void reserveTexts(std::size_t bytes);
+
+  private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    std::size_t left_ = 0;
 };
 
 // Lists and mappings inside one another: far above what 200 levels of objects take (two

@@ -784,6 +784,17 @@ const std::vector<BrokenCase>& brokenCases() {
          5,
          "name",
          "already called \"X\""},
+        {"duplicate sibling name among many",
+         {{"main.yaml",
+           [] {
+               std::string s = "objects:\n  - name: A\n    children:\n";
+               for (int i = 0; i < 20; ++i) s += "      - name: X" + std::to_string(i) + "\n";
+               return s + "      - name: X7\n";
+           }()}},
+         "main.yaml",
+         24,
+         "name",
+         "already called \"X7\""},
         {"duplicate root name",
          {{"main.yaml", std::string(kObjA) + "  - name: A\n"}},
          "main.yaml",

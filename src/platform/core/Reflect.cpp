@@ -48,7 +48,7 @@ ClassRegistry& ClassRegistry::instance() {
     return r;
 }
 void ClassRegistry::add(const ClassInfo& info) { byName_[info.name] = &info; }
-const ClassInfo* ClassRegistry::find(const std::string& name) const {
+const ClassInfo* ClassRegistry::find(std::string_view name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }

@@ -355,11 +355,11 @@ class ClassRegistry {
   public:
     static ClassRegistry& instance();
     void add(const ClassInfo& info);
-    const ClassInfo* find(const std::string& name) const;
+    const ClassInfo* find(std::string_view name) const;
     std::vector<const ClassInfo*> all() const;
 
   private:
-    std::map<std::string, const ClassInfo*> byName_;
+    std::map<std::string, const ClassInfo*, std::less<>> byName_;
 };
 
 }  // namespace fw

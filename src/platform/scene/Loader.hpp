@@ -49,15 +49,24 @@ struct PendingRef {
     int line = 0;
 };
 
-struct ParentKey {
-    const void* parent;
-    std::string_view name;
-    bool operator==(const ParentKey& o) const { return parent == o.parent && name == o.name; }
-};
-struct ParentKeyHash {
-    std::size_t operator()(const ParentKey& k) const {
-        return std::hash<const void*>()(k.parent) * 31u ^ std::hash<std::string_view>()(k.name);
-    }
+// Every object by its parent (the scene for a root) and its name, for resolving paths: one
+// flat table filled once, a slot per object and no allocation per entry.
+class ChildIndex {
+  public:
+    void reserve(std::size_t objects);
+    // The first object added under a name stays.
+    void add(const void* parent, std::string_view name, SceneObject* object);
+    SceneObject* find(const void* parent, std::string_view name) const;
+
+  private:
+    struct Slot {
+        const void* parent = nullptr;
+        std::string_view name;
+        SceneObject* object = nullptr;
+    };
+    static std::size_t hash(const void* parent, std::string_view name);
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
 };
 
 struct TemplateDef {
@@ -85,10 +94,21 @@ struct Ctx {
     int depth;
 };
 
-// The names already used among the children of one parent.
-struct Siblings {
-    std::unordered_set<std::string_view> names;
-    std::string owner;  // for messages: "the scene's root objects", "the children of \"Canvas\""
+// The names already used among the children of one parent. Most parents have a few
+// children, compared one by one; past that they go into a hash set.
+class Siblings {
+  public:
+    explicit Siblings(const SceneObject* owner) : owner_(owner) {}
+    // False when the name is taken.
+    bool insert(std::string_view name);
+    // For messages: "the scene's root objects", "the children of \"Canvas\"".
+    std::string owner() const;
+
+  private:
+    static constexpr std::size_t kFew = 16;
+    const SceneObject* owner_;  // null for the scene's roots
+    std::vector<std::string_view> few_;
+    std::unordered_set<std::string_view> many_;
 };
 
 enum class Role { Plain, TemplateRoot, GridCell };
@@ -114,7 +134,7 @@ class Loader {
         int line;
     };
     std::vector<PendingCheck> checks_;
-    std::unordered_map<ParentKey, SceneObject*, ParentKeyHash> children_;
+    ChildIndex children_;
     // Where each object written out in a file was given, for the placement check's message
     // (looked up only when an object is out of place).
     struct Written {

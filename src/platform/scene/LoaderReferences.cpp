@@ -5,18 +5,52 @@
 
 namespace fw::sceneload {
 
+void ChildIndex::reserve(std::size_t objects) {
+    std::size_t size = 16;
+    while (size < 2 * objects) size *= 2;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+}
+
+std::size_t ChildIndex::hash(const void* parent, std::string_view name) {
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(parent) * 0x9e3779b97f4a7c15ull;
+    for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+void ChildIndex::add(const void* parent, std::string_view name, SceneObject* object) {
+    for (std::size_t i = hash(parent, name) & mask_;; i = (i + 1) & mask_) {
+        Slot& s = slots_[i];
+        if (!s.object) {
+            s = {parent, name, object};
+            return;
+        }
+        if (s.parent == parent && s.name == name) return;
+    }
+}
+
+SceneObject* ChildIndex::find(const void* parent, std::string_view name) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = hash(parent, name) & mask_;; i = (i + 1) & mask_) {
+        const Slot& s = slots_[i];
+        if (!s.object) return nullptr;
+        if (s.parent == parent && s.name == name) return s.object;
+    }
+}
+
 void Loader::indexTree() {
     std::size_t total = 0;
     scene_->forEachObject([&](SceneObject&) { ++total; });
-    children_.reserve(total + 64);
+    for (auto& [name, def] : templates_) total += static_cast<std::size_t>(def.objects);
+    children_.reserve(total);
     std::function<void(const SceneObject&)> add = [&](const SceneObject& o) {
         for (auto& c : o.children()) {
-            children_.emplace(ParentKey{&o, c->name}, c.get());
+            children_.add(&o, c->name, c.get());
             add(*c);
         }
     };
     for (auto& r : scene_->roots()) {
-        children_.emplace(ParentKey{scene_.get(), r->name}, r.get());
+        children_.add(scene_.get(), r->name, r.get());
         add(*r);
     }
     for (auto& [name, root] : scene_->templates) add(*root);
@@ -40,8 +74,8 @@ SceneObject* Loader::findPath(const PendingRef& r, std::string& why) const {
         std::size_t next = rest.find('/', pos);
         std::string_view part =
             rest.substr(pos, next == std::string_view::npos ? rest.npos : next - pos);
-        auto it = children_.find(ParentKey{parent, part});
-        if (it == children_.end()) {
+        SceneObject* found = children_.find(parent, part);
+        if (!found) {
             if (!cur) {
                 why = "there is no root object " + inQuotes(part);
             } else {
@@ -50,7 +84,7 @@ SceneObject* Loader::findPath(const PendingRef& r, std::string& why) const {
             }
             return nullptr;
         }
-        cur = it->second;
+        cur = found;
         parent = cur;
         if (next == std::string_view::npos) return cur;
         pos = next + 1;

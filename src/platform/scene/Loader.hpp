@@ -49,26 +49,6 @@ struct PendingRef {
     int line = 0;
 };
 
-// Every object by its parent (the scene for a root) and its name, for resolving paths: one
-// flat table filled once, a slot per object and no allocation per entry.
-class ChildIndex {
-  public:
-    void reserve(std::size_t objects);
-    // The first object added under a name stays.
-    void add(const void* parent, std::string_view name, SceneObject* object);
-    SceneObject* find(const void* parent, std::string_view name) const;
-
-  private:
-    struct Slot {
-        const void* parent = nullptr;
-        std::string_view name;
-        SceneObject* object = nullptr;
-    };
-    static std::size_t hash(const void* parent, std::string_view name);
-    std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
-};
-
 struct TemplateDef {
     const SourceFile* file = nullptr;
     Index node = 0;
@@ -134,7 +114,14 @@ class Loader {
         int line;
     };
     std::vector<PendingCheck> checks_;
-    ChildIndex children_;
+    // The children of a parent with many, by name, made when a second path goes through that
+    // parent: most parents have a few children, looked through one by one, and most paths
+    // through a parent with many are the only one there.
+    struct ChildNames {
+        int lookups = 0;
+        std::unordered_map<std::string_view, SceneObject*> index;
+    };
+    std::unordered_map<const void*, ChildNames> byName_;
     // Where each object written out in a file was given, for the placement check's message
     // (looked up only when an object is out of place).
     struct Written {
@@ -185,8 +172,8 @@ class Loader {
                      Binding& out);
 
     // LoaderReferences.cpp
-    void indexTree();
-    SceneObject* findPath(const PendingRef& r, std::string& why) const;
+    SceneObject* childNamed(const void* parent, std::string_view name);
+    SceneObject* findPath(const PendingRef& r, std::string& why);
     void resolveAll(const std::vector<PendingRef>& refs);
     void resolve(const PendingRef& r);
 

@@ -1,62 +1,31 @@
 // Resolving references once the whole scene (with its templates) is built.
 #include "platform/scene/Loader.hpp"
 
-#include <functional>
-
 namespace fw::sceneload {
 
-void ChildIndex::reserve(std::size_t objects) {
-    std::size_t size = 16;
-    while (size < 2 * objects) size *= 2;
-    slots_.assign(size, Slot{});
-    mask_ = size - 1;
-}
-
-std::size_t ChildIndex::hash(const void* parent, std::string_view name) {
-    std::uint64_t h = reinterpret_cast<std::uintptr_t>(parent) * 0x9e3779b97f4a7c15ull;
-    for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
-}
-
-void ChildIndex::add(const void* parent, std::string_view name, SceneObject* object) {
-    for (std::size_t i = hash(parent, name) & mask_;; i = (i + 1) & mask_) {
-        Slot& s = slots_[i];
-        if (!s.object) {
-            s = {parent, name, object};
-            return;
-        }
-        if (s.parent == parent && s.name == name) return;
-    }
-}
-
-SceneObject* ChildIndex::find(const void* parent, std::string_view name) const {
-    if (slots_.empty()) return nullptr;
-    for (std::size_t i = hash(parent, name) & mask_;; i = (i + 1) & mask_) {
-        const Slot& s = slots_[i];
-        if (!s.object) return nullptr;
-        if (s.parent == parent && s.name == name) return s.object;
-    }
-}
-
-void Loader::indexTree() {
-    std::size_t total = 0;
-    scene_->forEachObject([&](SceneObject&) { ++total; });
-    for (auto& [name, def] : templates_) total += static_cast<std::size_t>(def.objects);
-    children_.reserve(total);
-    std::function<void(const SceneObject&)> add = [&](const SceneObject& o) {
-        for (auto& c : o.children()) {
-            children_.add(&o, c->name, c.get());
-            add(*c);
-        }
+// The first child of that name, as the file gives them.
+SceneObject* Loader::childNamed(const void* parent, std::string_view name) {
+    const auto& kids = parent == scene_.get() ? scene_->roots()
+                                              : static_cast<const SceneObject*>(parent)->children();
+    auto scan = [&]() -> SceneObject* {
+        for (const auto& c : kids)
+            if (c->name == name) return c.get();
+        return nullptr;
     };
-    for (auto& r : scene_->roots()) {
-        children_.add(scene_.get(), r->name, r.get());
-        add(*r);
+    constexpr std::size_t kFew = 16;
+    if (kids.size() <= kFew) return scan();
+    ChildNames& names = byName_[parent];
+    if (++names.lookups == 1) return scan();
+    auto& index = names.index;
+    if (index.empty()) {
+        index.reserve(kids.size());
+        for (const auto& c : kids) index.emplace(c->name, c.get());
     }
-    for (auto& [name, root] : scene_->templates) add(*root);
+    auto it = index.find(name);
+    return it == index.end() ? nullptr : it->second;
 }
 
-SceneObject* Loader::findPath(const PendingRef& r, std::string& why) const {
+SceneObject* Loader::findPath(const PendingRef& r, std::string& why) {
     std::string_view path = r.path;
     if (path == ".") return r.base;
     const void* parent = scene_.get();
@@ -74,7 +43,7 @@ SceneObject* Loader::findPath(const PendingRef& r, std::string& why) const {
         std::size_t next = rest.find('/', pos);
         std::string_view part =
             rest.substr(pos, next == std::string_view::npos ? rest.npos : next - pos);
-        SceneObject* found = children_.find(parent, part);
+        SceneObject* found = childNamed(parent, part);
         if (!found) {
             if (!cur) {
                 why = "there is no root object " + inQuotes(part);

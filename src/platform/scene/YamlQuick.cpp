@@ -46,8 +46,20 @@ bool isNullText(std::string_view s) {
 // Only printable ASCII and line feeds: tabs, carriage returns and anything beyond ASCII
 // (where the reader's checks of encodings and line breaks come in) go to the full reader.
 bool plainAscii(const std::string& text) {
-    for (unsigned char c : text)
-        if ((c < 0x20 && c != '\n') || c > 0x7e) return false;
+    // Without a branch per byte, a block at a time: the compiler turns this into vector code.
+    constexpr std::size_t kBlock = 64;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t at = 0; at < n; at += kBlock) {
+        const std::size_t end = std::min(n, at + kBlock);
+        unsigned bad = 0;
+        for (std::size_t i = at; i < end; ++i) {
+            const unsigned c = p[i];
+            bad |=
+                static_cast<unsigned>(c - 0x20u > 0x7eu - 0x20u) & static_cast<unsigned>(c != '\n');
+        }
+        if (bad) return false;
+    }
     return true;
 }
 
@@ -77,7 +89,6 @@ class Quick {
     std::vector<Index> pending_;
     std::vector<Open> stack_;
 
-    bool atEnd() const { return p_ >= end_; }
     char peek(std::ptrdiff_t at = 0) const { return p_ + at < end_ ? p_[at] : '\n'; }
     static bool blank(char c) { return c == ' ' || c == '\n'; }
     int column() const { return static_cast<int>(p_ - lineStart_); }

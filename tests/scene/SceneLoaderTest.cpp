@@ -537,6 +537,17 @@ const std::vector<BrokenCase>& brokenCases() {
          4,
          "tag",
          "given twice"},
+        {"repeated key among many",
+         {{"main.yaml",
+           [] {
+               std::string s = "materials:\n";
+               for (int i = 0; i < 14; ++i) s += "  M" + std::to_string(i) + ": {}\n";
+               return s + "  M3: {}\n";
+           }()}},
+         "main.yaml",
+         16,
+         "M3",
+         "given twice in one mapping (first on line 5)"},
         {"object without a name",
          {{"main.yaml", "objects:\n  - tag: x\n"}},
          "main.yaml",

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstring>
 #include <string_view>
-#include <unordered_set>
 
 #include "platform/scene/YamlTree.hpp"
 
@@ -172,35 +171,12 @@ class Quick {
         return true;
     }
 
+    // A repeated key is the full reader's to report.
     bool close() {
         const Open o = stack_.back();
         stack_.pop_back();
-        Node& n = t_.nodes[o.node];
-        n.first = static_cast<std::uint32_t>(t_.kids.size());
-        n.count = static_cast<std::uint32_t>(pending_.size() - o.start);
-        t_.kids.insert(t_.kids.end(), pending_.begin() + static_cast<std::ptrdiff_t>(o.start),
-                       pending_.end());
-        pending_.resize(o.start);
-        return n.type != NodeType::Map || distinctKeys(o.node);
-    }
-
-    // A repeated key is the full reader's to report.
-    bool distinctKeys(Index map) const {
-        const std::size_t pairs = t_.size(map);
-        auto key = [&](std::size_t i) -> const Node& { return t_.nodes[t_.key(map, i)]; };
-        if (pairs < 12) {
-            for (std::size_t i = 1; i < pairs; ++i)
-                for (std::size_t j = 0; j < i; ++j)
-                    if (key(i).type == NodeType::Scalar && key(j).type == NodeType::Scalar &&
-                        key(i).text == key(j).text)
-                        return false;
-            return true;
-        }
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(pairs);
-        for (std::size_t i = 0; i < pairs; ++i)
-            if (key(i).type == NodeType::Scalar && !seen.insert(key(i).text).second) return false;
-        return true;
+        detail::closeRun(t_, o.node, pending_, o.start);
+        return t_[o.node].type != NodeType::Map || !detail::repeatedKey(t_, o.node).first;
     }
 
     void scalar(std::string_view text, bool plain, int line) {
@@ -394,6 +370,19 @@ class Quick {
         return endLine();
     }
 
+    // A scalar on its line that may be a key: quoted (its text in `quotedText`) or plain.
+    bool keyText(std::string& quotedText, std::string_view& text, bool& plain) {
+        plain = peek() != '"' && peek() != '\'';
+        if (!plain) {
+            if (!quoted(quotedText)) return false;
+            text = quotedText;
+            return true;
+        }
+        if (!plainStart()) return false;
+        text = blockPlain();
+        return true;
+    }
+
     // A node in a block, p_ on its first character at column indent_.
     bool blockNode() {
         const int col = column();
@@ -404,14 +393,7 @@ class Quick {
         std::string quotedText;
         std::string_view key;
         bool plain = true;
-        if (c == '"' || c == '\'') {
-            if (!quoted(quotedText)) return false;
-            key = quotedText;
-            plain = false;
-        } else {
-            if (!plainStart()) return false;
-            key = blockPlain();
-        }
+        if (!keyText(quotedText, key, plain)) return false;
         const char* afterKey = p_;
         spaces();
         if (peek() == ':' && blank(peek(1))) {
@@ -450,16 +432,7 @@ class Quick {
             }
             if (indent_ < col) return close();
             if (indent_ > col || dash()) return false;
-            // The next key.
-            if (peek() == '"' || peek() == '\'') {
-                if (!quoted(quotedText)) return false;
-                key = quotedText;
-                plain = false;
-            } else {
-                if (!plainStart()) return false;
-                key = blockPlain();
-                plain = true;
-            }
+            if (!keyText(quotedText, key, plain)) return false;
             spaces();
             if (peek() != ':' || !blank(peek(1)) || key.size() > kLongKey) return false;
         }

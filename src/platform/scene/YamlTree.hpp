@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fw::yaml {
@@ -82,6 +83,14 @@ class Tree {
 // Lists and mappings inside one another: far above what 200 levels of objects take (two
 // each: the object and its children).
 constexpr std::size_t kMaxNesting = 1000;
+
+namespace detail {
+// Ends a list or mapping: its children, the last of `pending` from `start` on, become its run
+// of Tree::kids.
+void closeRun(Tree& t, Tree::Index node, std::vector<Tree::Index>& pending, std::size_t start);
+// The first key of a mapping given again, and where it was given first; nulls when none is.
+std::pair<const Node*, const Node*> repeatedKey(const Tree& t, Tree::Index map);
+}  // namespace detail
 
 // Parses a text that holds at most one YAML document. Throws YamlError.
 Tree parse(const std::string& text);

@@ -152,10 +152,14 @@ BENCHMARK(BM_LoadSceneFile5000ObjectsFromGridsRepeat)->Unit(benchmark::kMillisec
 // building the objects.
 void BM_SceneFileYamlOnly5000Objects(benchmark::State& state) {
     const BigSceneFile& file = bigScene();
+    std::size_t nodes = 0;
     for (auto _ : state) {
         auto tree = fw::yaml::parse(file.text());
+        nodes = tree.nodes.size();
         benchmark::DoNotOptimize(tree.nodes.data());
     }
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["bytes"] = static_cast<double>(file.text().size());
 }
 BENCHMARK(BM_SceneFileYamlOnly5000Objects)->Unit(benchmark::kMillisecond);
 

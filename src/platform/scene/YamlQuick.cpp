@@ -4,7 +4,7 @@
 // node for node and line for line. Anything else, and every fault, makes it give up: the
 // full reader then reads the text, so what it accepts and every message it gives stay its
 // own. libyaml spends most of a load's time on its token queue and a copy of every value;
-// here a scalar is copied once, into its node.
+// here a scalar is copied once, into its tree's block of texts.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -18,7 +18,8 @@ namespace {
 
 using Index = Tree::Index;
 
-// Far below kMaxNesting: a deeper file is left to the full reader, which refuses it.
+// Far below kMaxNesting: a deeper file is left to the full reader (which refuses one past
+// kMaxNesting).
 constexpr int kQuickNesting = 200;
 // libyaml refuses a key longer than this on one line; past it the full reader decides.
 constexpr std::size_t kLongKey = 1000;

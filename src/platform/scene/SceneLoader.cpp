@@ -43,7 +43,6 @@ std::unique_ptr<Scene> Loader::run() {
     for (auto& [name, def] : templates_) ensureTemplate(name, def.file, def.line, "templates", 0);
     buildRoots();
     checkPlacement();
-    indexTree();
     for (auto& [name, def] : templates_) resolveAll(def.refs);
     resolveAll(sceneRefs_);
     runClassChecks();

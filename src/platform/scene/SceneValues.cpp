@@ -46,8 +46,8 @@ std::string outsideTheWorld() {
            " m from the origin along each axis)";
 }
 
-void Values::wrong(const Node& n, const std::string& expected) const {
-    fail(f_, n.line, field_, "expected " + expected + ", got " + describeNode(n));
+void Values::wrong(const Node& n, std::string_view expected) const {
+    fail(f_, n.line, field_, "expected " + std::string(expected) + ", got " + describeNode(n));
 }
 
 const char* Values::vecText(int n) {
@@ -61,7 +61,7 @@ int Values::readInt(Index i) const {
     long long v = 0;
     if (n.type != NodeType::Scalar || !n.plain || !parseInt(n.text, v)) wrong(n, "an integer");
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        fail(f_, n.line, field_, "the integer " + n.text + " is out of range");
+        fail(f_, n.line, field_, "the integer " + std::string(n.text) + " is out of range");
     return static_cast<int>(v);
 }
 
@@ -70,14 +70,14 @@ float Values::readFloat(Index i) const {
     double v = 0;
     if (n.type != NodeType::Scalar || !n.plain || !parseDouble(n.text, v)) wrong(n, "a number");
     if (std::abs(v) > static_cast<double>(std::numeric_limits<float>::max()))
-        fail(f_, n.line, field_, "the number " + n.text + " is out of range");
+        fail(f_, n.line, field_, "the number " + std::string(n.text) + " is out of range");
     return static_cast<float>(v);
 }
 
 float Values::readWorldFloat(Index i) const {
     const float v = readFloat(i);
     if (std::abs(static_cast<double>(v)) > kWorldExtent)
-        fail(f_, at(i).line, field_, at(i).text + " is " + outsideTheWorld());
+        fail(f_, at(i).line, field_, std::string(at(i).text) + " is " + outsideTheWorld());
     return v;
 }
 
@@ -94,7 +94,7 @@ std::string Values::readText(Index i) const {
     const Node& n = at(i);
     if (n.type == NodeType::Null) return {};
     if (n.type != NodeType::Scalar) wrong(n, "a text");
-    return n.text;
+    return std::string(n.text);
 }
 
 std::string_view Values::readName(Index i, const char* what) const {
@@ -103,7 +103,7 @@ std::string_view Values::readName(Index i, const char* what) const {
     return n.text;
 }
 
-std::size_t Values::listSize(Index i, const std::string& expected) const {
+std::size_t Values::listSize(Index i, std::string_view expected) const {
     const Node& n = at(i);
     if (n.type == NodeType::Null) return 0;
     if (n.type != NodeType::Sequence) wrong(n, expected);
@@ -115,7 +115,7 @@ void Values::checkNonNegative(const FieldInfo& f, Index i, double v, std::size_t
     if (!f.nonNegative || v >= 0) return;
     const Node& n = at(i);
     std::string where = inList ? "item " + std::to_string(item + 1) + ": " : "";
-    fail(f_, n.line, field_, where + "may not be negative (" + n.text + ")");
+    fail(f_, n.line, field_, where + "may not be negative (" + std::string(n.text) + ")");
 }
 
 }  // namespace fw::sceneload

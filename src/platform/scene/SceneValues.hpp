@@ -32,7 +32,7 @@ class Values {
 
     const Node& at(Index i) const { return f_.tree()[i]; }
 
-    [[noreturn]] void wrong(const Node& n, const std::string& expected) const;
+    [[noreturn]] void wrong(const Node& n, std::string_view expected) const;
 
     int readInt(Index i) const;
     float readFloat(Index i) const;
@@ -57,7 +57,7 @@ class Values {
     }
 
     // A list: a sequence, or nothing for an empty list.
-    std::size_t listSize(Index i, const std::string& expected) const;
+    std::size_t listSize(Index i, std::string_view expected) const;
 
     void checkNonNegative(const FieldInfo& f, Index i, double v, std::size_t item,
                           bool inList) const;

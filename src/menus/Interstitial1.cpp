@@ -1,6 +1,6 @@
 #include "menus/Interstitial1.hpp"
 
-#include "platform/kits/AdService.hpp"
+#include "services/AdService.hpp"
 
 const fw::ClassInfo& Interstitial1::classInfo() {
     static const fw::ClassInfo info = fw::ClassBuilder<Interstitial1>("Interstitial1").build();

@@ -10,9 +10,9 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameSettings.hpp"
 #include "platform/core/Process.hpp"
-#include "platform/kits/AdService.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "services/AdService.hpp"
 #include "state/ChosenVolume.hpp"
 #include "state/SceneNames.hpp"
 

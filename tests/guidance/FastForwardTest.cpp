@@ -6,9 +6,9 @@
 
 #include "menus/LevelSelection1.hpp"
 #include "platform/core/Components.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "play/Gameplay1.hpp"
+#include "services/CourseGuidance.hpp"
 #include "support/GameFixture.hpp"
 
 namespace fw {

@@ -6,7 +6,7 @@
 #include "menus/LevelSelection1.hpp"
 #include "menus/Top_Banners.hpp"
 #include "menus/VehicleSelection.hpp"
-#include "platform/kits/AdService.hpp"
+#include "services/AdService.hpp"
 
 using namespace menutest;
 

@@ -8,10 +8,10 @@
 #include "menus/VehicleSelection.hpp"
 #include "menus/VolumeSaveController.hpp"
 #include "platform/core/Notices.hpp"
-#include "platform/kits/RunClock.hpp"
-#include "platform/kits/UiInput.hpp"
 #include "platform/store/SaveFailure.hpp"
 #include "play/Gameplay1.hpp"
+#include "services/RunClock.hpp"
+#include "services/UiInput.hpp"
 #include "state/SaveKeys.hpp"
 
 using namespace menutest;

@@ -11,8 +11,8 @@
 #include "physics/PhysicsTestSupport.hpp"
 #include "platform/audio/Mixer.hpp"
 #include "platform/core/Process.hpp"
-#include "platform/kits/GameSound.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "services/GameSound.hpp"
 #include "tasks/Checkpoint.hpp"
 
 namespace fw::test {

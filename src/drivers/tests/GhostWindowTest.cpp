@@ -5,9 +5,9 @@
 #include "WindowTestSupport.hpp"
 #include "menus/LevelSelection1.hpp"
 #include "platform/core/GameSettings.hpp"
-#include "platform/kits/GhostRun.hpp"
-#include "platform/kits/RunClock.hpp"
 #include "play/Gameplay1.hpp"
+#include "services/GhostRun.hpp"
+#include "services/RunClock.hpp"
 
 namespace fw::drivers::test {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "platform/audio/EngineSound.hpp"
 #include "platform/audio/SceneAudio.hpp"
-#include "platform/kits/EventSounds.hpp"
 #include "platform/kits/PlayerCar.hpp"
 #include "platform/kits/TrafficSound.hpp"
+#include "services/EventSounds.hpp"
 
 namespace fw {
 

@@ -115,24 +115,36 @@ def check(root, layers):
     return problems
 
 
+def table_lines(layers):
+    lines = []
+    for name, entry in layers.items():
+        uses = " ".join(entry["uses"]) or "-"
+        temp = "".join(f" ~{t}" for t in entry["temporary"])
+        lines.append(f"{name:9} {' '.join(entry['dirs']):17} {uses}{temp}")
+    return lines
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser.add_argument("--print-table", action="store_true", help="print the layers and exit")
     args = parser.parse_args()
     layers = read_layers(args.root)
+    table = table_lines(layers)
     if args.print_table:
-        for name, entry in layers.items():
-            uses = " ".join(entry["uses"]) or "-"
-            temp = "".join(f" ~{t}" for t in entry["temporary"])
-            print(f"{name:9} {' '.join(entry['dirs']):17} {uses}{temp}")
+        print("\n".join(table))
         return 0
     problems = check(args.root, layers)
+    # The architecture page quotes the table; it says what the build does, or it is wrong.
+    doc = os.path.join(args.root, "docs", "architecture.md")
+    if os.path.exists(doc) and "\n".join(table) not in open(doc, encoding="utf-8").read():
+        problems.append("docs/architecture.md: its table of the layers is not the fw_layer() "
+                        "calls' (put in what tools/check_layers.py --print-table prints)")
     for p in problems:
         print(p)
     temporary = sum(len(e["temporary"]) for e in layers.values())
     print(f"{len(layers)} layers, {temporary} temporary edges, "
-          f"{len(problems)} include(s) against the order")
+          f"{len(problems)} against the order")
     return 1 if problems else 0
 
 

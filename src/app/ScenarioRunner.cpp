@@ -23,11 +23,13 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/FileRead.hpp"
 #include "platform/core/Process.hpp"
-#include "platform/kits/UiInput.hpp"
+#include "services/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "services/GameSound.hpp"
+#include "state/ChosenVolume.hpp"
 
 namespace fw::scenario {
 

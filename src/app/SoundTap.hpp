@@ -10,7 +10,7 @@
 #include "platform/audio/SoundFiles.hpp"
 #include "platform/audio/WavRecorder.hpp"
 #include "platform/core/Engine.hpp"
-#include "platform/kits/GameSound.hpp"
+#include "services/GameSound.hpp"
 #include "state/ChosenVolume.hpp"
 
 namespace fw {

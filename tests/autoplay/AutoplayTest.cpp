@@ -9,8 +9,8 @@
 #include "app/Autopilot.hpp"
 #include "app/AutopilotRoute.hpp"
 #include "platform/core/Engine.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/store/SavedPrefs.hpp"
+#include "services/CourseGuidance.hpp"
 #include "state/SaveKeys.hpp"
 #include "support/GameFixture.hpp"
 

@@ -10,12 +10,12 @@
 #include "physics/PhysicsTestSupport.hpp"
 #include "platform/core/Scatter.hpp"
 #include "platform/kits/CameraClearance.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/KitSystem.hpp"
 #include "platform/scene/ModelFile.hpp"
 #include "play/Gameplay1.hpp"
 #include "play/Gameplay2.hpp"
 #include "state/LevelChoice.hpp"
+#include "services/CourseGuidance.hpp"
 #include "state/SceneNames.hpp"
 
 namespace fw {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Components.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "play/Gameplay1.hpp"
 #include "state/LevelChoice.hpp"
+#include "services/CourseGuidance.hpp"
 #include "support/GameFixture.hpp"
 
 namespace fw {

@@ -1,8 +1,8 @@
 // The compass on the shipped levels of both modes: a coin driven past to one side, well on
 // towards the next one, drops out, and the compass points on along the course.
 #include "PlayWorld.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "services/CourseGuidance.hpp"
 
 using namespace playtest;
 

@@ -3,8 +3,8 @@
 // one as patches are worked.
 #include "PlayWorld.hpp"
 #include "platform/core/Engine.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/physics/Collider.hpp"
+#include "services/CourseGuidance.hpp"
 
 using namespace playtest;
 

@@ -6,9 +6,9 @@
 
 #include "PlayWorld.hpp"
 #include "platform/core/GameSettings.hpp"
-#include "platform/kits/GhostRun.hpp"
-#include "platform/kits/RunClock.hpp"
-#include "platform/kits/UiInput.hpp"
+#include "services/GhostRun.hpp"
+#include "services/RunClock.hpp"
+#include "services/UiInput.hpp"
 
 using namespace playtest;
 

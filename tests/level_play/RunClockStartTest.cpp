@@ -1,8 +1,8 @@
 // When a level's run clock starts: not at the hand-over, while the instruction panel waits
 // for its OK, but at the OK or at the first drive, whichever comes first.
 #include "PlayWorld.hpp"
-#include "platform/kits/RunClock.hpp"
-#include "platform/kits/UiInput.hpp"
+#include "services/RunClock.hpp"
+#include "services/UiInput.hpp"
 
 using namespace playtest;
 

@@ -7,11 +7,11 @@
 #include "menus/VehicleSelection.hpp"
 #include "menus/VolumeSaveController.hpp"
 #include "platform/core/Notices.hpp"
-#include "platform/kits/RunClock.hpp"
-#include "platform/kits/UiInput.hpp"
 #include "platform/store/SaveFailure.hpp"
 #include "play/Gameplay1.hpp"
 #include "state/LevelChoice.hpp"
+#include "services/RunClock.hpp"
+#include "services/UiInput.hpp"
 #include "state/SaveKeys.hpp"
 
 using namespace menutest;

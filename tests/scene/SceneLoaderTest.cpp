@@ -1244,7 +1244,7 @@ TEST_F(SceneFiles, FailedLoadKeepsTheOldScene) {
         write("good.yaml", "objects:\n  - name: Keep\n    components: [{ type: ProbeScript }]\n");
     fs::path bad =
         write("bad.yaml", "objects:\n  - name: Broken\n    components: [{ type: Nope }]\n");
-    fw::engine().setSceneList({{{"Good"}, good}, {{"Bad"}, bad}});
+    fw::engine().setSceneList({{{"Good"}, good}, {{"Bad"}, bad}}, fw::loadSceneFile);
 
     fw::engine().loadNow("Good");
     fw::Scene* before = fw::engine().scene();

@@ -13,7 +13,7 @@
 #include "platform/core/Components.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/core/Scatter.hpp"
-#include "platform/kits/GameSound.hpp"
+#include "services/GameSound.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "tasks/Checkpoint.hpp"
 

@@ -8,10 +8,10 @@
 #include "platform/audio/Mixer.hpp"
 #include "platform/core/Reflect.hpp"
 #include "platform/core/Scene.hpp"
-#include "platform/kits/GameSound.hpp"
-#include "platform/kits/RunClock.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "services/GameSound.hpp"
+#include "services/RunClock.hpp"
 
 namespace fw {
 namespace {

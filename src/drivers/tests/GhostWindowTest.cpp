@@ -4,10 +4,10 @@
 
 #include "WindowTestSupport.hpp"
 #include "platform/core/GameSettings.hpp"
-#include "platform/kits/GhostRun.hpp"
-#include "platform/kits/RunClock.hpp"
 #include "play/Gameplay1.hpp"
 #include "state/LevelChoice.hpp"
+#include "services/GhostRun.hpp"
+#include "services/RunClock.hpp"
 
 namespace fw::drivers::test {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "WindowTestSupport.hpp"
 #include "drivers/hud/HudGuidance.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "play/Gameplay1.hpp"
+#include "services/CourseGuidance.hpp"
 
 namespace fw::drivers::test {
 namespace {

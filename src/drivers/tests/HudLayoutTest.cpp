@@ -14,8 +14,8 @@
 #include "menus/PanelCloser.hpp"
 #include "platform/core/GameSettings.hpp"
 #include "platform/core/Scene.hpp"
-#include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
+#include "services/UiInput.hpp"
 #include "support/GameFixture.hpp"
 
 namespace fw::drivers::test {

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/scene/SceneValues.hpp"
+#include "platform/core/WorldExtent.hpp"
 
 namespace fw {
 
@@ -44,7 +44,7 @@ std::string Scatter::parse(const std::string& text, std::vector<float>& out) {
         float v = 0.0f;
         auto [q, ec] = std::from_chars(p, wordEnd, v);
         if (ec != std::errc() || q != wordEnd || !std::isfinite(v) ||
-            std::fabs(static_cast<double>(v)) > sceneload::kWorldExtent) {
+            std::fabs(static_cast<double>(v)) > kWorldExtent) {
             std::string word(p,
                              static_cast<std::size_t>(std::min<std::ptrdiff_t>(wordEnd - p, 40)));
             for (char& c : word)

@@ -8,13 +8,10 @@
 
 #include "platform/core/Reflect.hpp"
 #include "platform/core/TextValues.hpp"
+#include "platform/core/WorldExtent.hpp"
 #include "platform/scene/SceneSource.hpp"
 
 namespace fw::sceneload {
-
-// Every position, scale and size in a scene lies this close to the origin along each axis
-// (metres); beyond it float precision is gone and the physics grid has nothing to hold.
-constexpr double kWorldExtent = 100000.0;
 
 using fw::parseInt;
 // A finite number only.

@@ -1,11 +1,12 @@
-#include "platform/kits/Systems.hpp"
+#include "services/Systems.hpp"
 
 #include "platform/core/Engine.hpp"
-#include "platform/kits/CourseGuidance.hpp"
-#include "platform/kits/GhostRun.hpp"
 #include "platform/kits/KitSystem.hpp"
-#include "platform/kits/RunClock.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "services/CourseGuidance.hpp"
+#include "services/GhostRun.hpp"
+#include "services/RunClock.hpp"
+#include "services/UiInput.hpp"
 
 namespace fw {
 
@@ -16,6 +17,8 @@ void installPlatformSystems() {
     // The kits run inside the physics world's step (hooks) and once a frame after it.
     PhysicsWorld& world = PhysicsWorld::instance();
     KitSystem& kits = KitSystem::instance();
+    // Behind a modal panel or a full-screen advert the driving input reads as released.
+    kits.screenHeld = &fw::screenHeld;
     world.addHook(&kits);
     engine().addSystem(&world);
     engine().addSystem(&kits);

@@ -1,6 +1,6 @@
 #include <functional>
 
-#include "platform/kits/CourseGuidance.hpp"
+#include "services/CourseGuidance.hpp"
 
 namespace fw {
 

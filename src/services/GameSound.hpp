@@ -13,7 +13,7 @@
 
 #include "platform/audio/EngineSound.hpp"
 #include "platform/audio/SceneAudio.hpp"
-#include "platform/kits/EventSounds.hpp"
+#include "services/EventSounds.hpp"
 #include "platform/kits/FarmAnimals.hpp"
 #include "platform/kits/PlayerCar.hpp"
 #include "platform/kits/TrafficSound.hpp"

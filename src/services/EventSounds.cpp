@@ -1,4 +1,4 @@
-#include "platform/kits/EventSounds.hpp"
+#include "services/EventSounds.hpp"
 
 #include <algorithm>
 #include <cctype>

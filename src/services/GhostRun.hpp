@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/core/Engine.hpp"
-#include "platform/kits/GhostTrack.hpp"
+#include "services/GhostTrack.hpp"
 
 namespace fw {
 

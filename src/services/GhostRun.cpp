@@ -1,4 +1,4 @@
-#include "platform/kits/GhostRun.hpp"
+#include "services/GhostRun.hpp"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "platform/core/Object.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/kits/KitSystem.hpp"
-#include "platform/kits/RunClock.hpp"
+#include "services/RunClock.hpp"
 
 namespace fw {
 

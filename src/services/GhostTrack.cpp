@@ -1,4 +1,4 @@
-#include "platform/kits/GhostTrack.hpp"
+#include "services/GhostTrack.hpp"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/kits/UiInput.hpp"
+#include "services/UiInput.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "platform/core/Process.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/TreeFinds.hpp"
-#include "platform/kits/AdService.hpp"
 #include "platform/kits/KitSystem.hpp"
+#include "services/AdService.hpp"
 
 namespace fw {
 

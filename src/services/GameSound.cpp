@@ -1,4 +1,4 @@
-#include "platform/kits/GameSound.hpp"
+#include "services/GameSound.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include "platform/core/Process.hpp"
 #include "platform/core/Reflect.hpp"
 #include "platform/core/Scene.hpp"
-#include "platform/kits/RunClock.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "services/RunClock.hpp"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "platform/kits/CourseGuidance.hpp"
+#include "services/CourseGuidance.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -192,9 +192,11 @@ bool CourseSystem::alive() {
 
 CourseSystem::CourseSystem() {
     g_alive = true;
+    lendCameraObstacles(&blockers, &scenery);
 }
 
 CourseSystem::~CourseSystem() {
+    lendCameraObstacles(nullptr, nullptr);
     g_alive = false;
 }
 

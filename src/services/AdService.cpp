@@ -1,4 +1,4 @@
-#include "platform/kits/AdService.hpp"
+#include "services/AdService.hpp"
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Process.hpp"

@@ -1,4 +1,4 @@
-#include "platform/kits/RunClock.hpp"
+#include "services/RunClock.hpp"
 
 #include <cmath>
 #include <cstdio>

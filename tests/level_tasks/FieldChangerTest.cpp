@@ -11,7 +11,7 @@ namespace {
 template <class Mode>
 class Changer : public TaskFixture<Mode> {
   protected:
-    using ChangerT = typename Mode::Changer;
+    using ChangerT = FieldChanger;
     fw::SceneObject* changerObject = nullptr;
     ChangerT* changer = nullptr;
     fw::SceneObject* cam = nullptr;
@@ -21,15 +21,15 @@ class Changer : public TaskFixture<Mode> {
         auto o = std::make_unique<fw::SceneObject>("Changer");
         o->setWorldPosition({0.0f, 0.0f, 500.0f});
         o->template add<fw::Collider>().isTrigger = true;
-        auto& c = o->template add<ChangerT>();
+        auto& c = o->template add<ChangerT>(Mode::mode());
         auto& camObj = o->addChild(std::make_unique<fw::SceneObject>("cam"));
         camObj.setActive(false);
-        c.players = this->vehicle;
-        c.cam = &camObj;
+        c.vehicle = this->vehicle;
+        c.closingCamera = &camObj;
         changer = &c;
         cam = &camObj;
         changerObject = &this->scene->addRoot(std::move(o));
-        this->m->progressbar->setActive(true);  // shown by the task start of the level
+        this->m->progressBar->setActive(true);  // shown by the task start of the level
     }
     fw::SceneObject* patch(const std::string& tag = Mode::harvest) {
         fw::SceneObject* p = this->spawnPoint(tag, 2);
@@ -43,8 +43,8 @@ class Changer : public TaskFixture<Mode> {
         for (int i = 0; i < n; ++i) enterChanger(patch());
     }
     bool won() const {
-        return this->body->isKinematic() && this->m->black_panel->activeSelf() &&
-               !this->m->allconttrol->activeSelf();
+        return this->body->isKinematic() && this->m->blackCover->activeSelf() &&
+               !this->m->controls->activeSelf();
     }
 
     struct Threshold {
@@ -57,15 +57,15 @@ class Changer : public TaskFixture<Mode> {
             const std::string label = "level " + std::to_string(row.level);
             patches(row.patch - 1);
             EXPECT_FALSE(this->body->isKinematic()) << label;
-            EXPECT_FALSE(this->m->black_panel->activeSelf()) << label;
-            EXPECT_TRUE(this->m->allconttrol->activeSelf()) << label;
+            EXPECT_FALSE(this->m->blackCover->activeSelf()) << label;
+            EXPECT_TRUE(this->m->controls->activeSelf()) << label;
             patches(1);
             EXPECT_TRUE(won()) << label << " on patch " << row.patch;
-            EXPECT_EQ(changer->materialcount, row.patch) << label;
-            EXPECT_NEAR(this->m->progressbarfill->fillAmount(), row.patch * 0.003, 1e-5) << label;
-            EXPECT_LT(this->m->progressbarfill->fillAmount(), 1.0f) << label;
-            EXPECT_TRUE(this->m->Farming_Object[1]->activeSelf()) << label;
-            EXPECT_TRUE(this->m->Farming_Object[2]->activeSelf()) << label;
+            EXPECT_EQ(changer->patches, row.patch) << label;
+            EXPECT_NEAR(this->m->progressBarFill->fillAmount(), row.patch * 0.003, 1e-5) << label;
+            EXPECT_LT(this->m->progressBarFill->fillAmount(), 1.0f) << label;
+            EXPECT_TRUE(this->m->fieldObjects[1]->activeSelf()) << label;
+            EXPECT_TRUE(this->m->fieldObjects[2]->activeSelf()) << label;
         }
     }
 };
@@ -77,67 +77,67 @@ TEST_F(FarmingChanger, WinsOnTheThresholdPatchOfItsLevel) {
     // The bar of the two thresholds as the player sees it.
     buildField(3);
     patches(219);
-    EXPECT_NEAR(m->progressbarfill->fillAmount(), 0.657, 1e-5);
+    EXPECT_NEAR(m->progressBarFill->fillAmount(), 0.657, 1e-5);
     buildField(2);
     patches(135);
-    EXPECT_NEAR(m->progressbarfill->fillAmount(), 0.405, 1e-5);
+    EXPECT_NEAR(m->progressBarFill->fillAmount(), 0.405, 1e-5);
 }
 
 TEST_F(WheatChanger, WinsOnTheThresholdPatchOfItsLevel) {
     expectThresholds({{0, 210}, {5, 180}, {1, 219}, {2, 219}});
     buildField(0);
     patches(210);
-    EXPECT_NEAR(m->progressbarfill->fillAmount(), 0.63, 1e-5);
+    EXPECT_NEAR(m->progressBarFill->fillAmount(), 0.63, 1e-5);
     EXPECT_TRUE(vehicle->child(0)->activeSelf()) << "only level 5 hides the vehicle's child 0";
     buildField(5);
     vehicle->child(0)->setActive(true);
     patches(180);
-    EXPECT_NEAR(m->progressbarfill->fillAmount(), 0.54, 1e-5);
+    EXPECT_NEAR(m->progressBarFill->fillAmount(), 0.54, 1e-5);
     EXPECT_FALSE(vehicle->child(0)->activeSelf());
 }
 
 // The count starts from the scene's value of the field.
 TEST_F(FarmingChanger, CountGoesOnFromTheScenesValue) {
     buildField(4);
-    changer->materialcount = 200;
+    changer->patches = 200;
     patches(18);
     EXPECT_FALSE(won());
     patches(1);
     EXPECT_TRUE(won());
-    EXPECT_NEAR(m->progressbarfill->fillAmount(), 0.657, 1e-5);
+    EXPECT_NEAR(m->progressBarFill->fillAmount(), 0.657, 1e-5);
 }
 
 TEST_F(FarmingChanger, ClosingViewLastsFiveAndAHalfSecondsBeforeComplete) {
     buildField(3);
-    m->Farming_Object[0]->setActive(true);
+    m->fieldObjects[0]->setActive(true);
     patches(218);
-    expectTimeline("farming closing view", [&] { patches(1); },
-                   {
-                       {0.0, "won", [this] { return won(); }},
-                       {1.5, "black gone", [this] { return !m->black_panel->activeSelf(); }},
-                       {1.5, "driving camera off", [this] { return !drivingCamera->enabled(); }},
-                       {1.5, "field objects hidden",
-                        [this] {
-                            return !m->Farming_Object[1]->activeSelf() &&
-                                   !m->Farming_Object[2]->activeSelf();
-                        }},
-                       {1.5, "cam shown", [this] { return cam->activeSelf(); }},
-                       {1.5, "Ui hidden", [this] { return !m->Ui->activeSelf(); }},
-                       {1.5, "progress hidden", [this] { return !m->progressbar->activeSelf(); }},
-                       {5.5, "driving camera on", [this] { return drivingCamera->enabled(); }},
-                       {5.5, "cam hidden", [this] { return !cam->activeSelf(); }},
-                       {5.51, "complete started", [this] { return m->victory->activeSelf(); }},
-                       {8.51, "level completed", [this] { return m->completep->activeSelf(); }},
-                   });
-    EXPECT_TRUE(m->Farming_Object[0]->activeSelf()) << "the wheat mode's steps are not run";
-    EXPECT_FALSE(m->Farming_Object[5]->activeSelf());
+    expectTimeline(
+        "farming closing view", [&] { patches(1); },
+        {
+            {0.0, "won", [this] { return won(); }},
+            {1.5, "black gone", [this] { return !m->blackCover->activeSelf(); }},
+            {1.5, "driving camera off", [this] { return !drivingCamera->enabled(); }},
+            {1.5, "field objects hidden",
+             [this] {
+                 return !m->fieldObjects[1]->activeSelf() && !m->fieldObjects[2]->activeSelf();
+             }},
+            {1.5, "cam shown", [this] { return cam->activeSelf(); }},
+            {1.5, "Ui hidden", [this] { return !m->hud->activeSelf(); }},
+            {1.5, "progress hidden", [this] { return !m->progressBar->activeSelf(); }},
+            {5.5, "driving camera on", [this] { return drivingCamera->enabled(); }},
+            {5.5, "cam hidden", [this] { return !cam->activeSelf(); }},
+            {5.51, "complete started", [this] { return m->victoryBanner->activeSelf(); }},
+            {8.51, "level completed", [this] { return m->completePanel->activeSelf(); }},
+        });
+    EXPECT_TRUE(m->fieldObjects[0]->activeSelf()) << "the wheat mode's steps are not run";
+    EXPECT_FALSE(m->fieldObjects[5]->activeSelf());
     EXPECT_TRUE(body->isKinematic());
 }
 
 TEST_F(WheatChanger, ClosingViewSwapsTheFieldAtTheFirstThreeLevels) {
     for (int level : {0, 1, 2, 5}) {
         buildField(level);
-        m->Farming_Object[0]->setActive(true);
+        m->fieldObjects[0]->setActive(true);
         levelChild(3)->setActive(true);
         levelChild(4)->setActive(true);
         const bool swaps = level <= 2;
@@ -145,12 +145,11 @@ TEST_F(WheatChanger, ClosingViewSwapsTheFieldAtTheFirstThreeLevels) {
         const std::string label = "wheat level " + std::to_string(level);
         std::vector<Step> steps = {
             {1.5, "driving camera off", [this] { return !drivingCamera->enabled(); }},
-            {1.5, "Farming_Object[0] hidden",
-             [this] { return !m->Farming_Object[0]->activeSelf(); }},
-            {1.5, "Farming_Object[5] shown", [this] { return m->Farming_Object[5]->activeSelf(); }},
+            {1.5, "Farming_Object[0] hidden", [this] { return !m->fieldObjects[0]->activeSelf(); }},
+            {1.5, "Farming_Object[5] shown", [this] { return m->fieldObjects[5]->activeSelf(); }},
             {1.5, "cam shown", [this] { return cam->activeSelf(); }},
             {5.5, "cam hidden", [this] { return !cam->activeSelf(); }},
-            {5.51, "complete started", [this] { return m->victory->activeSelf(); }},
+            {5.51, "complete started", [this] { return m->victoryBanner->activeSelf(); }},
         };
         if (swaps) {
             steps.push_back({1.5, "field swapped", [this] {
@@ -176,23 +175,23 @@ TEST_F(FarmingChanger, APatchThatComesBackIsCountedAndSwitchedAgain) {
     p->child(0)->setActive(false);
     p->child(1)->setActive(true);
     enterChanger(p);
-    EXPECT_EQ(changer->materialcount, 2);
+    EXPECT_EQ(changer->patches, 2);
     EXPECT_TRUE(p->child(0)->activeSelf());
     EXPECT_FALSE(p->child(1)->activeSelf());
-    EXPECT_NEAR(m->progressbarfill->fillAmount(), 0.006, 1e-6);
+    EXPECT_NEAR(m->progressBarFill->fillAmount(), 0.006, 1e-6);
 }
 
 TEST_F(FarmingChanger, BarFillsUpWithoutAWinAtLevelsWithoutAThreshold) {
     for (int level : {6, 7, 8, 9}) {
         buildField(level);
         patches(333);
-        EXPECT_NEAR(m->progressbarfill->fillAmount(), 0.999, 1e-5) << "level " << level;
+        EXPECT_NEAR(m->progressBarFill->fillAmount(), 0.999, 1e-5) << "level " << level;
         patches(1);
-        EXPECT_EQ(m->progressbarfill->fillAmount(), 1.0f) << "level " << level;
+        EXPECT_EQ(m->progressBarFill->fillAmount(), 1.0f) << "level " << level;
         patches(20);
-        EXPECT_EQ(m->progressbarfill->fillAmount(), 1.0f) << "level " << level;
+        EXPECT_EQ(m->progressBarFill->fillAmount(), 1.0f) << "level " << level;
         EXPECT_FALSE(body->isKinematic()) << "level " << level;
-        EXPECT_FALSE(m->black_panel->activeSelf()) << "level " << level;
+        EXPECT_FALSE(m->blackCover->activeSelf()) << "level " << level;
     }
 }
 
@@ -200,10 +199,10 @@ TEST_F(WheatChanger, BarFillsUpWithoutAWinAtLevelsWithoutAThreshold) {
     for (int level : {3, 4, 6, 7, 8, 9}) {
         buildField(level);
         patches(334);
-        EXPECT_EQ(m->progressbarfill->fillAmount(), 1.0f) << "level " << level;
+        EXPECT_EQ(m->progressBarFill->fillAmount(), 1.0f) << "level " << level;
         EXPECT_FALSE(body->isKinematic()) << "level " << level;
         waitSeconds(6.0);
-        EXPECT_FALSE(m->victory->activeSelf()) << "level " << level;
+        EXPECT_FALSE(m->victoryBanner->activeSelf()) << "level " << level;
     }
 }
 
@@ -212,13 +211,13 @@ TEST_F(FarmingChanger, PatchesPastTheThresholdWinAgain) {
     buildField(2);
     patches(135);
     waitSeconds(1.6);
-    ASSERT_FALSE(m->black_panel->activeSelf());
+    ASSERT_FALSE(m->blackCover->activeSelf());
     patches(1);
-    EXPECT_TRUE(m->black_panel->activeSelf());
+    EXPECT_TRUE(m->blackCover->activeSelf());
     frames(framesFor(1.5) - 1);
-    EXPECT_TRUE(m->black_panel->activeSelf());
+    EXPECT_TRUE(m->blackCover->activeSelf());
     frames(1);
-    EXPECT_FALSE(m->black_panel->activeSelf());
+    EXPECT_FALSE(m->blackCover->activeSelf());
 }
 
 TEST_F(FarmingChanger, OtherTagsAreNotCounted) {
@@ -229,31 +228,31 @@ TEST_F(FarmingChanger, OtherTagsAreNotCounted) {
         EXPECT_FALSE(p->child(0)->activeSelf()) << tag;
         EXPECT_TRUE(p->child(1)->activeSelf()) << tag;
     }
-    EXPECT_EQ(changer->materialcount, 0);
-    EXPECT_EQ(m->progressbarfill->fillAmount(), 0.0f);
+    EXPECT_EQ(changer->patches, 0);
+    EXPECT_EQ(m->progressBarFill->fillAmount(), 0.0f);
 }
 
 TEST_F(WheatChanger, OtherTagsAreNotCounted) {
     buildField(0);
     for (const char* tag : {"Harvest", "Harvest_wheat", "Plough_Wheat"}) enterChanger(patch(tag));
-    EXPECT_EQ(changer->materialcount, 0);
+    EXPECT_EQ(changer->patches, 0);
 }
 
 // A changer whose scene has no running level manager leaves everything alone.
 TEST_F(FarmingChanger, WithoutALevelManagerNothingHappens) {
     buildField(3);
-    Gameplay1::Instance = nullptr;
+    LevelHost::runningSlot(modes::farming) = nullptr;
     fw::SceneObject* p = patch();
     enterChanger(p);
-    EXPECT_EQ(changer->materialcount, 0);
+    EXPECT_EQ(changer->patches, 0);
     EXPECT_FALSE(p->child(0)->activeSelf());
-    changer->materialcount = 218;
-    Gameplay1::Instance = m;
+    changer->patches = 218;
+    LevelHost::runningSlot(modes::farming) = m;
     patches(1);
     ASSERT_TRUE(won());
-    Gameplay1::Instance = nullptr;  // gone during the closing view
+    LevelHost::runningSlot(modes::farming) = nullptr;  // gone during the closing view
     waitSeconds(7.0);
-    EXPECT_FALSE(m->victory->activeSelf());
+    EXPECT_FALSE(m->victoryBanner->activeSelf());
 }
 
 // A changer in the next scene must not reach the manager of a scene that has gone.
@@ -262,26 +261,26 @@ TEST_F(FarmingChanger, ManagerOfAnUnloadedSceneIsNotUsed) {
     auto next = std::make_unique<fw::Scene>();
     auto& o = next->addRoot(std::make_unique<fw::SceneObject>("Changer"));
     o.add<fw::Collider>().isTrigger = true;
-    auto& c = o.add<Materialchanger>();
-    c.players = &o;
-    c.cam = &o;
-    c.materialcount = 218;
+    auto& c = o.add<FieldChanger>(modes::farming);
+    c.vehicle = &o;
+    c.closingCamera = &o;
+    c.patches = 218;
     scene = next.get();
     fw::engine().setScene(std::move(next));  // the manager's scene is gone now
-    EXPECT_EQ(Gameplay1::Instance, nullptr);
+    EXPECT_EQ(Gameplay::running(modes::farming), nullptr);
     frames(1);
     fw::SceneObject* p = patch();
     contact(fw::TriggerPhase::Enter, &o, p);
-    EXPECT_EQ(c.materialcount, 218);
+    EXPECT_EQ(c.patches, 218);
     EXPECT_FALSE(p->child(0)->activeSelf());
-    Gameplay1::Instance = nullptr;
+    LevelHost::runningSlot(modes::farming) = nullptr;
 }
 
 TEST_F(WheatChanger, WithoutALevelManagerNothingHappens) {
     buildField(0);
-    Gameplay2::Instance = nullptr;
+    LevelHost::runningSlot(modes::wheat) = nullptr;
     enterChanger(patch());
-    EXPECT_EQ(changer->materialcount, 0);
+    EXPECT_EQ(changer->patches, 0);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// Field surface changer, one class for both modes ("Materialchanger" in the farming
+// vehicles, "Materialchanger1" in the wheat ones): counts the crop patches that enter its
+// volume, grows the progress bar and, once the count reaches the level's target
+// (tasks/LevelPlan.hpp), stops the vehicle and runs the level's closing view.
+#include "platform/core/Behaviour.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Reflect.hpp"
+#include "state/Modes.hpp"
+
+class FieldChanger : public fw::Behaviour {
+  public:
+    explicit FieldChanger(const modes::Mode& mode) : mode_(&mode) {}
+    // Only for the class table's builder: each mode's table makes its own changer.
+    FieldChanger() : FieldChanger(modes::farming) {}
+
+    static const fw::ClassInfo& classInfo(const modes::Mode& mode);
+    const fw::ClassInfo& info() const override { return classInfo(*mode_); }
+    std::unique_ptr<fw::Component> clone() const override {
+        return std::make_unique<FieldChanger>(*this);
+    }
+
+    int patches = 0;                     // counted so far
+    fw::SceneObject* vehicle = nullptr;  // frozen when the level is won
+    fw::SceneObject* closingCamera = nullptr;
+
+    void onTriggerEnter(fw::Collider& other) override;
+
+  private:
+    void win();
+
+    const modes::Mode* mode_;
+};

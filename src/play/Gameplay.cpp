@@ -20,6 +20,7 @@
 #include "state/SaveKeys.hpp"
 #include "state/SceneNames.hpp"
 #include "tasks/LevelPlan.hpp"
+#include "tasks/ModeClass.hpp"
 #include "tasks/Player.hpp"
 #include "tasks/TaskSteps.hpp"
 
@@ -404,9 +405,9 @@ fw::ClassInfo buildInfo(const modes::Mode& mode) {
         .field("dmmy_Pos", &Gameplay::markers)
         .field("prefab_Lvl", &Gameplay::sceneries)
         .field("Farming_Object", &Gameplay::fieldObjects)
-        .field("Traffic", &Gameplay::trafficOfLevel);
-    if (&mode == &modes::farming) b.field("skip", &Gameplay::skip);
-    b.field("MyPlayer", &Gameplay::spawned)
+        .field("Traffic", &Gameplay::trafficOfLevel)
+        .field("skip", &Gameplay::skip)
+        .field("MyPlayer", &Gameplay::spawned)
         .field("InstructionPannels", &Gameplay::instructionPanels)
         .required()
         .field("allconttrol", &Gameplay::controls)
@@ -456,9 +457,9 @@ fw::ClassInfo buildInfo(const modes::Mode& mode) {
         .field("Sky_Clouds", &Gameplay::skyClouds)
         .required()
         .check(levelProblems)
-        .op("Levelss", &Gameplay::Levelss);
-    if (&mode == &modes::farming) b.op("Cutscene_L1", &Gameplay::Cutscene_L1);
-    b.op("fail", &Gameplay::fail)
+        .op("Levelss", &Gameplay::Levelss)
+        .op("Cutscene_L1", &Gameplay::Cutscene_L1)
+        .op("fail", &Gameplay::fail)
         .op("complete", &Gameplay::complete)
         .op("pause", &Gameplay::pause)
         .op("resume", &Gameplay::resume)
@@ -473,15 +474,11 @@ fw::ClassInfo buildInfo(const modes::Mode& mode) {
         .op("two_speed", &Gameplay::two_speed)
         .op("three_speed", &Gameplay::three_speed)
         .staticField("Instance", &LevelHost::runningSlot(mode));
-    fw::ClassInfo info = b.build();
-    info.make = [&mode] { return std::make_unique<Gameplay>(mode); };
-    return info;
+    return b.build();
 }
 
 }  // namespace
 
 const fw::ClassInfo& Gameplay::classInfo(const modes::Mode& mode) {
-    static const fw::ClassInfo farming = buildInfo(modes::farming);
-    static const fw::ClassInfo wheat = buildInfo(modes::wheat);
-    return &mode == &modes::farming ? farming : wheat;
+    return modeClassInfo<Gameplay>(mode, buildInfo);
 }

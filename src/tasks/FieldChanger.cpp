@@ -4,6 +4,7 @@
 
 #include "tasks/LevelHost.hpp"
 #include "tasks/LevelPlan.hpp"
+#include "tasks/ModeClass.hpp"
 #include "tasks/TaskSteps.hpp"
 
 using namespace tasksteps;
@@ -18,16 +19,13 @@ fw::ClassInfo buildInfo(const modes::Mode& mode) {
                              .field("cam", &FieldChanger::closingCamera)
                              .required()
                              .build();
-    info.make = [&mode] { return std::make_unique<FieldChanger>(mode); };
     return info;
 }
 
 }  // namespace
 
 const fw::ClassInfo& FieldChanger::classInfo(const modes::Mode& mode) {
-    static const fw::ClassInfo farming = buildInfo(modes::farming);
-    static const fw::ClassInfo wheat = buildInfo(modes::wheat);
-    return &mode == &modes::farming ? farming : wheat;
+    return modeClassInfo<FieldChanger>(mode, buildInfo);
 }
 
 void FieldChanger::onTriggerEnter(fw::Collider& other) {

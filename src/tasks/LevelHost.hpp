@@ -14,7 +14,7 @@ class LevelPlan;
 
 class LevelHost : public fw::Behaviour {
   public:
-    // The scene objects a level's steps name (state/Modes.hpp and docs/levels.md list them).
+    // The scene objects a level's steps name (docs/levels.md lists the steps).
     enum class Part {
         BlackCover,
         ProgressBar,

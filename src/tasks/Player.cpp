@@ -4,6 +4,7 @@
 #include "platform/core/Scene.hpp"
 #include "tasks/LevelHost.hpp"
 #include "tasks/LevelPlan.hpp"
+#include "tasks/ModeClass.hpp"
 #include "tasks/Tags.hpp"
 #include "tasks/TaskSteps.hpp"
 
@@ -21,16 +22,13 @@ fw::ClassInfo buildInfo(const modes::Mode& mode) {
                              .field("Anim", &Player::implementAnimators)
                              .minItems(static_cast<std::size_t>(mode.implementAnimators))
                              .build();
-    info.make = [&mode] { return std::make_unique<Player>(mode); };
     return info;
 }
 
 }  // namespace
 
 const fw::ClassInfo& Player::classInfo(const modes::Mode& mode) {
-    static const fw::ClassInfo farming = buildInfo(modes::farming);
-    static const fw::ClassInfo wheat = buildInfo(modes::wheat);
-    return &mode == &modes::farming ? farming : wheat;
+    return modeClassInfo<Player>(mode, buildInfo);
 }
 
 levelsteps::Scope Player::scope(fw::SceneObject* point) {
@@ -79,11 +77,18 @@ fw::Sequence Player::pickUp(fw::SceneObject* coin) {
     hide(coin);
 }
 
+// The strips answer to the level being played, whoever spawned the vehicle: its own
+// manager, or else the mode's running one.
+const LevelPlan* Player::stripPlan() const {
+    const LevelHost* host = manager ? manager : LevelHost::running(*mode_);
+    return host ? host->plan() : nullptr;
+}
+
 // The implement works while the vehicle drives over a strip of the level's field.
 void Player::onTriggerStay(fw::Collider& other) {
-    if (obj().tag != tags::Player || !manager) return;
+    if (obj().tag != tags::Player) return;
     if (other.obj().tag != mode_->stripTag || !moving(obj())) return;
-    if (const LevelPlan* p = manager->plan())
+    if (const LevelPlan* p = stripPlan())
         levelsteps::runNow(LevelPlan::steps(p->working), scope(&other.obj()));
 }
 
@@ -92,9 +97,8 @@ void Player::onTriggerStay(fw::Collider& other) {
 // carries this script.
 void Player::onTriggerExit(fw::Collider& other) {
     if (other.obj().tag != mode_->stripTag) return;
-    if (manager)
-        if (const LevelPlan* p = manager->plan())
-            levelsteps::runNow(LevelPlan::steps(p->leaveStrip), scope(&other.obj()));
+    if (const LevelPlan* p = stripPlan())
+        levelsteps::runNow(LevelPlan::steps(p->leaveStrip), scope(&other.obj()));
     if (obj().tag != tags::Player) return;
     for (int i : mode_->stoppedOnLeave) enable(item(implementAnimators, i), false);
 }

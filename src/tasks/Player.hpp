@@ -14,6 +14,7 @@
 #include "tasks/LevelSteps.hpp"
 
 class LevelHost;
+class LevelPlan;
 
 class Player : public fw::Behaviour {
   public:
@@ -41,6 +42,7 @@ class Player : public fw::Behaviour {
 
   private:
     levelsteps::Scope scope(fw::SceneObject* point = nullptr);
+    const LevelPlan* stripPlan() const;
     fw::Sequence pickUp(fw::SceneObject* coin);
 
     const modes::Mode* mode_;

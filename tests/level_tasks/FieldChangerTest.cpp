@@ -46,54 +46,45 @@ class Changer : public TaskFixture<Mode> {
         return this->body->isKinematic() && this->m->blackCover->activeSelf() &&
                !this->m->controls->activeSelf();
     }
-
-    struct Threshold {
-        int level;
-        int patch;  // the patch that wins
-    };
-    void expectThresholds(const std::vector<Threshold>& rows) {
-        for (const Threshold& row : rows) {
-            buildField(row.level);
-            const std::string label = "level " + std::to_string(row.level);
-            patches(row.patch - 1);
-            EXPECT_FALSE(this->body->isKinematic()) << label;
-            EXPECT_FALSE(this->m->blackCover->activeSelf()) << label;
-            EXPECT_TRUE(this->m->controls->activeSelf()) << label;
-            patches(1);
-            EXPECT_TRUE(won()) << label << " on patch " << row.patch;
-            EXPECT_EQ(changer->patches, row.patch) << label;
-            EXPECT_NEAR(this->m->progressBarFill->fillAmount(), row.patch * 0.003, 1e-5) << label;
-            EXPECT_LT(this->m->progressBarFill->fillAmount(), 1.0f) << label;
-            EXPECT_TRUE(this->m->fieldObjects[1]->activeSelf()) << label;
-            EXPECT_TRUE(this->m->fieldObjects[2]->activeSelf()) << label;
-        }
-    }
 };
 using FarmingChanger = Changer<Farming>;
 using WheatChanger = Changer<Wheat>;
+using Modes = ::testing::Types<Farming, Wheat>;
+TYPED_TEST_SUITE(Changer, Modes, ModeNames);
 
-TEST_F(FarmingChanger, WinsOnTheThresholdPatchOfItsLevel) {
-    expectThresholds({{3, 219}, {0, 219}, {1, 219}, {4, 219}, {2, 135}, {5, 135}});
-    // The bar of the two thresholds as the player sees it.
-    buildField(3);
-    patches(219);
-    EXPECT_NEAR(m->progressBarFill->fillAmount(), 0.657, 1e-5);
-    buildField(2);
-    patches(135);
-    EXPECT_NEAR(m->progressBarFill->fillAmount(), 0.405, 1e-5);
-}
+const modes::Mode* const F = &modes::farming;
+const modes::Mode* const W = &modes::wheat;
 
-TEST_F(WheatChanger, WinsOnTheThresholdPatchOfItsLevel) {
-    expectThresholds({{0, 210}, {5, 180}, {1, 219}, {2, 219}});
-    buildField(0);
-    patches(210);
-    EXPECT_NEAR(m->progressBarFill->fillAmount(), 0.63, 1e-5);
-    EXPECT_TRUE(vehicle->child(0)->activeSelf()) << "only level 5 hides the vehicle's child 0";
-    buildField(5);
-    vehicle->child(0)->setActive(true);
-    patches(180);
-    EXPECT_NEAR(m->progressBarFill->fillAmount(), 0.54, 1e-5);
-    EXPECT_FALSE(vehicle->child(0)->activeSelf());
+TYPED_TEST(Changer, WinsOnTheThresholdPatchOfItsLevel) {
+    struct Row {
+        const modes::Mode* mode;
+        int level;
+        int patch;              // the patch that wins
+        bool hidesVehiclePart;  // the vehicle's child 0 goes with the win
+    } const rows[] = {
+        {F, 3, 219, false}, {F, 0, 219, false}, {F, 1, 219, false}, {F, 4, 219, false},
+        {F, 2, 135, false}, {F, 5, 135, false}, {W, 0, 210, false}, {W, 5, 180, true},
+        {W, 1, 219, false}, {W, 2, 219, false},
+    };
+    auto* t = this;
+    for (const Row& row : rows) {
+        if (row.mode != &TypeParam::mode()) continue;
+        t->buildField(row.level);
+        t->vehicle->child(0)->setActive(true);
+        const std::string label = "level " + std::to_string(row.level);
+        t->patches(row.patch - 1);
+        EXPECT_FALSE(t->body->isKinematic()) << label;
+        EXPECT_FALSE(t->m->blackCover->activeSelf()) << label;
+        EXPECT_TRUE(t->m->controls->activeSelf()) << label;
+        t->patches(1);
+        EXPECT_TRUE(t->won()) << label << " on patch " << row.patch;
+        EXPECT_EQ(t->changer->patches, row.patch) << label;
+        EXPECT_NEAR(t->m->progressBarFill->fillAmount(), row.patch * 0.003, 1e-5) << label;
+        EXPECT_LT(t->m->progressBarFill->fillAmount(), 1.0f) << label;
+        EXPECT_TRUE(t->m->fieldObjects[1]->activeSelf()) << label;
+        EXPECT_TRUE(t->m->fieldObjects[2]->activeSelf()) << label;
+        EXPECT_EQ(t->vehicle->child(0)->activeSelf(), !row.hidesVehiclePart) << label;
+    }
 }
 
 // The count starts from the scene's value of the field.
@@ -181,28 +172,25 @@ TEST_F(FarmingChanger, APatchThatComesBackIsCountedAndSwitchedAgain) {
     EXPECT_NEAR(m->progressBarFill->fillAmount(), 0.006, 1e-6);
 }
 
-TEST_F(FarmingChanger, BarFillsUpWithoutAWinAtLevelsWithoutAThreshold) {
-    for (int level : {6, 7, 8, 9}) {
-        buildField(level);
-        patches(333);
-        EXPECT_NEAR(m->progressBarFill->fillAmount(), 0.999, 1e-5) << "level " << level;
-        patches(1);
-        EXPECT_EQ(m->progressBarFill->fillAmount(), 1.0f) << "level " << level;
-        patches(20);
-        EXPECT_EQ(m->progressBarFill->fillAmount(), 1.0f) << "level " << level;
-        EXPECT_FALSE(body->isKinematic()) << "level " << level;
-        EXPECT_FALSE(m->blackCover->activeSelf()) << "level " << level;
-    }
-}
-
-TEST_F(WheatChanger, BarFillsUpWithoutAWinAtLevelsWithoutAThreshold) {
-    for (int level : {3, 4, 6, 7, 8, 9}) {
-        buildField(level);
-        patches(334);
-        EXPECT_EQ(m->progressBarFill->fillAmount(), 1.0f) << "level " << level;
-        EXPECT_FALSE(body->isKinematic()) << "level " << level;
-        waitSeconds(6.0);
-        EXPECT_FALSE(m->victoryBanner->activeSelf()) << "level " << level;
+TYPED_TEST(Changer, BarFillsUpWithoutAWinAtLevelsWithoutAThreshold) {
+    const std::vector<std::pair<const modes::Mode*, std::vector<int>>> rows = {
+        {F, {6, 7, 8, 9}}, {W, {3, 4, 6, 7, 8, 9}}};
+    for (const auto& [mode, levels] : rows) {
+        if (mode != &TypeParam::mode()) continue;
+        for (int level : levels) {
+            this->buildField(level);
+            auto* m = this->m;
+            this->patches(333);
+            EXPECT_NEAR(m->progressBarFill->fillAmount(), 0.999, 1e-5) << "level " << level;
+            this->patches(1);
+            EXPECT_EQ(m->progressBarFill->fillAmount(), 1.0f) << "level " << level;
+            this->patches(20);
+            EXPECT_EQ(m->progressBarFill->fillAmount(), 1.0f) << "level " << level;
+            EXPECT_FALSE(this->body->isKinematic()) << "level " << level;
+            EXPECT_FALSE(m->blackCover->activeSelf()) << "level " << level;
+            this->waitSeconds(6.0);
+            EXPECT_FALSE(m->victoryBanner->activeSelf()) << "level " << level;
+        }
     }
 }
 
@@ -220,39 +208,46 @@ TEST_F(FarmingChanger, PatchesPastTheThresholdWinAgain) {
     EXPECT_FALSE(m->blackCover->activeSelf());
 }
 
-TEST_F(FarmingChanger, OtherTagsAreNotCounted) {
-    buildField(3);
-    for (const char* tag : {"Harvest_Wheat", "harvest", "Plough", "Player", "Untagged"}) {
-        fw::SceneObject* p = patch(tag);
-        enterChanger(p);
-        EXPECT_FALSE(p->child(0)->activeSelf()) << tag;
-        EXPECT_TRUE(p->child(1)->activeSelf()) << tag;
+TYPED_TEST(Changer, OtherTagsAreNotCounted) {
+    const std::vector<std::pair<const modes::Mode*, std::vector<const char*>>> rows = {
+        {F, {"Harvest_Wheat", "harvest", "Plough", "Player", "Untagged"}},
+        {W, {"Harvest", "Harvest_wheat", "Plough_Wheat", "Player", "Untagged"}}};
+    for (const auto& [mode, tags] : rows) {
+        if (mode != &TypeParam::mode()) continue;
+        this->buildField(mode == F ? 3 : 0);
+        for (const char* tag : tags) {
+            fw::SceneObject* p = this->patch(tag);
+            this->enterChanger(p);
+            EXPECT_FALSE(p->child(0)->activeSelf()) << tag;
+            EXPECT_TRUE(p->child(1)->activeSelf()) << tag;
+        }
+        EXPECT_EQ(this->changer->patches, 0);
+        EXPECT_EQ(this->m->progressBarFill->fillAmount(), 0.0f);
     }
-    EXPECT_EQ(changer->patches, 0);
-    EXPECT_EQ(m->progressBarFill->fillAmount(), 0.0f);
 }
 
-TEST_F(WheatChanger, OtherTagsAreNotCounted) {
-    buildField(0);
-    for (const char* tag : {"Harvest", "Harvest_wheat", "Plough_Wheat"}) enterChanger(patch(tag));
-    EXPECT_EQ(changer->patches, 0);
-}
-
-// A changer whose scene has no running level manager leaves everything alone.
-TEST_F(FarmingChanger, WithoutALevelManagerNothingHappens) {
-    buildField(3);
-    LevelHost::runningSlot(modes::farming) = nullptr;
-    fw::SceneObject* p = patch();
-    enterChanger(p);
-    EXPECT_EQ(changer->patches, 0);
+// A changer whose scene has no running level manager of its mode leaves everything alone.
+TYPED_TEST(Changer, WithoutALevelManagerNothingHappens) {
+    const modes::Mode& mode = TypeParam::mode();
+    this->buildField(mode.slot == 0 ? 3 : 0);
+    LevelHost::runningSlot(mode) = nullptr;
+    fw::SceneObject* p = this->patch();
+    this->enterChanger(p);
+    EXPECT_EQ(this->changer->patches, 0);
     EXPECT_FALSE(p->child(0)->activeSelf());
-    changer->patches = 218;
-    LevelHost::runningSlot(modes::farming) = m;
-    patches(1);
-    ASSERT_TRUE(won());
-    LevelHost::runningSlot(modes::farming) = nullptr;  // gone during the closing view
-    waitSeconds(7.0);
-    EXPECT_FALSE(m->victoryBanner->activeSelf());
+    // The other mode's manager is none of its business.
+    const modes::Mode& other = mode.slot == 0 ? modes::wheat : modes::farming;
+    LevelHost::runningSlot(other) = this->m;
+    this->enterChanger(this->patch());
+    EXPECT_EQ(this->changer->patches, 0);
+    LevelHost::runningSlot(other) = nullptr;
+    this->changer->patches = mode.slot == 0 ? 218 : 209;
+    LevelHost::runningSlot(mode) = this->m;
+    this->patches(1);
+    ASSERT_TRUE(this->won());
+    LevelHost::runningSlot(mode) = nullptr;  // gone during the closing view
+    this->waitSeconds(7.0);
+    EXPECT_FALSE(this->m->victoryBanner->activeSelf());
 }
 
 // A changer in the next scene must not reach the manager of a scene that has gone.
@@ -274,13 +269,6 @@ TEST_F(FarmingChanger, ManagerOfAnUnloadedSceneIsNotUsed) {
     EXPECT_EQ(c.patches, 218);
     EXPECT_FALSE(p->child(0)->activeSelf());
     LevelHost::runningSlot(modes::farming) = nullptr;
-}
-
-TEST_F(WheatChanger, WithoutALevelManagerNothingHappens) {
-    buildField(0);
-    LevelHost::runningSlot(modes::wheat) = nullptr;
-    enterChanger(patch());
-    EXPECT_EQ(changer->patches, 0);
 }
 
 }  // namespace

@@ -297,9 +297,15 @@ std::vector<std::pair<std::string, int>> parseAutoplayTarget(const std::string& 
     } catch (...) {
         used = 0;
     }
-    // Whether the mode has that many levels is for its scene to say, when it is played.
     if (used != num.size() || num.empty() || level < 1)
         throw std::invalid_argument("--autoplay: the level is counted from 1, not \"" + num + "\"");
+    // How many levels the mode has is for its scene to say, once the game knows its scenes.
+    if (engine().sceneIndexOf(modes::modeNamed(mode)->gameplayScene) >= 0) {
+        const int count = levelCount(mode);
+        if (level > count)
+            throw std::invalid_argument("--autoplay: " + mode + " has the levels 1 to " +
+                                        std::to_string(count) + ", not " + num);
+    }
     out.emplace_back(mode, level);
     return out;
 }

@@ -65,8 +65,9 @@ struct AutoplayOptions {
 // scene of the mode has them.
 int levelCount(const std::string& mode);
 
-// Parses "farming:3", "wheat:10" or "all" (every level of both modes, as many as the booted
-// game's scenes have) into (mode, level) pairs; throws std::invalid_argument naming the value.
+// Parses "farming:3", "wheat:10" or "all" (every level of both modes) into (mode, level)
+// pairs, as many levels as the booted game's scenes have; throws std::invalid_argument
+// naming the value.
 std::vector<std::pair<std::string, int>> parseAutoplayTarget(const std::string& text);
 
 // Plays one level (mode "farming" or "wheat", level counted from 1) of the booted game as a new

@@ -8,7 +8,7 @@
 namespace modes {
 
 // The level side
-const Mode farming{
+constinit const Mode farming{
     .name = "farming",
     .slot = 0,
     .managerClass = "Gameplay1",
@@ -29,7 +29,7 @@ const Mode farming{
     .allCoinsKey = fw::keys::allCoins,
 };
 
-const Mode wheat{
+constinit const Mode wheat{
     .name = "wheat",
     .slot = 1,
     .managerClass = "Gameplay2",

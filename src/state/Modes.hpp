@@ -1,10 +1,11 @@
 #pragma once
-// The two modes of play, farming and wheat, as data: one constant each. The scripts are
-// written once and read what differs between the modes from here; what differs between
-// the levels of a mode is in the scene files (each level root's LevelPlan).
+// The two modes of play, farming and wheat, as data: one constant each, set before any
+// code runs (constinit). The scripts are written once and read what differs between the
+// modes from here; what differs between the levels of a mode is in the scene files (each
+// level root's LevelPlan).
+#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace modes {
 
@@ -27,7 +28,7 @@ struct Mode {
     int attachments;
     int implementAnimators;
     // The moving parts that stop when the player's vehicle leaves a strip.
-    std::vector<int> stoppedOnLeave;
+    std::initializer_list<int> stoppedOnLeave;
     // The saved keys of level n (counted from 0).
     std::string (*completionKey)(int n);
     std::string (*bestTimeKey)(int n);

@@ -140,8 +140,8 @@ TEST_F(Autoplay, TargetsAndTheirErrors) {
     ASSERT_EQ(all.size(), 20u);
     EXPECT_EQ(all.front(), (std::pair<std::string, int>{"farming", 1}));
     EXPECT_EQ(all.back(), (std::pair<std::string, int>{"wheat", 10}));
-    for (const char* bad : {"farming", "farming:", "farming:0", "farming:3x", "wheat:-1", "corn:2",
-                            ":4", "", "All"}) {
+    for (const char* bad : {"farming", "farming:", "farming:0", "farming:11", "farming:3x",
+                            "wheat:-1", "corn:2", ":4", "", "All"}) {
         SCOPED_TRACE(bad);
         try {
             fw::parseAutoplayTarget(bad);
@@ -151,8 +151,15 @@ TEST_F(Autoplay, TargetsAndTheirErrors) {
         }
     }
     EXPECT_THROW(fw::autoplay("corn", 1, {}), std::invalid_argument);
-    // A level past the scene's last is refused when the scene is there to say so.
-    EXPECT_EQ(fw::parseAutoplayTarget("farming:11"), (Targets{{"farming", 11}}));
+    // A level past the scene's last is refused by the scene's own count.
+    try {
+        fw::parseAutoplayTarget("wheat:11");
+        ADD_FAILURE() << "wheat:11 was taken";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("wheat has the levels 1 to 10, not 11"),
+                  std::string::npos)
+            << e.what();
+    }
     try {
         fw::autoplay("wheat", 11, {});
         ADD_FAILURE() << "wheat 11 was played";

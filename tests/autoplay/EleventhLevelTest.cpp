@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Autopilot.hpp"
 #include "app/Boot.hpp"
@@ -17,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Targets = std::vector<std::pair<std::string, int>>;
 
 class EleventhLevel : public ::testing::Test {
   protected:
@@ -50,7 +53,7 @@ TEST_F(EleventhLevel, GeneratedEleventhLevelLoadsAndIsWonByTheAutopilot) {
     EXPECT_EQ(fw::levelCount("wheat"), 10);
     const auto all = fw::parseAutoplayTarget("all");
     ASSERT_EQ(all.size(), 21u);
-    EXPECT_EQ(all[10], (std::pair<std::string, int>{"farming", 11}));
+    EXPECT_EQ(all[10], (Targets::value_type{"farming", 11}));
 
     fw::AutoplayOptions options;
     options.timeLimit = 300.0;
@@ -59,6 +62,8 @@ TEST_F(EleventhLevel, GeneratedEleventhLevelLoadsAndIsWonByTheAutopilot) {
     EXPECT_EQ(r.coins, 1000);
     EXPECT_TRUE(r.levelFlag);
     EXPECT_EQ(fw::SavedPrefs::instance().getInt(fw::keys::level(10)), 1);
+    EXPECT_EQ(fw::parseAutoplayTarget("farming:11"), (Targets{{"farming", 11}}));
+    EXPECT_THROW(fw::parseAutoplayTarget("farming:12"), std::invalid_argument);
     EXPECT_THROW(fw::autoplay("farming", 12, {}), std::invalid_argument);
 }
 
@@ -67,6 +72,7 @@ TEST_F(EleventhLevel, TheShippedScenesHaveTenLevelsAMode) {
     boot(dir / "assets");
     EXPECT_EQ(fw::levelCount("farming"), 10);
     EXPECT_EQ(fw::levelCount("wheat"), 10);
+    EXPECT_THROW(fw::parseAutoplayTarget("farming:11"), std::invalid_argument);
     EXPECT_THROW(fw::autoplay("farming", 11, {}), std::invalid_argument);
 }
 

@@ -186,9 +186,15 @@ TEST_P(GameplayScene, EachLevelHasTheCoursePointsItsTaskTablesUse) {
         // A point of the course that the level's plan does nothing with is a dead end.
         const LevelPlan& plan = *g_->plans[n];
         EXPECT_EQ(plan.object(), &root) << "each level's plan sits on its root";
-        if (countTagged(root, m.taskStart) > 0) EXPECT_FALSE(plan.taskPoint.empty());
-        if (countTagged(root, "Complete") > 0) EXPECT_FALSE(plan.finish.empty());
-        if (countTagged(root, "Gate") > 0) EXPECT_FALSE(plan.gate.empty());
+        if (countTagged(root, m.taskStart) > 0) {
+            EXPECT_FALSE(plan.taskPoint.empty());
+        }
+        if (countTagged(root, "Complete") > 0) {
+            EXPECT_FALSE(plan.finish.empty());
+        }
+        if (countTagged(root, "Gate") > 0) {
+            EXPECT_FALSE(plan.gate.empty());
+        }
         EXPECT_GE(countTagged(root, "Fail"), 1) << "a failure zone a careless driver can reach";
         EXPECT_GE(countTagged(root, m.coin), 5) << "coins along the route";
         EXPECT_EQ(countTagged(root, m.wrongCoin), 0);

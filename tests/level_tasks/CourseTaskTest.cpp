@@ -246,11 +246,13 @@ TYPED_TEST(CourseTasks, TaskStartFinishAndGateRowsRunOnTime) {
             EXPECT_EQ(fw::SavedPrefs::instance().getInt(TypeParam::completionKey(row.level)), 0)
                 << label;
         }
-        if (row.mode == &modes::wheat && row.level == 3)
+        if (row.mode == &modes::wheat && row.level == 3) {
             EXPECT_TRUE(p->activeSelf() && !p->destroyed()) << label << ": the finish point stays";
-        if (row.mode == &modes::wheat && row.level == 5)
+        }
+        if (row.mode == &modes::wheat && row.level == 5) {
             EXPECT_EQ(this->vehicle->worldPosition(), glm::vec3(0.0f))
                 << label << ": worked in place";
+        }
     }
     EXPECT_GT(ran, 10) << "the mode has its rows";
 }

@@ -48,18 +48,24 @@ TYPED_TEST(Plough, StripsStartTheLevelsImplementFromFiveKmhAndStopOnLeaving) {
         t->enter(strip);
         t->stay(strip);
         EXPECT_EQ(t->running(), std::set<int>{}) << label << " at 4.9 km/h";
-        if (row.header) EXPECT_FALSE(t->assets[0]->activeSelf()) << label;
+        if (row.header) {
+            EXPECT_FALSE(t->assets[0]->activeSelf()) << label;
+        }
         t->car->overrideSpeed(5.0f);
         t->stay(strip);
         EXPECT_EQ(t->running(), row.anims) << label << " at 5 km/h";
-        if (row.header) EXPECT_TRUE(t->assets[0]->activeSelf()) << label;
+        if (row.header) {
+            EXPECT_TRUE(t->assets[0]->activeSelf()) << label;
+        }
         t->car->overrideSpeed(0.0f);
         t->stay(strip);
         t->stay(strip);
         EXPECT_EQ(t->running(), row.anims) << label << ": stopping inside the strip keeps them on";
         t->exit(strip);
         EXPECT_EQ(t->running(), std::set<int>{}) << label << ": leaving at standstill stops them";
-        if (row.header) EXPECT_FALSE(t->assets[0]->activeSelf()) << label;
+        if (row.header) {
+            EXPECT_FALSE(t->assets[0]->activeSelf()) << label;
+        }
         t->car->overrideSpeed(30.0f);
         t->stay(strip);
         t->exit(strip);

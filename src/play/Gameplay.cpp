@@ -168,20 +168,22 @@ void Gameplay::Levelss() {
     }
     show(entry(levelRoots, n), true);
     if (!p) return;  // a level number past the scene's levels: nothing more to set up
-    levelsteps::Scope scope;
-    scope.runner = this;
-    scope.host = this;
-    scope.mode = mode_;
-    levelsteps::runNow(LevelPlan::steps(p->setUp), scope);
+    levelsteps::runNow(LevelPlan::steps(p->setUp), stepScope());
     if (!p->cutIn.empty()) startSequence(cutInOf(p));
 }
 
-fw::Sequence Gameplay::cutInOf(const LevelPlan* p) {
+// The manager's own steps run on itself.
+levelsteps::Scope Gameplay::stepScope() {
     levelsteps::Scope scope;
     scope.runner = this;
     scope.host = this;
     scope.mode = mode_;
-    return levelsteps::run(p ? LevelPlan::steps(p->cutIn) : std::vector<levelsteps::Step>{}, scope);
+    return scope;
+}
+
+fw::Sequence Gameplay::cutInOf(const LevelPlan* p) {
+    return levelsteps::run(p ? LevelPlan::steps(p->cutIn) : std::vector<levelsteps::Step>{},
+                           stepScope());
 }
 
 fw::Sequence Gameplay::Cutscene_L1() {
@@ -369,9 +371,8 @@ std::string levelProblems(const Gameplay& g) {
             return "the plan of level " + std::to_string(n + 1) + " plays vehicle " +
                    std::to_string(p->vehicle) + ", but Players has " +
                    std::to_string(g.vehicles.size());
-        for (const auto* list : {&p->setUp, &p->cutIn, &p->vehicleSetUp, &p->taskPoint, &p->gate,
-                                 &p->finish, &p->working, &p->leaveStrip, &p->cropWon})
-            for (const levelsteps::Step& s : LevelPlan::steps(*list)) {
+        for (const LevelPlan::List& list : p->lists())
+            for (const levelsteps::Step& s : LevelPlan::steps(*list.steps)) {
                 using levelsteps::Target;
                 using levelsteps::Verb;
                 const char* name = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/ui/Widgets.hpp"
 #include "state/Modes.hpp"
 #include "tasks/LevelHost.hpp"
+#include "tasks/LevelSteps.hpp"
 
 class Gameplay : public LevelHost {
   public:
@@ -107,6 +108,7 @@ class Gameplay : public LevelHost {
   private:
     void drivingCamera(bool on);
     void recordGhosts(const fw::ObjectTemplate& vehicle);
+    levelsteps::Scope stepScope();
     fw::Sequence cutInOf(const LevelPlan* plan);
     fw::Sequence delayfail();
     fw::Sequence delayp();

@@ -48,23 +48,9 @@ const fw::ClassInfo& LevelPlan::classInfo() {
                 if (p.vehicle < -1)
                     return "vehicle " + std::to_string(p.vehicle) +
                            " is none (-1 for the chosen one, or an index of the manager's)";
-                const std::pair<const char*, const std::vector<std::string>*> lists[] = {
-                    {"setUp", &p.setUp},
-                    {"cutIn", &p.cutIn},
-                    {"vehicleSetUp", &p.vehicleSetUp},
-                    {"taskPoint", &p.taskPoint},
-                    {"gate", &p.gate},
-                    {"finish", &p.finish},
-                    {"working", &p.working},
-                    {"leaveStrip", &p.leaveStrip},
-                    {"cropWon", &p.cropWon}};
-                for (const auto& [name, list] : lists) {
-                    const std::string_view n = name;
-                    const bool waits = n == "cutIn" || n == "vehicleSetUp" || n == "taskPoint" ||
-                                       n == "finish" || n == "cropWon";
-                    if (std::string wrong = problem(name, *list, waits); !wrong.empty())
+                for (const auto& l : p.lists())
+                    if (std::string wrong = problem(l.name, *l.steps, l.waits); !wrong.empty())
                         return wrong;
-                }
                 return "";
             })
             .build();

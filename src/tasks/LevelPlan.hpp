@@ -4,6 +4,7 @@
 // points, the gates, the finish, the strips) and the field surface changer (how many crop
 // patches win the level, and the closing view). Each list is a list of steps
 // (tasks/LevelSteps.hpp); docs/levels.md says what each one is for.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -28,4 +29,22 @@ class LevelPlan : public fw::Component {
 
     // The steps of a list; a step the scene loader would have refused is left out.
     static std::vector<levelsteps::Step> steps(const std::vector<std::string>& list);
+
+    // Every list of steps by its scene key, and whether it may wait (the others run at once).
+    struct List {
+        const char* name;
+        const std::vector<std::string>* steps;
+        bool waits;
+    };
+    std::array<List, 9> lists() const {
+        return {{{"setUp", &setUp, false},
+                 {"cutIn", &cutIn, true},
+                 {"vehicleSetUp", &vehicleSetUp, true},
+                 {"taskPoint", &taskPoint, true},
+                 {"gate", &gate, false},
+                 {"finish", &finish, true},
+                 {"working", &working, false},
+                 {"leaveStrip", &leaveStrip, false},
+                 {"cropWon", &cropWon, true}}};
+    }
 };

@@ -14,19 +14,10 @@
 #include "state/Modes.hpp"
 #include "tasks/LevelHost.hpp"
 #include "tasks/LevelSteps.hpp"
+#include "tasks/ModeClass.hpp"
 
 class Gameplay : public LevelHost {
-  public:
-    explicit Gameplay(const modes::Mode& mode) : mode_(&mode) {}
-    // Only for the class table's builder: each mode's table makes its own manager.
-    Gameplay() : Gameplay(modes::farming) {}
-
-    // The class table of the mode's manager; the scene keys are the ones it always had.
-    static const fw::ClassInfo& classInfo(const modes::Mode& mode);
-    const fw::ClassInfo& info() const override { return classInfo(*mode_); }
-    std::unique_ptr<fw::Component> clone() const override {
-        return std::make_unique<Gameplay>(*this);
-    }
+    FW_MODE_SCRIPT(Gameplay)
 
     std::vector<LevelPlan*> plans;              // what each level does; their count is the mode's
     std::vector<fw::SceneObject*> startPoints;  // where the vehicle starts, per level
@@ -117,7 +108,6 @@ class Gameplay : public LevelHost {
     void payReward();
     void maxSpeed(float kmh);
 
-    const modes::Mode* mode_;
     // The reward of a level is paid by the first delayC of a scene load only.
     bool rewardPaid_ = false;
 };

@@ -7,18 +7,10 @@
 #include "platform/core/Object.hpp"
 #include "platform/core/Reflect.hpp"
 #include "state/Modes.hpp"
+#include "tasks/ModeClass.hpp"
 
 class FieldChanger : public fw::Behaviour {
-  public:
-    explicit FieldChanger(const modes::Mode& mode) : mode_(&mode) {}
-    // Only for the class table's builder: each mode's table makes its own changer.
-    FieldChanger() : FieldChanger(modes::farming) {}
-
-    static const fw::ClassInfo& classInfo(const modes::Mode& mode);
-    const fw::ClassInfo& info() const override { return classInfo(*mode_); }
-    std::unique_ptr<fw::Component> clone() const override {
-        return std::make_unique<FieldChanger>(*this);
-    }
+    FW_MODE_SCRIPT(FieldChanger)
 
     int patches = 0;                     // counted so far
     fw::SceneObject* vehicle = nullptr;  // frozen when the level is won
@@ -28,6 +20,4 @@ class FieldChanger : public fw::Behaviour {
 
   private:
     void win();
-
-    const modes::Mode* mode_;
 };

@@ -12,21 +12,13 @@
 #include "platform/time/Sequence.hpp"
 #include "state/Modes.hpp"
 #include "tasks/LevelSteps.hpp"
+#include "tasks/ModeClass.hpp"
 
 class LevelHost;
 class LevelPlan;
 
 class Player : public fw::Behaviour {
-  public:
-    explicit Player(const modes::Mode& mode) : mode_(&mode) {}
-    // Only for the class table's builder: each mode's table makes its own script.
-    Player() : Player(modes::farming) {}
-
-    static const fw::ClassInfo& classInfo(const modes::Mode& mode);
-    const fw::ClassInfo& info() const override { return classInfo(*mode_); }
-    std::unique_ptr<fw::Component> clone() const override {
-        return std::make_unique<Player>(*this);
-    }
+    FW_MODE_SCRIPT(Player)
 
     std::vector<fw::SceneObject*> attachments;  // shown by the levels that use them
     LevelHost* manager = nullptr;               // set by the manager that spawned the vehicle
@@ -44,6 +36,4 @@ class Player : public fw::Behaviour {
     levelsteps::Scope scope(fw::SceneObject* point = nullptr);
     const LevelPlan* stripPlan() const;
     fw::Sequence pickUp(fw::SceneObject* coin);
-
-    const modes::Mode* mode_;
 };

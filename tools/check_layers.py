@@ -3,7 +3,7 @@
 
 The layers and what each may use are the fw_layer() calls of the CMake files (CMakeLists.txt,
 src/drivers/CMakeLists.txt): a layer's DIRS are its folders under src/, USES the layers right
-below it, TEMPORARY edges the game's scripts still take against the order. A layer may include
+below it. A layer may include
 what it uses and, through them, everything those use in turn. Prints each include that breaks
 the order as FILE:LINE: LAYER -> LAYER (the include), and exits 1 if there is one.
 
@@ -15,12 +15,12 @@ import re
 import sys
 
 CALL = re.compile(r"^\s*fw_layer\((.*?)\)", re.S | re.M)
-KEYWORDS = {"DIRS", "USES", "TEMPORARY", "LINK", "EXCLUDE"}
+KEYWORDS = {"DIRS", "USES", "LINK", "EXCLUDE"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def read_layers(root):
-    """{layer: {"dirs": [...], "uses": [...], "temporary": [...]}} from the CMake files."""
+    """{layer: {"dirs": [...], "uses": [...]}} from the CMake files."""
     layers = {}
     for cmake in ("CMakeLists.txt", os.path.join("src", "drivers", "CMakeLists.txt")):
         path = os.path.join(root, cmake)
@@ -32,7 +32,7 @@ def read_layers(root):
             words = call.group(1).split()
             if not words:
                 continue
-            entry = {"dirs": [], "uses": [], "temporary": []}
+            entry = {"dirs": [], "uses": []}
             key = None
             for w in words[1:]:
                 if w in KEYWORDS:
@@ -45,7 +45,7 @@ def read_layers(root):
     if not layers:
         sys.exit(f"{root}: no fw_layer() calls in its CMake files")
     for name, entry in layers.items():
-        for dep in entry["uses"] + entry["temporary"]:
+        for dep in entry["uses"]:
             if dep not in layers:
                 sys.exit(f"layer {name} uses {dep}, which is no layer")
     return layers
@@ -63,15 +63,8 @@ def below(layers, start):
 
 
 def allowed_edges(layers):
-    """What each layer may include: itself, what it stands on, and its own temporary edges
-    with what those stand on (a temporary edge of a lower layer is not passed up)."""
-    allowed = {}
-    for name in layers:
-        ok = {name} | below(layers, name)
-        for t in layers[name]["temporary"]:
-            ok |= {t} | below(layers, t)
-        allowed[name] = ok
-    return allowed
+    """What each layer may include: itself and what it stands on."""
+    return {name: {name} | below(layers, name) for name in layers}
 
 
 def layer_of(layers, path):
@@ -119,8 +112,7 @@ def table_lines(layers):
     lines = []
     for name, entry in layers.items():
         uses = " ".join(entry["uses"]) or "-"
-        temp = "".join(f" ~{t}" for t in entry["temporary"])
-        lines.append(f"{name:9} {' '.join(entry['dirs']):17} {uses}{temp}")
+        lines.append(f"{name:9} {' '.join(entry['dirs']):17} {uses}")
     return lines
 
 
@@ -142,9 +134,7 @@ def main():
                         "calls' (put in what tools/check_layers.py --print-table prints)")
     for p in problems:
         print(p)
-    temporary = sum(len(e["temporary"]) for e in layers.values())
-    print(f"{len(layers)} layers, {temporary} temporary edges, "
-          f"{len(problems)} against the order")
+    print(f"{len(layers)} layers, {len(problems)} against the order")
     return 1 if problems else 0
 
 

@@ -14,18 +14,14 @@ namespace fw {
 
 bool startAutoplay(const CommandLine& cl, const std::string& target,
                    std::vector<std::pair<std::string, int>>* targets, std::ostream& err) {
-    try {
-        *targets = parseAutoplayTarget(target);
-    } catch (const std::invalid_argument& e) {
-        err << "fieldwork: " << e.what() << "\n";
-        return false;
-    }
     BootOptions boot;
     boot.assetDir = cl.assetDir;
     boot.inMemoryStore = true;  // a fresh store: nothing of the player's progress is touched
     boot.memoryMB = cl.memoryMB ? *cl.memoryMB : 4096;
     try {
         bootGame(boot);
+        // "all" is every level the booted scenes have.
+        *targets = parseAutoplayTarget(target);
     } catch (const std::exception& e) {
         err << "fieldwork: " << e.what() << "\n";
         return false;

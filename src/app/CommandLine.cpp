@@ -70,7 +70,7 @@ std::string usageText() {
            ")\n"
            "  --show-saves         print every saved value of the data folder and exit\n"
            "  --autoplay TARGET    let the autopilot play levels headless from a fresh store:\n"
-           "                       farming:N or wheat:N (N = 1 to 10) or all; one line a level\n"
+           "                       farming:N or wheat:N (N from 1) or all; one line a level\n"
            "                       (mode, level, won/failed, game seconds, coins); exit status 0\n"
            "                       only when every level was won\n"
            "  --fail               with --autoplay: drive into the level's first failure zone;\n"

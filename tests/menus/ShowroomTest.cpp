@@ -8,7 +8,7 @@
 #include "menus/VehicleSelection.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/RigidBody.hpp"
-#include "play/Gameplay1.hpp"
+#include "play/Gameplay.hpp"
 #include "state/SaveKeys.hpp"
 #include "state/VehicleChoice.hpp"
 
@@ -207,7 +207,7 @@ namespace {
 TEST_F(ShowroomTest, FiguresPanelsShowTheFiguresOfTheVehicleOfTheirIndex) {
     enter("Gameplay");
     std::vector<std::string> players;
-    for (const fw::ObjectTemplate& t : script<Gameplay1>().Players)
+    for (const fw::ObjectTemplate& t : Gameplay::running(modes::farming)->vehicles)
         players.push_back(t.source->name);
     VehicleSelection& vs = open();
     ASSERT_EQ(vs.specificationPanels.size(), players.size());

@@ -1,3 +1,2 @@
 #pragma once
 #include "low/Low.hpp"
-#include "high/High.hpp"

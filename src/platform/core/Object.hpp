@@ -1,9 +1,9 @@
 #pragma once
 // Scene objects: the nodes of a loaded scene. Each has a name, a tag, its own active
 // flag, a transform local to its parent, ordered children and components.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +29,7 @@ struct Transform {
 };
 
 class SceneObject {
-public:
+  public:
     explicit SceneObject(std::string name = {});
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -38,8 +38,9 @@ public:
     std::string name;
     std::string tag = "Untagged";
 
-    // Transform, local to the parent. Writes bump transformVersion so that systems
-    // holding a copy (the physics world) notice that a script moved the object.
+    // Transform, local to the parent. Writes move transformVersion on, for this object and
+    // every object below it, so that systems holding a copy (the physics world) notice
+    // that a script moved the object or a parent of it.
     const Transform& local() const { return local_; }
     void setLocalPosition(const glm::vec3& p);
     void setLocalRotation(const glm::quat& q);
@@ -51,7 +52,10 @@ public:
     void setWorldRotation(const glm::quat& q);
     // Turns about the object's own axis by an angle in degrees.
     void rotateLocal(const glm::vec3& axis, float degrees);
-    std::uint64_t transformVersion() const { return transformVersion_; }
+    std::uint64_t transformVersion() const {
+        if (unread_) markRead();
+        return transformVersion_;
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -114,7 +118,7 @@ public:
     // state changed, in child order.
     void propagateActive(bool parentActive, bool notify);
 
-private:
+  private:
     Transform local_;
     std::uint64_t transformVersion_ = 0;
     // World transforms are asked for far more often than objects move: keep them until
@@ -123,6 +127,12 @@ private:
     mutable glm::quat worldRotationCache_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool worldMatrixStale_ = true;
     mutable bool worldRotationStale_ = true;
+    // Set by a move that reached this object: its version has moved on and its world
+    // transforms are stale since anyone last asked for them. It holds for the whole
+    // subtree below as well, so a parent that turns every frame under unwatched children
+    // (the blades of a windmill that nothing draws or collides with) marks itself alone;
+    // asking for any of this object's transforms clears it here and above.
+    mutable bool unread_ = true;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
@@ -133,6 +143,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Anchor anchor_;
     void bump();
+    void markRead() const;
 };
 
 }  // namespace fw

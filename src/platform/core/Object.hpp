@@ -8,12 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.hpp"
 #include "platform/core/WeakRef.hpp"
 
 namespace fw {
 
 class Component;
 class Scene;
+
+namespace detail {
+// `c` as a T, or null: dynamic_cast's answer, which hangs on the component's class alone,
+// so it is worked out once per class (and thread) and then read from a table.
+template <class T>
+T* componentAs(Component* c) {
+    static thread_local std::vector<signed char> known;  // by kind: 0 not yet asked, 1 a T, -1 not
+    const std::uint32_t k = c->kindIndex();
+    if (k >= known.size()) known.resize(k + 1, 0);
+    signed char& is = known[k];
+    if (is == 0) is = dynamic_cast<T*>(c) ? 1 : -1;
+    return is > 0 ? static_cast<T*>(c) : nullptr;
+}
+}  // namespace detail
 
 // Moves on whenever an object or a component joins or leaves any tree (objects added,
 // detached, destroyed or freed; components added). What a system found by walking a tree
@@ -80,7 +95,7 @@ class SceneObject {
     template <class T>
     T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -93,7 +108,7 @@ class SceneObject {
     template <class T>
     void getAllInChildren(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->getAllInChildren(out);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

@@ -303,17 +303,17 @@ void KitSystem::sceneLoaded(Scene& s) {
         for (auto& c : o.components()) {
             if (!c->live()) continue;
             Component* p = c.get();
-            if (auto* x = dynamic_cast<CarController*>(p))
+            if (auto* x = detail::componentAs<CarController>(p))
                 join(x);
-            else if (auto* x = dynamic_cast<ChaseCamera*>(p))
+            else if (auto* x = detail::componentAs<ChaseCamera>(p))
                 join(x);
-            else if (auto* x = dynamic_cast<DrivingControls*>(p))
+            else if (auto* x = detail::componentAs<DrivingControls>(p))
                 join(x);
-            else if (auto* x = dynamic_cast<PathFollower*>(p))
+            else if (auto* x = detail::componentAs<PathFollower>(p))
                 join(x);
-            else if (auto* x = dynamic_cast<Pedestrian*>(p))
+            else if (auto* x = detail::componentAs<Pedestrian>(p))
                 join(x);
-            else if (auto* x = dynamic_cast<TrafficCar*>(p))
+            else if (auto* x = detail::componentAs<TrafficCar>(p))
                 join(x);
         }
     });

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -24,11 +25,37 @@ inline float angleToYaw(float angle) {
 }
 
 // The yaw of a rotation: the direction its +z axis points to on the ground.
-inline float yawOf(const glm::quat& q) {
+inline float yawOfUnkept(const glm::quat& q) {
     glm::vec3 f = q * glm::vec3(0.0f, 0.0f, 1.0f);
     if (f.x * f.x + f.z * f.z > 1e-8f) return std::atan2(f.x, f.z);
     glm::vec3 r = q * glm::vec3(1.0f, 0.0f, 0.0f);  // looking straight up or down
     return std::atan2(-r.z, r.x);
+}
+
+// The same, kept for the last rotations asked about: most of what is asked for each step
+// has not turned since the last (scenery, walkers going straight, a vehicle at rest), and
+// an arctangent costs several times the look-up. Keyed by the rotation's exact bits, so it
+// answers what yawOfUnkept would, bit for bit.
+inline float yawOf(const glm::quat& q) {
+    struct Kept {
+        std::uint32_t bits[4];
+        float yaw;
+        bool used;
+    };
+    constexpr std::size_t kSlots = 1024;
+    static thread_local Kept kept[kSlots];
+    std::uint32_t b[4];
+    static_assert(sizeof(b) == sizeof(float) * 4);
+    const float parts[4] = {q.x, q.y, q.z, q.w};
+    std::memcpy(b, parts, sizeof(b));
+    const std::uint32_t h =
+        (b[0] * 0x9E3779B1u) ^ (b[1] * 0x85EBCA77u) ^ (b[2] * 0xC2B2AE3Du) ^ (b[3] * 0x27D4EB2Fu);
+    Kept& k = kept[(h ^ (h >> 15)) & (kSlots - 1)];
+    if (k.used && std::memcmp(k.bits, b, sizeof(b)) == 0) return k.yaw;
+    k.yaw = yawOfUnkept(q);
+    std::memcpy(k.bits, b, sizeof(b));
+    k.used = true;
+    return k.yaw;
 }
 
 // Wraps an angle difference into (-pi, pi].

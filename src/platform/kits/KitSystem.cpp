@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/kits/CameraClearance.hpp"
 #include "platform/kits/PathFollower.hpp"
@@ -612,15 +613,22 @@ void KitSystem::moveWalkers(double dt) {
         if (p->waypoints.empty()) continue;
         // Wait while a vehicle stands close in front.
         glm::vec3 wp = o.worldPosition();
-        float yaw = phys::yawOf(o.worldRotation());
-        glm::vec2 facing(std::sin(yaw), std::cos(yaw));
+        // Which way it faces matters only once a vehicle is within reach: most steps none is.
+        std::optional<glm::vec2> facing;
+        auto facingNow = [&] {
+            if (!facing) {
+                const float yaw = phys::yawOf(o.worldRotation());
+                facing = glm::vec2(std::sin(yaw), std::cos(yaw));
+            }
+            return *facing;
+        };
         bool wait = false;
         float reach = std::max(finiteOr(p->stopDistance, 0.0f), 0.0f);
         for (CarController* c : cars_) {
             glm::vec2 d = groundPos(c->obj().worldPosition()) - groundPos(wp);
             glm::vec2 half = halfExtentsOf(c->obj(), {1.2f, 2.5f});
             float dist = glm::length(d) - std::max(half.x, half.y);
-            if (dist < reach && glm::dot(d, facing) > 0.0f) {
+            if (dist < reach && glm::dot(d, facingNow()) > 0.0f) {
                 wait = true;
                 break;
             }

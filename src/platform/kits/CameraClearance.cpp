@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/core/Components.hpp"
 #include "platform/core/Object.hpp"
@@ -64,7 +66,22 @@ class BlockerView {
         }
     }
 
+    // The same way is often cast twice in a frame (the way as it stands, then again where
+    // the camera settles): the answers are kept, by the exact bits of what was asked.
     float clear(const glm::vec3& from, const glm::vec3& to, float radius) {
+        Asked asked{};
+        std::memcpy(asked.bits, &from, sizeof(glm::vec3));
+        std::memcpy(asked.bits + 3, &to, sizeof(glm::vec3));
+        std::memcpy(asked.bits + 6, &radius, sizeof(float));
+        for (const Asked& a : asked_)
+            if (std::memcmp(a.bits, asked.bits, sizeof(asked.bits)) == 0) return a.answer;
+        asked.answer = cast(from, to, radius);
+        asked_.push_back(asked);
+        return asked.answer;
+    }
+
+  private:
+    float cast(const glm::vec3& from, const glm::vec3& to, float radius) {
         float best = PhysicsWorld::alive()
                          ? PhysicsWorld::instance().firstStaticHit(from, to, radius)
                          : 1.0f;
@@ -90,8 +107,12 @@ class BlockerView {
         return best;
     }
 
-  private:
     enum State : std::uint8_t { Unknown, Skipped, Solid };
+    struct Asked {
+        std::uint32_t bits[7];
+        float answer;
+    };
+    std::vector<Asked> asked_;
     struct Seen {
         const SceneObject* obj;
         glm::mat4 m;

@@ -259,10 +259,13 @@ TEST_F(ObjectTest, VersionsAndWorldTransformsFollowEveryMoveHoweverSeldomRead) {
         switch (pick(6)) {
             case 0:
             case 1: {
-                if (pick(2))
+                const std::size_t how = pick(3);
+                if (how == 0)
                     o->setLocalPosition({float(step % 7), 0.5f, float(step % 5)});
-                else
+                else if (how == 1)
                     o->rotateLocal({0, 1, 0}, 7.0f);
+                else
+                    o->setLocalScale(glm::vec3(1.0f + 0.25f * float(step % 3)));
                 for (std::size_t k = 0; k < all.size(); ++k)
                     if (below(all[k], o)) movedSince[k] = true;
                 break;

@@ -54,23 +54,31 @@ void SceneObject::markRead() const {
 
 void SceneObject::setLocalPosition(const glm::vec3& p) {
     local_.position = p;
+    localMatrixStale_ = true;
     bump();
 }
 void SceneObject::setLocalRotation(const glm::quat& q) {
     local_.rotation = glm::normalize(q);
+    localMatrixStale_ = true;
     bump();
 }
 void SceneObject::setLocalScale(const glm::vec3& s) {
     local_.scale = s;
+    localMatrixStale_ = true;
     bump();
 }
 
 glm::mat4 SceneObject::worldMatrix() const {
     if (unread_) markRead();
     if (worldMatrixStale_) {
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), local_.position) *
-                      glm::mat4_cast(local_.rotation) * glm::scale(glm::mat4(1.0f), local_.scale);
-        worldMatrixCache_ = parent_ ? parent_->worldMatrix() * m : m;
+        if (localMatrixStale_) {
+            localMatrixCache_ = glm::translate(glm::mat4(1.0f), local_.position) *
+                                glm::mat4_cast(local_.rotation) *
+                                glm::scale(glm::mat4(1.0f), local_.scale);
+            localMatrixStale_ = false;
+        }
+        worldMatrixCache_ =
+            parent_ ? parent_->worldMatrix() * localMatrixCache_ : localMatrixCache_;
         worldMatrixStale_ = false;
     }
     return worldMatrixCache_;

@@ -142,6 +142,11 @@ class SceneObject {
     mutable glm::quat worldRotationCache_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool worldMatrixStale_ = true;
     mutable bool worldRotationStale_ = true;
+    // The local matrix alone, kept while this object's own transform stands: children of a
+    // moving parent (a vehicle's attachments, a rotor's blades) rebuild their world matrix
+    // with one product instead of three.
+    mutable glm::mat4 localMatrixCache_{1.0f};
+    mutable bool localMatrixStale_ = true;
     // Set by a move that reached this object: its version has moved on and its world
     // transforms are stale since anyone last asked for them. It holds for the whole
     // subtree below as well, so a parent that turns every frame under unwatched children

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "platform/kits/KitSystem.hpp"
 #include "platform/physics/Shapes.hpp"
@@ -68,33 +66,11 @@ bool walkPath(const std::vector<glm::vec3>& points, bool pingpong, int& next, in
     return pos != start;
 }
 
-namespace {
-
-// A walker keeps its heading along a whole leg of its path: the arctangent of the last
-// headings, keyed by their exact bits, is kept for the steps that follow.
-float headingYaw(float x, float z) {
-    struct Kept {
-        std::uint32_t x, z;
-        float yaw;
-        bool used;
-    };
-    constexpr std::size_t kSlots = 256;
-    static thread_local Kept kept[kSlots];
-    std::uint32_t bx = 0, bz = 0;
-    std::memcpy(&bx, &x, sizeof(bx));
-    std::memcpy(&bz, &z, sizeof(bz));
-    const std::uint32_t h = (bx * 0x9E3779B1u) ^ (bz * 0x85EBCA77u);
-    Kept& k = kept[(h ^ (h >> 16)) & (kSlots - 1)];
-    if (k.used && k.x == bx && k.z == bz) return k.yaw;
-    k = {bx, bz, std::atan2(x, z), true};
-    return k.yaw;
-}
-
-}  // namespace
-
 glm::quat turnTowards(const glm::quat& rotation, const glm::vec3& heading, float maxDegrees) {
     if (heading.x * heading.x + heading.z * heading.z < 1e-10f) return rotation;
-    float want = headingYaw(heading.x, heading.z);
+    // A walker keeps its heading along a whole leg of its path.
+    float want = phys::keptByBits<2, 256>({heading.x, heading.z},
+                                          [&] { return std::atan2(heading.x, heading.z); });
     float have = phys::yawOf(rotation);
     float turn = phys::wrapAngle(want - have);
     if (maxDegrees > 0.0f) {

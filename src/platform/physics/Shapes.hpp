@@ -6,6 +6,7 @@
 #include <box2d/b2_math.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -32,30 +33,35 @@ inline float yawOfUnkept(const glm::quat& q) {
     return std::atan2(-r.z, r.x);
 }
 
-// The same, kept for the last rotations asked about: most of what is asked for each step
-// has not turned since the last (scenery, walkers going straight, a vehicle at rest), and
-// an arctangent costs several times the look-up. Keyed by the rotation's exact bits, so it
-// answers what yawOfUnkept would, bit for bit.
-inline float yawOf(const glm::quat& q) {
+// The last answers of a costly function of a few floats, keyed by the floats' exact bits,
+// so that an answer is the one `compute` gives, bit for bit. One table per call site (each
+// lambda is a type of its own) and thread; a slot holds the latest key that fell into it.
+template <std::size_t N, std::size_t Slots = 1024, class F>
+float keptByBits(const std::array<float, N>& key, F&& compute) {
+    static_assert((Slots & (Slots - 1)) == 0, "a power of two");
     struct Kept {
-        std::uint32_t bits[4];
-        float yaw;
+        std::uint32_t bits[N];
+        float value;
         bool used;
     };
-    constexpr std::size_t kSlots = 1024;
-    static thread_local Kept kept[kSlots];
-    std::uint32_t b[4];
-    static_assert(sizeof(b) == sizeof(float) * 4);
-    const float parts[4] = {q.x, q.y, q.z, q.w};
-    std::memcpy(b, parts, sizeof(b));
-    const std::uint32_t h =
-        (b[0] * 0x9E3779B1u) ^ (b[1] * 0x85EBCA77u) ^ (b[2] * 0xC2B2AE3Du) ^ (b[3] * 0x27D4EB2Fu);
-    Kept& k = kept[(h ^ (h >> 15)) & (kSlots - 1)];
-    if (k.used && std::memcmp(k.bits, b, sizeof(b)) == 0) return k.yaw;
-    k.yaw = yawOfUnkept(q);
+    static thread_local Kept kept[Slots];
+    std::uint32_t b[N];
+    std::memcpy(b, key.data(), sizeof(b));
+    std::uint32_t h = 0;
+    for (std::uint32_t x : b) h = (h ^ x) * 0x9E3779B1u;
+    Kept& k = kept[(h ^ (h >> 15)) & (Slots - 1)];
+    if (k.used && std::memcmp(k.bits, b, sizeof(b)) == 0) return k.value;
+    k.value = compute();
     std::memcpy(k.bits, b, sizeof(b));
     k.used = true;
-    return k.yaw;
+    return k.value;
+}
+
+// The same, kept for the last rotations asked about: most of what is asked for each step
+// has not turned since the last (scenery, walkers going straight, a vehicle at rest), and
+// an arctangent costs several times the look-up.
+inline float yawOf(const glm::quat& q) {
+    return keptByBits<4>({q.x, q.y, q.z, q.w}, [&] { return yawOfUnkept(q); });
 }
 
 // Wraps an angle difference into (-pi, pi].

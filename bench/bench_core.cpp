@@ -3,6 +3,7 @@
 
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/core/Scene.hpp"
 
@@ -12,10 +13,13 @@ using namespace fw;
 
 class Ticker : public Behaviour {
     FW_COMPONENT(Ticker)
-public:
+  public:
     int ticks = 0;
     void update() override { ++ticks; }
-    Sequence waitOnce(double s) { co_await wait(s); ++ticks; }
+    Sequence waitOnce(double s) {
+        co_await wait(s);
+        ++ticks;
+    }
     Sequence waitForever() {
         for (;;) co_await wait(1.0);
     }
@@ -139,3 +143,28 @@ void BM_RemoveBehaviourWithPendingCall(benchmark::State& state) {
 BENCHMARK(BM_RemoveBehaviourWithPendingCall)->Iterations(100000);
 
 }  // namespace
+
+// A parent that turns every frame (a windmill's rotor) over N children that do not move
+// themselves: the turn, then, when `drawn` is 1, every child's world matrix read as the
+// renderer reads it. Time per turn; unread children should cost the turn nothing.
+void BM_SpinningParent(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool drawn = state.range(1) != 0;
+    SceneObject rotor("Rotor");
+    std::vector<SceneObject*> children;
+    for (int i = 0; i < n; ++i) {
+        SceneObject& c = rotor.addChild(std::make_unique<SceneObject>("Blade"));
+        c.setLocalPosition({static_cast<float>(i), 1.0f, 0.0f});
+        children.push_back(&c);
+    }
+    for (SceneObject* c : children) benchmark::DoNotOptimize(c->worldMatrix());
+    for (auto _ : state) {
+        rotor.rotateLocal({0.0f, 0.0f, 1.0f}, 3.0f);
+        if (drawn)
+            for (SceneObject* c : children) benchmark::DoNotOptimize(c->worldMatrix());
+    }
+    state.counters["children"] = n;
+}
+BENCHMARK(BM_SpinningParent)
+    ->ArgsProduct({{1, 16, 256, 4096}, {0, 1}})
+    ->ArgNames({"children", "drawn"});

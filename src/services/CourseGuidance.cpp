@@ -205,22 +205,22 @@ void CourseSystem::sceneLoaded(Scene& s) {
     scene_ = &s;
     s.forEachObject([this](SceneObject& o) {
         for (auto& c : o.components()) {
-            if (auto* h = dynamic_cast<CourseGuidance*>(c.get())) join(allHuds, h);
+            if (auto* h = detail::componentAs<CourseGuidance>(c.get())) join(allHuds, h);
             if (!c->live()) continue;
             Component* p = c.get();
-            if (auto* x = dynamic_cast<CourseRoute*>(p))
+            if (auto* x = detail::componentAs<CourseRoute>(p))
                 join(routes, x);
-            else if (auto* x = dynamic_cast<CourseGuidance*>(p))
+            else if (auto* x = detail::componentAs<CourseGuidance>(p))
                 join(huds, x);
-            else if (auto* x = dynamic_cast<WaitCover*>(p))
+            else if (auto* x = detail::componentAs<WaitCover>(p))
                 join(covers, x);
-            else if (auto* x = dynamic_cast<FailureText*>(p))
+            else if (auto* x = detail::componentAs<FailureText>(p))
                 join(failures, x);
-            else if (auto* x = dynamic_cast<FailureReason*>(p))
+            else if (auto* x = detail::componentAs<FailureReason>(p))
                 join(reasons, x);
-            else if (auto* x = dynamic_cast<CameraBlocker*>(p))
+            else if (auto* x = detail::componentAs<CameraBlocker>(p))
                 join(blockers, x);
-            else if (auto* x = dynamic_cast<Scatter*>(p))
+            else if (auto* x = detail::componentAs<Scatter>(p))
                 scenery.add(*x, engine().assetDir);
         }
     });

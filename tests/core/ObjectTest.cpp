@@ -1,5 +1,6 @@
 // Objects: activation in the hierarchy, instantiation, destruction, frame order.
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "CoreTestScripts.hpp"
 #include "platform/core/Components.hpp"
@@ -11,7 +12,7 @@ using namespace fw::test;
 namespace {
 
 class ObjectTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         journal().clear();
@@ -47,7 +48,8 @@ TEST_F(ObjectTest, ActivationTellsOnlyBehavioursWhoseHierarchyStateChangesInChil
     r.child(1)->setActive(true);  // parent still off: nothing to tell
     EXPECT_TRUE(events().empty());
     r.setActive(true);
-    EXPECT_EQ(events(), (std::vector<std::string>{"root:enable", "c1:enable", "g:enable", "c2:enable"}));
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"root:enable", "c1:enable", "g:enable", "c2:enable"}));
 }
 
 TEST_F(ObjectTest, StartRunsOnceBeforeTheFirstUpdateAndWaitsForActivation) {
@@ -210,6 +212,97 @@ TEST_F(ObjectTest, WorldTransformsNestAndSettersRoundTrip) {
     glm::quat q = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
     c.setWorldRotation(q);
     EXPECT_NEAR(glm::dot(c.worldRotation(), q), 1.0f, 1e-4);
+}
+
+// Moves, reads of one object's version or world transforms and re-parenting, mixed at
+// random over a small tree: whatever was asked for before, a version read differs from the
+// last one read exactly when the object or a parent moved since, and the kept world
+// transforms are those worked out afresh from the local ones.
+TEST_F(ObjectTest, VersionsAndWorldTransformsFollowEveryMoveHoweverSeldomRead) {
+    auto scene = std::make_unique<Scene>();
+    std::vector<SceneObject*> all;
+    SceneObject& root = scene->addRoot(std::make_unique<SceneObject>("R"));
+    all.push_back(&root);
+    for (int i = 1; i < 9; ++i)  // a chain with side branches: R, 1, 2 under R, 3, 4 under 1, ...
+        all.push_back(&all[static_cast<std::size_t>((i - 1) / 2)]->addChild(
+            std::make_unique<SceneObject>("N" + std::to_string(i))));
+    auto fresh = [](const SceneObject* o) {
+        glm::mat4 m(1.0f);
+        glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+        std::vector<const SceneObject*> up;
+        for (; o; o = o->parent()) up.push_back(o);
+        for (auto it = up.rbegin(); it != up.rend(); ++it) {
+            const Transform& t = (*it)->local();
+            const glm::mat4 l = glm::translate(glm::mat4(1.0f), t.position) *
+                                glm::mat4_cast(t.rotation) * glm::scale(glm::mat4(1.0f), t.scale);
+            m = it == up.rbegin() ? l : m * l;
+            q = it == up.rbegin() ? t.rotation : q * t.rotation;
+        }
+        return std::pair{m, q};
+    };
+    auto below = [](const SceneObject* o, const SceneObject* top) {
+        for (; o; o = o->parent())
+            if (o == top) return true;
+        return false;
+    };
+    std::vector<std::uint64_t> seen(all.size());
+    std::vector<bool> movedSince(all.size(), false);
+    for (std::size_t i = 0; i < all.size(); ++i) seen[i] = all[i]->transformVersion();
+    std::uint32_t rng = 12345;
+    auto pick = [&](std::size_t n) {
+        rng = rng * 1664525u + 1013904223u;
+        return static_cast<std::size_t>((rng >> 8) % n);
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const std::size_t i = pick(all.size());
+        SceneObject* o = all[i];
+        switch (pick(6)) {
+            case 0:
+            case 1: {
+                const std::size_t how = pick(3);
+                if (how == 0)
+                    o->setLocalPosition({float(step % 7), 0.5f, float(step % 5)});
+                else if (how == 1)
+                    o->rotateLocal({0, 1, 0}, 7.0f);
+                else
+                    o->setLocalScale(glm::vec3(1.0f + 0.25f * float(step % 3)));
+                for (std::size_t k = 0; k < all.size(); ++k)
+                    if (below(all[k], o)) movedSince[k] = true;
+                break;
+            }
+            case 2: {
+                const std::uint64_t v = o->transformVersion();
+                if (movedSince[i])
+                    EXPECT_NE(v, seen[i]) << "step " << step << " object " << i;
+                else
+                    EXPECT_EQ(v, seen[i]) << "step " << step << " object " << i;
+                seen[i] = v;
+                movedSince[i] = false;
+                break;
+            }
+            case 3: {
+                const auto [m, q] = fresh(o);
+                ASSERT_EQ(o->worldMatrix(), m) << "step " << step << " object " << i;
+                ASSERT_EQ(o->worldRotation(), q) << "step " << step << " object " << i;
+                break;
+            }
+            case 4:
+                EXPECT_EQ(o->worldPosition(), o->parent()
+                                                  ? glm::vec3(fresh(o->parent()).first *
+                                                              glm::vec4(o->local().position, 1.0f))
+                                                  : o->local().position);
+                break;
+            case 5: {
+                // Hung under another object outside its own subtree.
+                SceneObject* to = all[pick(all.size())];
+                if (o == &root || below(to, o) || to == o->parent()) break;
+                to->addChild(o->parent()->detachChild(o));
+                for (std::size_t k = 0; k < all.size(); ++k)
+                    if (below(all[k], o)) movedSince[k] = true;
+                break;
+            }
+        }
+    }
 }
 
 TEST_F(ObjectTest, OperationsRunByNameAndReturnedSequencesStartOnTheScript) {

@@ -1,10 +1,14 @@
 // The traffic kit, the waypoint path follower and the chase camera.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "PhysicsTestSupport.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/kits/PathFollower.hpp"
 #include "platform/kits/TrafficKit.hpp"
+#include "platform/physics/Shapes.hpp"
 
 namespace fw::test {
 namespace {
@@ -25,6 +29,35 @@ TrafficCar& trafficCar(SceneObject& root, const std::string& name, float x, floa
     t.speed = kmh;
     t.spacing = 6.0f;
     return *root.addChild(std::move(car)).get<TrafficCar>();
+}
+
+// The kept yaws answer what working them out afresh does, bit for bit: for rotations
+// that differ in one part alone (w's sign turns +90 degrees into -90), for the signed
+// zeros and NaN, for straight up, and for far more rotations than it keeps, asked again
+// after others have taken their places.
+TEST(Yaw, KeptYawsAreThoseWorkedOutAfresh) {
+    std::vector<glm::quat> qs = {
+        {0.70710677f, 0.0f, 0.70710677f, 0.0f},
+        {-0.70710677f, 0.0f, 0.70710677f, 0.0f},
+        {1.0f, 0.0f, 0.0f, 0.0f},
+        {-1.0f, 0.0f, 0.0f, 0.0f},
+        {1.0f, -0.0f, 0.0f, 0.0f},
+        {0.0f, 0.0f, 1.0f, 0.0f},
+        {0.70710677f, 0.70710677f, 0.0f, 0.0f},
+        {std::nanf(""), 0.0f, 1.0f, 0.0f},
+        {0.5f, 0.5f, 0.5f, 0.5f},
+        {0.5f, -0.5f, 0.5f, 0.5f},
+    };
+    for (int i = 0; i < 5000; ++i)
+        qs.push_back(glm::angleAxis(0.001f * static_cast<float>(i), glm::vec3(0, 1, 0)) *
+                     glm::angleAxis(0.0007f * static_cast<float>(i % 97), glm::vec3(1, 0, 0)));
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < qs.size(); ++i)
+            for (std::size_t j : {i, i, qs.size() - 1 - i}) {
+                const float kept = phys::yawOf(qs[j]), fresh = phys::yawOfUnkept(qs[j]);
+                ASSERT_EQ(std::memcmp(&kept, &fresh, sizeof(float)), 0)
+                    << "rotation " << j << ": " << kept << " against " << fresh;
+            }
 }
 
 TEST_F(KitsTest, TrafficKeepsItsDistanceBehindASlowerCar) {

@@ -1,5 +1,9 @@
 #include "platform/core/Component.hpp"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "platform/core/ComponentPool.hpp"
 #include "platform/core/Object.hpp"
 
@@ -27,6 +31,15 @@ void Component::operator delete(void* p, std::size_t bytes) noexcept {
         component_pool::release(p, bytes);
     else
         ::operator delete(p);
+}
+
+std::uint32_t Component::learnKind() const {
+    static std::mutex guard;
+    static std::unordered_map<std::type_index, std::uint32_t> kinds;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto n = static_cast<std::uint32_t>(kinds.size()) + 1;
+    kind_ = kinds.emplace(std::type_index(typeid(*this)), n).first->second;
+    return kind_;
 }
 
 void Component::setEnabled(bool e) {

@@ -3,6 +3,7 @@
 // for scripts, its operations) in a ClassInfo table: that table is how scene files
 // fill them, how instantiation re-points references, and how scenarios read them.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/WeakRef.hpp"
@@ -38,6 +39,10 @@ class Component {
 
     bool live() const;  // enabled and its object active in the hierarchy
 
+    // The component's class as a small number, handed out in the order classes are first
+    // asked about: what SceneObject::get keys its memory of dynamic_cast's answers by.
+    std::uint32_t kindIndex() const { return kind_ ? kind_ : learnKind(); }
+
     void setObjectInternal(SceneObject* o) { object_ = o; }
     // What WeakRef<Component> holds on to (platform/core/WeakRef.hpp).
     const Anchor& anchor() const { return anchor_; }
@@ -49,7 +54,9 @@ class Component {
     Component& operator=(const Component&) = delete;
 
   private:
+    std::uint32_t learnKind() const;
     SceneObject* object_ = nullptr;
+    mutable std::uint32_t kind_ = 0;  // 0 until first asked: a constructor sees its own class
     bool enabled_ = true;
     Anchor anchor_;
 };

@@ -153,7 +153,7 @@ void Engine::sendTrigger(TriggerPhase phase, SceneObject& receiver, Collider& ot
     if (receiver.destroyed()) return;
     std::vector<Behaviour*> scripts;
     for (auto& c : receiver.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) scripts.push_back(b);
+        if (auto* b = detail::componentAs<Behaviour>(c.get())) scripts.push_back(b);
     for (Behaviour* b : scripts) {
         if (receiver.destroyed()) return;
         switch (phase) {

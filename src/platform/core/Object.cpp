@@ -19,8 +19,12 @@ std::uint64_t Anchor::nextId() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::uint64_t treeGeneration() { return treeGeneration_.load(std::memory_order_relaxed); }
-void bumpTreeGeneration() { treeGeneration_.fetch_add(1, std::memory_order_relaxed); }
+std::uint64_t treeGeneration() {
+    return treeGeneration_.load(std::memory_order_relaxed);
+}
+void bumpTreeGeneration() {
+    treeGeneration_.fetch_add(1, std::memory_order_relaxed);
+}
 
 SceneObject::SceneObject(std::string n) : name(std::move(n)) {}
 // A freed object may have been remembered by address; a new one could take its place.
@@ -35,27 +39,46 @@ void SceneObject::bump() {
     ++transformVersion_;
     worldMatrixStale_ = true;
     worldRotationStale_ = true;
-    for (auto& c : children_) c->bump();
+    // Unread before, so all below are unread too: they have moved on since last asked.
+    if (unread_) return;
+    unread_ = true;
+    for (auto& c : children_)
+        if (!c->unread_) c->bump();
+}
+
+// Above an object that was read nothing may stay marked unread, or a move there would stop
+// short of it; once one is read, all above it are (see unread_).
+void SceneObject::markRead() const {
+    for (const SceneObject* o = this; o && o->unread_; o = o->parent_) o->unread_ = false;
 }
 
 void SceneObject::setLocalPosition(const glm::vec3& p) {
     local_.position = p;
+    localMatrixStale_ = true;
     bump();
 }
 void SceneObject::setLocalRotation(const glm::quat& q) {
     local_.rotation = glm::normalize(q);
+    localMatrixStale_ = true;
     bump();
 }
 void SceneObject::setLocalScale(const glm::vec3& s) {
     local_.scale = s;
+    localMatrixStale_ = true;
     bump();
 }
 
 glm::mat4 SceneObject::worldMatrix() const {
+    if (unread_) markRead();
     if (worldMatrixStale_) {
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), local_.position) *
-                      glm::mat4_cast(local_.rotation) * glm::scale(glm::mat4(1.0f), local_.scale);
-        worldMatrixCache_ = parent_ ? parent_->worldMatrix() * m : m;
+        if (localMatrixStale_) {
+            localMatrixCache_ = glm::translate(glm::mat4(1.0f), local_.position) *
+                                glm::mat4_cast(local_.rotation) *
+                                glm::scale(glm::mat4(1.0f), local_.scale);
+            localMatrixStale_ = false;
+        }
+        worldMatrixCache_ =
+            parent_ ? parent_->worldMatrix() * localMatrixCache_ : localMatrixCache_;
         worldMatrixStale_ = false;
     }
     return worldMatrixCache_;
@@ -67,8 +90,10 @@ glm::vec3 SceneObject::worldPosition() const {
 }
 
 glm::quat SceneObject::worldRotation() const {
+    if (unread_) markRead();
     if (worldRotationStale_) {
-        worldRotationCache_ = parent_ ? parent_->worldRotation() * local_.rotation : local_.rotation;
+        worldRotationCache_ =
+            parent_ ? parent_->worldRotation() * local_.rotation : local_.rotation;
         worldRotationStale_ = false;
     }
     return worldRotationCache_;
@@ -104,8 +129,10 @@ void SceneObject::propagateActive(bool parentActive, bool notify) {
         for (std::size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();
             if (!c->enabled()) continue;
-            if (now) c->onActivated();
-            else c->onDeactivated();
+            if (now)
+                c->onActivated();
+            else
+                c->onDeactivated();
             if (activeInHierarchy_ != now) return;  // a reaction switched us back
         }
     }
@@ -142,7 +169,8 @@ SceneObject* SceneObject::find(const std::string& path) const {
     std::size_t pos = 0;
     while (pos <= path.size()) {
         std::size_t next = path.find('/', pos);
-        std::string part = path.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+        std::string part =
+            path.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
         if (!part.empty()) {
             const SceneObject* found = nullptr;
             for (auto& c : cur->children_)

@@ -1,19 +1,34 @@
 #pragma once
 // Scene objects: the nodes of a loaded scene. Each has a name, a tag, its own active
 // flag, a transform local to its parent, ordered children and components.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.hpp"
 #include "platform/core/WeakRef.hpp"
 
 namespace fw {
 
 class Component;
 class Scene;
+
+namespace detail {
+// `c` as a T, or null: dynamic_cast's answer, which hangs on the component's class alone,
+// so it is worked out once per class (and thread) and then read from a table.
+template <class T>
+T* componentAs(Component* c) {
+    static thread_local std::vector<signed char> known;  // by kind: 0 not yet asked, 1 a T, -1 not
+    const std::uint32_t k = c->kindIndex();
+    if (k >= known.size()) known.resize(k + 1, 0);
+    signed char& is = known[k];
+    if (is == 0) is = dynamic_cast<T*>(c) ? 1 : -1;
+    return is > 0 ? static_cast<T*>(c) : nullptr;
+}
+}  // namespace detail
 
 // Moves on whenever an object or a component joins or leaves any tree (objects added,
 // detached, destroyed or freed; components added). What a system found by walking a tree
@@ -29,7 +44,7 @@ struct Transform {
 };
 
 class SceneObject {
-public:
+  public:
     explicit SceneObject(std::string name = {});
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -38,8 +53,9 @@ public:
     std::string name;
     std::string tag = "Untagged";
 
-    // Transform, local to the parent. Writes bump transformVersion so that systems
-    // holding a copy (the physics world) notice that a script moved the object.
+    // Transform, local to the parent. Writes move transformVersion on, for this object and
+    // every object below it, so that systems holding a copy (the physics world) notice
+    // that a script moved the object or a parent of it.
     const Transform& local() const { return local_; }
     void setLocalPosition(const glm::vec3& p);
     void setLocalRotation(const glm::quat& q);
@@ -51,7 +67,10 @@ public:
     void setWorldRotation(const glm::quat& q);
     // Turns about the object's own axis by an angle in degrees.
     void rotateLocal(const glm::vec3& axis, float degrees);
-    std::uint64_t transformVersion() const { return transformVersion_; }
+    std::uint64_t transformVersion() const {
+        if (unread_) markRead();
+        return transformVersion_;
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -76,7 +95,7 @@ public:
     template <class T>
     T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -89,7 +108,7 @@ public:
     template <class T>
     void getAllInChildren(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->getAllInChildren(out);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -114,7 +133,7 @@ public:
     // state changed, in child order.
     void propagateActive(bool parentActive, bool notify);
 
-private:
+  private:
     Transform local_;
     std::uint64_t transformVersion_ = 0;
     // World transforms are asked for far more often than objects move: keep them until
@@ -123,6 +142,17 @@ private:
     mutable glm::quat worldRotationCache_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool worldMatrixStale_ = true;
     mutable bool worldRotationStale_ = true;
+    // The local matrix alone, kept while this object's own transform stands: children of a
+    // moving parent (a vehicle's attachments, a rotor's blades) rebuild their world matrix
+    // with one product instead of three.
+    mutable glm::mat4 localMatrixCache_{1.0f};
+    mutable bool localMatrixStale_ = true;
+    // Set by a move that reached this object: its version has moved on and its world
+    // transforms are stale since anyone last asked for them. It holds for the whole
+    // subtree below as well, so a parent that turns every frame under unwatched children
+    // (the blades of a windmill that nothing draws or collides with) marks itself alone;
+    // asking for any of this object's transforms clears it here and above.
+    mutable bool unread_ = true;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
@@ -133,6 +163,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Anchor anchor_;
     void bump();
+    void markRead() const;
 };
 
 }  // namespace fw

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/kits/CameraClearance.hpp"
 #include "platform/kits/PathFollower.hpp"
@@ -302,17 +303,17 @@ void KitSystem::sceneLoaded(Scene& s) {
         for (auto& c : o.components()) {
             if (!c->live()) continue;
             Component* p = c.get();
-            if (auto* x = dynamic_cast<CarController*>(p))
+            if (auto* x = detail::componentAs<CarController>(p))
                 join(x);
-            else if (auto* x = dynamic_cast<ChaseCamera*>(p))
+            else if (auto* x = detail::componentAs<ChaseCamera>(p))
                 join(x);
-            else if (auto* x = dynamic_cast<DrivingControls*>(p))
+            else if (auto* x = detail::componentAs<DrivingControls>(p))
                 join(x);
-            else if (auto* x = dynamic_cast<PathFollower*>(p))
+            else if (auto* x = detail::componentAs<PathFollower>(p))
                 join(x);
-            else if (auto* x = dynamic_cast<Pedestrian*>(p))
+            else if (auto* x = detail::componentAs<Pedestrian>(p))
                 join(x);
-            else if (auto* x = dynamic_cast<TrafficCar*>(p))
+            else if (auto* x = detail::componentAs<TrafficCar>(p))
                 join(x);
         }
     });
@@ -611,15 +612,22 @@ void KitSystem::moveWalkers(double dt) {
         if (p->waypoints.empty()) continue;
         // Wait while a vehicle stands close in front.
         glm::vec3 wp = o.worldPosition();
-        float yaw = phys::yawOf(o.worldRotation());
-        glm::vec2 facing(std::sin(yaw), std::cos(yaw));
+        // Which way it faces matters only once a vehicle is within reach: most steps none is.
+        std::optional<glm::vec2> facing;
+        auto facingNow = [&] {
+            if (!facing) {
+                const float yaw = phys::yawOf(o.worldRotation());
+                facing = glm::vec2(std::sin(yaw), std::cos(yaw));
+            }
+            return *facing;
+        };
         bool wait = false;
         float reach = std::max(finiteOr(p->stopDistance, 0.0f), 0.0f);
         for (CarController* c : cars_) {
             glm::vec2 d = groundPos(c->obj().worldPosition()) - groundPos(wp);
             glm::vec2 half = halfExtentsOf(c->obj(), {1.2f, 2.5f});
             float dist = glm::length(d) - std::max(half.x, half.y);
-            if (dist < reach && glm::dot(d, facing) > 0.0f) {
+            if (dist < reach && glm::dot(d, facingNow()) > 0.0f) {
                 wait = true;
                 break;
             }

@@ -68,7 +68,9 @@ bool walkPath(const std::vector<glm::vec3>& points, bool pingpong, int& next, in
 
 glm::quat turnTowards(const glm::quat& rotation, const glm::vec3& heading, float maxDegrees) {
     if (heading.x * heading.x + heading.z * heading.z < 1e-10f) return rotation;
-    float want = std::atan2(heading.x, heading.z);
+    // A walker keeps its heading along a whole leg of its path.
+    float want = phys::keptByBits<2, 256>({heading.x, heading.z},
+                                          [&] { return std::atan2(heading.x, heading.z); });
     float have = phys::yawOf(rotation);
     float turn = phys::wrapAngle(want - have);
     if (maxDegrees > 0.0f) {

@@ -98,7 +98,8 @@ void PhysicsWorld::addBody(RigidBody& rb) {
         for (SceneObject* o = &c->obj(); o; o = o->parent()) {
             RigidBody* found = nullptr;
             for (auto& comp : o->components())
-                if (auto* other = dynamic_cast<RigidBody*>(comp.get()); other && other->live()) {
+                if (auto* other = detail::componentAs<RigidBody>(comp.get());
+                    other && other->live()) {
                     found = other;
                     break;
                 }
@@ -137,7 +138,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     // The nearest live rigid body at or above the collider's object.
     for (SceneObject* o = r.obj; o && r.body < 0 && !r.owner; o = o->parent()) {
         for (auto& comp : o->components()) {
-            auto* rb = dynamic_cast<RigidBody*>(comp.get());
+            auto* rb = detail::componentAs<RigidBody>(comp.get());
             if (!rb || !rb->live()) continue;
             if (rb->slot.state == PhysicsSlot::Pending) {  // went live in this same pass
                 rb->slot.state = PhysicsSlot::Out;

@@ -99,9 +99,9 @@ void PhysicsWorld::rescan(Scene& s) {
     s.forEachObject([this](SceneObject& o) {
         for (auto& c : o.components()) {
             if (!c->live()) continue;
-            if (auto* rb = dynamic_cast<RigidBody*>(c.get()))
+            if (auto* rb = detail::componentAs<RigidBody>(c.get()))
                 bodyLive(*rb);
-            else if (auto* col = dynamic_cast<Collider*>(c.get()))
+            else if (auto* col = detail::componentAs<Collider>(c.get()))
                 colliderLive(*col);
         }
     });

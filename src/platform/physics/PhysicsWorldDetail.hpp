@@ -100,7 +100,7 @@ inline bool sameSize(const phys::Shape2& a, const phys::Shape2& b) {
 
 inline bool hasScript(const SceneObject& o) {
     for (auto& c : o.components())
-        if (dynamic_cast<Behaviour*>(c.get())) return true;
+        if (detail::componentAs<Behaviour>(c.get())) return true;
     return false;
 }
 

@@ -6,8 +6,10 @@
 #include <box2d/b2_math.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -24,11 +26,42 @@ inline float angleToYaw(float angle) {
 }
 
 // The yaw of a rotation: the direction its +z axis points to on the ground.
-inline float yawOf(const glm::quat& q) {
+inline float yawOfUnkept(const glm::quat& q) {
     glm::vec3 f = q * glm::vec3(0.0f, 0.0f, 1.0f);
     if (f.x * f.x + f.z * f.z > 1e-8f) return std::atan2(f.x, f.z);
     glm::vec3 r = q * glm::vec3(1.0f, 0.0f, 0.0f);  // looking straight up or down
     return std::atan2(-r.z, r.x);
+}
+
+// The last answers of a costly function of a few floats, keyed by the floats' exact bits,
+// so that an answer is the one `compute` gives, bit for bit. One table per call site (each
+// lambda is a type of its own) and thread; a slot holds the latest key that fell into it.
+template <std::size_t N, std::size_t Slots = 1024, class F>
+float keptByBits(const std::array<float, N>& key, F&& compute) {
+    static_assert((Slots & (Slots - 1)) == 0, "a power of two");
+    struct Kept {
+        std::uint32_t bits[N];
+        float value;
+        bool used;
+    };
+    static thread_local Kept kept[Slots];
+    std::uint32_t b[N];
+    std::memcpy(b, key.data(), sizeof(b));
+    std::uint32_t h = 0;
+    for (std::uint32_t x : b) h = (h ^ x) * 0x9E3779B1u;
+    Kept& k = kept[(h ^ (h >> 15)) & (Slots - 1)];
+    if (k.used && std::memcmp(k.bits, b, sizeof(b)) == 0) return k.value;
+    k.value = compute();
+    std::memcpy(k.bits, b, sizeof(b));
+    k.used = true;
+    return k.value;
+}
+
+// The same, kept for the last rotations asked about: most of what is asked for each step
+// has not turned since the last (scenery, walkers going straight, a vehicle at rest), and
+// an arctangent costs several times the look-up.
+inline float yawOf(const glm::quat& q) {
+    return keptByBits<4>({q.x, q.y, q.z, q.w}, [&] { return yawOfUnkept(q); });
 }
 
 // Wraps an angle difference into (-pi, pi].

@@ -415,6 +415,27 @@ TEST_F(SceneFiles, InstalledSceneRunsItsBindingsAndInstantiatesTemplates) {
     EXPECT_NE(made->get<ProbeScript>()->target, scene->templ("Crate").source->find("Lid"));
 }
 
+// A source marked to play on awake sounds from the scene's start when its object is on, and
+// not while its object is off; it starts once the object comes on.
+TEST_F(SceneFiles, ASourceThatPlaysOnAwakeStartsWithItsObject) {
+    fw::engine().setScene(fw::loadSceneFile(write("awake.yaml", R"(objects:
+  - { name: On, components: [{ type: AudioSource, clip: music1, loop: true, playOnAwake: true }] }
+  - name: Off
+    active: false
+    components: [{ type: AudioSource, clip: music2, playOnAwake: true }]
+  - { name: Quiet, components: [{ type: AudioSource, clip: music3 }] }
+)")));
+    fw::Scene* scene = fw::engine().scene();
+    ASSERT_TRUE(scene && scene->live());
+    auto* off = scene->find("/Off")->get<fw::AudioSource>();
+    EXPECT_TRUE(scene->find("/On")->get<fw::AudioSource>()->isPlaying());
+    EXPECT_FALSE(off->isPlaying());
+    EXPECT_FALSE(scene->find("/Quiet")->get<fw::AudioSource>()->isPlaying());
+    scene->find("/Off")->setActive(true);
+    EXPECT_TRUE(off->isPlaying());
+    EXPECT_EQ(off->playCount, 1u);
+}
+
 // ---------------------------------------------------------------------------------------
 // Damaged files: each error names the file, the line and the field.
 

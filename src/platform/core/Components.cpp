@@ -73,8 +73,14 @@ void AudioSource::stop() {
     paused_ = false;
     position = 0.0;
 }
-void AudioSource::onAddedToScene() {
-    if (playOnAwake && object()->activeInHierarchy()) play();
+// A source that plays on awake starts the first time its object is on in the scene: a scene
+// file's objects are attached before their active flags are worked out, so asking at the
+// attach found every one of them off.
+void AudioSource::onActivated() {
+    if (playOnAwake && !awoken_) {
+        awoken_ = true;
+        play();
+    }
 }
 
 void registerCoreComponents() {

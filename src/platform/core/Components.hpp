@@ -70,11 +70,12 @@ class AudioSource final : public Component {
     double position = 0.0;        // seconds into the clip; advanced by the audio layer
     std::uint64_t playCount = 0;  // how often play() has started it
 
-    void onAddedToScene() override;
+    void onActivated() override;
 
   private:
     bool playing_ = false;
     bool paused_ = false;
+    bool awoken_ = false;
 };
 
 void registerCoreComponents();

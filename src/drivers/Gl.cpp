@@ -2,12 +2,23 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw::drivers {
 
 namespace {
-GLuint compile(const char* name, GLenum type, const char* src) {
+bool contextIsEs = false;
+
+GLuint compile(const char* name, GLenum type, const char* source) {
+    static constexpr std::string_view kDesktop = "#version 330 core\n";
+    std::string text = source;
+    if (contextIsEs && text.compare(0, kDesktop.size(), kDesktop) == 0)
+        text.replace(0, kDesktop.size(),
+                     "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                     "precision highp sampler2DShadow;\n");
+    const char* src = text.c_str();
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
@@ -25,6 +36,16 @@ GLuint compile(const char* name, GLenum type, const char* src) {
     return s;
 }
 }  // namespace
+
+void noteGlContext() {
+    const GLubyte* v = glGetString(GL_VERSION);
+    contextIsEs = v && std::string_view(reinterpret_cast<const char*>(v)).find("OpenGL ES") !=
+                           std::string_view::npos;
+}
+
+bool glIsEs() {
+    return contextIsEs;
+}
 
 GLuint buildProgram(const char* name, const char* vertexSrc, const char* fragmentSrc) {
     GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSrc);
@@ -76,8 +97,8 @@ std::vector<std::pair<std::string, unsigned long long>> FragmentCounter::collect
     std::vector<std::pair<std::string, unsigned long long>> out;
     for (auto& p : parts_) out.emplace_back(p, 0ull);
     for (std::size_t i = 0; i < queries_.size(); ++i) {
-        GLuint64 n = 0;
-        glGetQueryObjectui64v(queries_[i], GL_QUERY_RESULT, &n);
+        GLuint n = 0;
+        glGetQueryObjectuiv(queries_[i], GL_QUERY_RESULT, &n);
         out[partOf_[i]].second += n;
     }
     if (!queries_.empty()) glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());

@@ -86,6 +86,12 @@ const char* const kLinkNotice = "Could not open the link";
 // nothing of ours but the terminal's output: no stdin, and every other descriptor (a
 // scenario file, a pipe, the save store) closed in the child. A thread of its own waits
 // for it, so it never lingers as a zombie.
+#ifdef __EMSCRIPTEN__
+// A browser starts no programs; its window driver sets the link opener.
+bool spawnOpener(const std::string&) {
+    return false;
+}
+#else
 bool spawnOpener(const std::string& url) {
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
@@ -108,6 +114,7 @@ bool spawnOpener(const std::string& url) {
     }).detach();
     return true;
 }
+#endif
 }  // namespace
 
 bool openURL(const std::string& url) {
@@ -117,7 +124,8 @@ bool openURL(const std::string& url) {
         return false;
     }
     process().openedLinks.push_back(url);
-    if (process().reallyOpenLinks && !spawnOpener(url)) {
+    const auto& opener = process().linkOpener;
+    if (process().reallyOpenLinks && !(opener ? opener(url) : spawnOpener(url))) {
         notices().tell(kLinkNotice, 3.0);
         return false;
     }

@@ -1,0 +1,102 @@
+// fieldwork-window in a browser: the same window driver, its frames run from the browser's
+// own (the page may not block), its saves and settings in the browser's storage.
+#include <emscripten.h>
+
+#include <iostream>
+#include <memory>
+
+#include "drivers/Options.hpp"
+#include "drivers/WindowApp.hpp"
+#include "platform/core/Process.hpp"
+#include "platform/store/SavedPrefs.hpp"
+
+namespace {
+
+using namespace fw::drivers;
+
+std::unique_ptr<WindowApp> app;
+
+// The page learns how the run ended: a test reads the status, a player's page says so.
+void finish(int status) {
+    emscripten_cancel_main_loop();
+    EM_ASM(
+        {
+            if (Module.fwFinished) Module.fwFinished($0);
+        },
+        status);
+}
+
+void frame() {
+    try {
+        if (std::optional<int> done = app->tick()) finish(*done);
+    } catch (const std::exception& e) {
+        std::cerr << "fieldwork-window: " << e.what() << "\n";
+        finish(1);
+    }
+}
+
+int start(int argc, char** argv) {
+    CommandLine cl;
+    try {
+        cl = parseCommandLine(argc, argv);
+    } catch (const OptionError& e) {
+        std::cerr << "fieldwork-window: " << e.what() << "\n";
+        return 2;
+    }
+    WindowOptions opts = cl.options;
+    // The page mounts the browser's storage here before the program starts.
+    if (opts.dataDir.empty()) opts.dataDir = "/save";
+    if (opts.configDir.empty()) opts.configDir = opts.dataDir;
+    const std::filesystem::path settingsFile = opts.configDir / "settings.ini";
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(settingsFile, ec);
+    for (const std::string& w : readSettingsFile(settingsFile, opts))
+        std::cerr << "fieldwork-window: " << w << "\n";
+    std::string writeError;
+    if (!existed && !writeSettingsFile(settingsFile, WindowOptions{}, &writeError))
+        std::cerr << "fieldwork-window: " << writeError << "\n";
+    for (auto& [k, v] : cl.settings) applySetting(opts, k, v);
+    opts.settingsFile = settingsFile;
+    // A commit is acknowledged to the player only once it is in the browser's storage.
+    fw::SavedPrefs::setAfterCommit([] {
+        EM_ASM({
+            if (Module.fwSaveNow) Module.fwSaveNow();
+        });
+    });
+    try {
+        app = std::make_unique<WindowApp>(opts);
+        app->open();
+        // A link opens in a new tab, the game's own tab left as it is.
+        // (A tab opened with "noopener" gives no handle back, so there is nothing to check.)
+        fw::process().linkOpener = [](const std::string& url) {
+            EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+            return true;
+        };
+        if (std::optional<int> done = app->begin()) return *done;
+    } catch (const OptionError& e) {
+        std::cerr << "fieldwork-window: " << e.what() << "\n";
+        return 2;
+    } catch (const NoWindowError& e) {
+        std::cerr << "fieldwork-window: " << e.what() << "\n";
+        return 3;
+    } catch (const std::exception& e) {
+        std::cerr << "fieldwork-window: " << e.what() << "\n";
+        return 1;
+    }
+    // The browser calls frame() before each repaint; main returns and the page lives on.
+    emscripten_set_main_loop(frame, 0, false);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = start(argc, argv);
+    if (status != 0)
+        EM_ASM(
+            {
+                if (Module.fwFinished) Module.fwFinished($0);
+            },
+            status);
+    return status;
+}

@@ -62,6 +62,7 @@ class WindowApp {
     std::optional<int> tick();
 
     SDL_Window* window() const { return window_; }
+    InputMapper& input() { return *input_; }
     // The drawable size in pixels (what layouts use).
     void drawableSize(int& w, int& h) const;
     UiView& ui() { return *ui_; }

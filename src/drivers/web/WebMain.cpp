@@ -1,13 +1,21 @@
 // fieldwork-window in a browser: the same window driver, its frames run from the browser's
 // own (the page may not block), its saves and settings in the browser's storage.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
+#include <cmath>
 #include <iostream>
 #include <memory>
 
+#include "drivers/DeviceTilt.hpp"
+#include "drivers/InputMapper.hpp"
 #include "drivers/Options.hpp"
 #include "drivers/WindowApp.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameSettings.hpp"
+#include "platform/core/Object.hpp"
 #include "platform/core/Process.hpp"
+#include "platform/core/Scene.hpp"
 #include "platform/store/SavedPrefs.hpp"
 
 namespace {
@@ -15,6 +23,36 @@ namespace {
 using namespace fw::drivers;
 
 std::unique_ptr<WindowApp> app;
+
+// The phone's orientation, the latest reading; SDL's sensors are not read in a browser.
+std::optional<DeviceOrientation> orientation;
+DeviceTilt tilt;
+std::string lastScene;
+
+EM_BOOL orientationChanged(int, const EmscriptenDeviceOrientationEvent* e, void*) {
+    // A desktop browser may send one event with no angles at all.
+    if (e->beta == 0.0 && e->gamma == 0.0 && e->alpha == 0.0 && !orientation) return EM_TRUE;
+    DeviceOrientation o;
+    o.beta = e->beta;
+    o.gamma = e->gamma;
+    o.screenAngle = EM_ASM_INT(
+        { return (screen.orientation && screen.orientation.angle) || window.orientation || 0; });
+    orientation = o;
+    return EM_TRUE;
+}
+
+// Where the phone is held when a scene (a level) starts is straight ahead.
+void feedTilt() {
+    const fw::Scene* scene = fw::engine().scene();
+    const std::string name = scene ? scene->name : "";
+    if (name != lastScene) {
+        lastScene = name;
+        tilt.recalibrate();
+    }
+    if (orientation)
+        app->input().setDeviceTilt(
+            tilt.steer(*orientation, fw::gameSettings().steeringSensitivity));
+}
 
 // The page learns how the run ended: a test reads the status, a player's page says so.
 void finish(int status) {
@@ -28,12 +66,33 @@ void finish(int status) {
 
 void frame() {
     try {
+        feedTilt();
         if (std::optional<int> done = app->tick()) finish(*done);
     } catch (const std::exception& e) {
         std::cerr << "fieldwork-window: " << e.what() << "\n";
         finish(1);
     }
 }
+
+}  // namespace
+
+// For the page's tests: which way the driven vehicle faces, in degrees about the vertical
+// (NaN when the scene has no vehicle), to see a tilt turn it.
+extern "C" EMSCRIPTEN_KEEPALIVE double fw_web_player_heading() {
+    const fw::Scene* scene = fw::engine().scene();
+    if (!scene) return std::nan("");
+    const fw::SceneObject* player = nullptr;
+    scene->forEachObject([&](fw::SceneObject& o) {
+        if (o.tag == "Player" &&
+            (!player || (!player->activeInHierarchy() && o.activeInHierarchy())))
+            player = &o;
+    });
+    if (!player) return std::nan("");
+    const glm::vec3 forward = player->worldRotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    return std::atan2(forward.x, forward.z) * 180.0 / 3.14159265358979323846;
+}
+
+namespace {
 
 int start(int argc, char** argv) {
     CommandLine cl;
@@ -83,6 +142,7 @@ int start(int argc, char** argv) {
         std::cerr << "fieldwork-window: " << e.what() << "\n";
         return 1;
     }
+    emscripten_set_deviceorientation_callback(nullptr, EM_TRUE, orientationChanged);
     // The browser calls frame() before each repaint; main returns and the page lives on.
     emscripten_set_main_loop(frame, 0, false);
     return 0;

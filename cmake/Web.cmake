@@ -18,13 +18,22 @@ file(GLOB_RECURSE FW_WEB_SRC CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/menus/*.cpp ${CMAKE_SOURCE_DIR}/src/play/*.cpp
      ${CMAKE_SOURCE_DIR}/src/tasks/*.cpp ${CMAKE_SOURCE_DIR}/src/effects/*.cpp
      ${CMAKE_SOURCE_DIR}/src/app/*.cpp ${CMAKE_SOURCE_DIR}/src/drivers/*.cpp)
-list(FILTER FW_WEB_SRC EXCLUDE REGEX "/src/(app|drivers)/main\\.cpp$")
+list(FILTER FW_WEB_SRC EXCLUDE REGEX "/src/(app|drivers/.*)/main\\.cpp$")
 list(FILTER FW_WEB_SRC EXCLUDE REGEX "/src/drivers/(.*/)?tests/")
 
 # Exceptions carry the game's errors (a damaged save, a scene that cannot load) as on the
 # desktop; the browser's own exception handling is the small and fast form.
 set(FW_WEB_FLAGS -fwasm-exceptions)
-add_executable(fieldwork-web ${FW_WEB_SRC})
+# The shaders, embedded as the desktop's are (src/drivers/EmbedShaders.cmake).
+set(FW_SHADER_DIR ${CMAKE_SOURCE_DIR}/src/drivers/render/shaders)
+file(GLOB FW_SHADER_FILES CONFIGURE_DEPENDS ${FW_SHADER_DIR}/*.vert ${FW_SHADER_DIR}/*.frag)
+set(FW_SHADER_CPP ${CMAKE_BINARY_DIR}/ShaderFiles.cpp)
+add_custom_command(OUTPUT ${FW_SHADER_CPP}
+                   COMMAND ${CMAKE_COMMAND} -DDIR=${FW_SHADER_DIR} -DOUT=${FW_SHADER_CPP}
+                           -P ${CMAKE_SOURCE_DIR}/src/drivers/EmbedShaders.cmake
+                   DEPENDS ${FW_SHADER_FILES} ${CMAKE_SOURCE_DIR}/src/drivers/EmbedShaders.cmake
+                   COMMENT "Embedding the shaders" VERBATIM)
+add_executable(fieldwork-web ${FW_WEB_SRC} ${FW_SHADER_CPP})
 set_target_properties(fieldwork-web PROPERTIES OUTPUT_NAME index SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 # SDL2's own headers before emscripten's bundled ones of the same name.

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.hpp"
-#include "drivers/Options.hpp"
+#include "drivers/window/Options.hpp"
 
 namespace {
 bool printableOnly(const std::string& s, std::size_t from) {

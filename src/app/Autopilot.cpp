@@ -10,10 +10,6 @@
 
 #include "app/AutopilotRoute.hpp"
 #include "app/Replay.hpp"
-#include "menus/LevelSelection1.hpp"
-#include "menus/LevelSelection2.hpp"
-#include "menus/Mainmenu.hpp"
-#include "menus/VehicleSelection.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Process.hpp"
@@ -25,8 +21,10 @@
 #include "play/Gameplay1.hpp"
 #include "play/Gameplay2.hpp"
 #include "state/DeviceTier.hpp"
+#include "state/LevelChoice.hpp"
 #include "state/SaveKeys.hpp"
 #include "state/SceneNames.hpp"
+#include "state/VehicleChoice.hpp"
 #include "tasks/Tags.hpp"
 
 namespace fw {
@@ -619,8 +617,8 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
     resetProcess();
     process().memoryOverrideMB = memory;
     SavedPrefs::instance().openInMemory();
-    Mainmenu::camfar = deviceTier(systemMemoryMB());
-    VehicleSelection::_index = options.vehicle;
+    fw::currentDeviceTier = deviceTier(systemMemoryMB());
+    fw::chosenVehicle = options.vehicle;
     const Replay* play = options.play;
     Replay* record = options.record;
     if (play) {
@@ -631,15 +629,15 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
             else
                 prefs.setInt(e.key, e.intValue);
         }
-        Mainmenu::camfar = play->deviceTier;
+        fw::currentDeviceTier = play->deviceTier;
         setControlScheme(static_cast<ControlScheme>(play->controlScheme));
-        VehicleSelection::_index = play->vehicle;
+        fw::chosenVehicle = play->vehicle;
     }
     if (record) {
         record->mode = mode;
         record->level = level;
-        record->vehicle = VehicleSelection::_index;
-        record->deviceTier = Mainmenu::camfar;
+        record->vehicle = fw::chosenVehicle;
+        record->deviceTier = fw::currentDeviceTier;
         record->controlScheme = static_cast<int>(controlScheme());
         record->store = SavedPrefs::instance().all();
         record->events.clear();
@@ -647,9 +645,9 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
         record->ticks.clear();
     }
     if (farming)
-        LevelSelection1::LevelNo = n;
+        fw::chosenFarmingLevel = n;
     else
-        LevelSelection2::LevelNo = n;
+        fw::chosenWheatLevel = n;
     setTimeScale(1.0f);
     engine().loadNow(farming ? scenes::GameplayFarming : scenes::GameplayWheat);
     r.loadWallSeconds = std::chrono::duration<double>(Clock::now() - wall0).count();

@@ -6,9 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "menus/LevelSelection1.hpp"
-#include "menus/LevelSelection2.hpp"
-#include "menus/Mainmenu.hpp"
 #include "platform/core/BitCast.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/FileRead.hpp"
@@ -20,6 +17,7 @@
 #include "play/Gameplay1.hpp"
 #include "play/Gameplay2.hpp"
 #include "state/DeviceTier.hpp"
+#include "state/LevelChoice.hpp"
 #include "state/SceneNames.hpp"
 
 #ifndef FW_GAME_VERSION
@@ -354,11 +352,11 @@ bool shows(const M* m, SceneObject* M::*panel) {
 
 void startPlayedLevel(const std::string& mode, int level) {
     const bool farming = mode == "farming";
-    Mainmenu::camfar = deviceTier(systemMemoryMB());
+    fw::currentDeviceTier = deviceTier(systemMemoryMB());
     if (farming)
-        LevelSelection1::LevelNo = level - 1;
+        fw::chosenFarmingLevel = level - 1;
     else
-        LevelSelection2::LevelNo = level - 1;
+        fw::chosenWheatLevel = level - 1;
     setTimeScale(1.0f);
     engine().loadNow(farming ? scenes::GameplayFarming : scenes::GameplayWheat);
 }

@@ -3,7 +3,6 @@
 #include "effects/ScrollUV.hpp"
 #include "effects/SliderFillBar.hpp"
 #include "effects/belnarotat.hpp"
-#include "effects/belnarotat1.hpp"
 #include "effects/camround.hpp"
 #include "platform/core/Reflect.hpp"
 
@@ -12,8 +11,8 @@ namespace fw {
 // Adds the presentation effects to the class registry.
 void registerEffectScripts() {
     auto& r = ClassRegistry::instance();
-    r.add(belnarotat::classInfo());
-    r.add(belnarotat1::classInfo());
+    r.add(belnarotat::classInfo(belnarotat::kAboutZ));
+    r.add(belnarotat::classInfo(belnarotat::kAboutYBackwards));
     r.add(ScrollUV::classInfo());
     r.add(ScrollTextures::classInfo());
     r.add(AutoTypeText::classInfo());

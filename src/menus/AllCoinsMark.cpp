@@ -6,12 +6,15 @@
 
 const fw::ClassInfo& AllCoinsMark::classInfo() {
     static const fw::ClassInfo info =
-        fw::ClassBuilder<AllCoinsMark>("AllCoinsMark").field("key", &AllCoinsMark::key).build();
+        fw::ClassBuilder<AllCoinsMark>("AllCoinsMark")
+            .check([](const AllCoinsMark& m) { return menus::checkOnLevelButton(m.obj()); })
+            .build();
     return info;
 }
 
 void AllCoinsMark::start() {
-    won_ = fw::SavedPrefs::instance().getInt(key) == 1;
+    const auto pick = menus::levelOfButton(obj());
+    won_ = pick && fw::SavedPrefs::instance().getInt(pick->mode->allCoinsKey(pick->level)) == 1;
     show();
 }
 

@@ -1,9 +1,7 @@
 #pragma once
-// A level button's coin mark: shown once the level has been won with every coin of its
-// course (the saved flag the scene names is 1), hidden while the button is locked, like
+// A level button's coin mark: shown once the level the button picks has been won with
+// every coin of its course (its saved flag is 1), hidden while the button is locked, like
 // the best time beside it. Game-side: no level selection reads or drives it.
-#include <string>
-
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Reflect.hpp"
 
@@ -11,8 +9,6 @@ class AllCoinsMark : public fw::Behaviour {
     FW_COMPONENT(AllCoinsMark)
 
   public:
-    std::string key;
-
     void start() override;
     void update() override;
 

@@ -7,12 +7,16 @@
 
 const fw::ClassInfo& BestTimeText::classInfo() {
     static const fw::ClassInfo info =
-        fw::ClassBuilder<BestTimeText>("BestTimeText").field("key", &BestTimeText::key).build();
+        fw::ClassBuilder<BestTimeText>("BestTimeText")
+            .check([](const BestTimeText& t) { return menus::checkOnLevelButton(t.obj()); })
+            .build();
     return info;
 }
 
 void BestTimeText::start() {
-    const float best = fw::SavedPrefs::instance().getFloat(key);
+    const auto pick = menus::levelOfButton(obj());
+    const float best =
+        pick ? fw::SavedPrefs::instance().getFloat(pick->mode->bestTimeKey(pick->level)) : 0.0f;
     time_ = best > 0.0f ? fw::formatRunTime(best) : "";
     show();
 }

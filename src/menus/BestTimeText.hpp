@@ -1,7 +1,7 @@
 #pragma once
-// A level button's best time ("1:23.4") under its number, read from the saved key the
-// scene names when the screen opens; empty while the level has none, and while its button
-// is locked (the time sits where the lock mark does; a level played from the command line
+// A level button's best time ("1:23.4") under its number, read when the screen opens for
+// the level the button picks; empty while the level has none, and while its button is
+// locked (the time sits where the lock mark does; a level played from the command line
 // can have a time before it is open).
 #include <string>
 
@@ -12,8 +12,6 @@ class BestTimeText : public fw::Behaviour {
     FW_COMPONENT(BestTimeText)
 
   public:
-    std::string key;
-
     void start() override;
     void update() override;
 

@@ -1,5 +1,6 @@
 #include "menus/LevelButtons.hpp"
 
+#include "menus/LevelSelection.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -15,10 +16,36 @@ void openCompletedLevels(const std::vector<fw::SceneObject*>& buttons, std::stri
     }
 }
 
+namespace {
+const fw::Button* buttonAbove(const fw::SceneObject& o) {
+    for (const fw::SceneObject* p = o.parent(); p; p = p->parent())
+        if (const auto* b = p->get<fw::Button>()) return b;
+    return nullptr;
+}
+}  // namespace
+
 bool onLockedButton(const fw::SceneObject& o) {
-    const fw::SceneObject* button = o.parent();
-    while (button && !button->get<fw::Button>()) button = button->parent();
-    return button && !button->get<fw::Button>()->interactable;
+    const fw::Button* button = buttonAbove(o);
+    return button && !button->interactable;
+}
+
+std::optional<ButtonLevel> levelOfButton(const fw::SceneObject& o) {
+    const fw::Button* button = buttonAbove(o);
+    if (!button) return std::nullopt;
+    for (const fw::Binding& click : button->onClick) {
+        const auto* screen = dynamic_cast<const LevelSelection*>(click.target);
+        const int* level = std::get_if<int>(&click.arg);
+        if (screen && level && click.op == "SelectLevel")
+            return ButtonLevel{&screen->mode(), *level};
+    }
+    return std::nullopt;
+}
+
+std::string checkOnLevelButton(const fw::SceneObject& o) {
+    if (levelOfButton(o)) return {};
+    return o.name +
+           " sits on no level button (a button up its parents whose click calls "
+           "SelectLevel of a level selection with a level number)";
 }
 
 std::string checkLevelScreen(const std::vector<fw::SceneObject*>& buttons,

@@ -8,43 +8,41 @@
 #include "state/SaveKeys.hpp"
 #include "state/SceneNames.hpp"
 
-int Mainmenu::camfar = 0;
-
 const fw::ClassInfo& Mainmenu::classInfo() {
     static const fw::ClassInfo info = fw::ClassBuilder<Mainmenu>("Mainmenu")
-                                          .field("Loading", &Mainmenu::Loading)
+                                          .field("Loading", &Mainmenu::loadingPanel)
                                           .required()
-                                          .field("mainmenu", &Mainmenu::mainmenu)
+                                          .field("mainmenu", &Mainmenu::menuPanel)
                                           .required()
-                                          .field("ENV", &Mainmenu::ENV)
+                                          .field("ENV", &Mainmenu::backdrop)
                                           .required()
-                                          .field("TotalCoins", &Mainmenu::TotalCoins)
+                                          .field("TotalCoins", &Mainmenu::coinLabel)
                                           .required()
                                           .op("play", &Mainmenu::play)
                                           .op("barbaadi", &Mainmenu::barbaadi)
                                           .op("Ad", &Mainmenu::Ad)
                                           .op("SetMobileController", &Mainmenu::SetMobileController)
-                                          .staticField("camfar", &Mainmenu::camfar)
+                                          .staticField("camfar", &fw::currentDeviceTier)
                                           .build();
     return info;
 }
 
 void Mainmenu::start() {
-    camfar = fw::deviceTier(fw::systemMemoryMB());
-    fw::setQualityLevel(camfar, true);
-    Loading->setActive(true);
+    fw::currentDeviceTier = fw::deviceTier(fw::systemMemoryMB());
+    fw::setQualityLevel(fw::currentDeviceTier, true);
+    loadingPanel->setActive(true);
     startSequence(Delay_Loaing());
     fw::setScreenNeverSleeps();
-    TotalCoins->text = std::to_string(fw::SavedPrefs::instance().getInt(fw::keys::TotalCash));
+    coinLabel->text = std::to_string(fw::SavedPrefs::instance().getInt(fw::keys::TotalCash));
     // Same frame as the wait's start, so the 3 s run at full speed even after a pause.
     fw::setTimeScale(1.0f);
 }
 
 fw::Sequence Mainmenu::Delay_Loaing() {
     co_await fw::wait(3.0);
-    Loading->setActive(false);
-    mainmenu->setActive(true);
-    ENV->setActive(true);
+    loadingPanel->setActive(false);
+    menuPanel->setActive(true);
+    backdrop->setActive(true);
 }
 
 void Mainmenu::play() {

@@ -12,13 +12,10 @@
 class Mainmenu : public fw::Behaviour {
     FW_COMPONENT(Mainmenu)
   public:
-    fw::SceneObject* Loading = nullptr;
-    fw::SceneObject* mainmenu = nullptr;  // inactive in the scene; the loading wait shows it
-    fw::SceneObject* ENV = nullptr;       // the backdrop, shown with the menu
-    fw::TextLabel* TotalCoins = nullptr;
-
-    // Device tier 0..2, read by the gameplay scenes; 0 until the main menu first starts.
-    static int camfar;
+    fw::SceneObject* loadingPanel = nullptr;
+    fw::SceneObject* menuPanel = nullptr;  // inactive in the scene; the loading wait shows it
+    fw::SceneObject* backdrop = nullptr;   // the 3D scene behind the menu, shown with it
+    fw::TextLabel* coinLabel = nullptr;
 
     void start() override;
     void play();

@@ -5,13 +5,12 @@
 #include "platform/core/Process.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/ui/Widgets.hpp"
-
-int Music::_index = 0;
+#include "state/MusicTrack.hpp"
 
 const fw::ClassInfo& Music::classInfo() {
     static const fw::ClassInfo info =
         fw::ClassBuilder<Music>("Music")
-            .field("AllMusics", &Music::AllMusics)
+            .field("AllMusics", &Music::tracks)
             .minItems(1)
             .field("previousBtn", &Music::previousBtn)
             .required()
@@ -30,7 +29,7 @@ const fw::ClassInfo& Music::classInfo() {
             .op("Previous", &Music::Previous)
             .op("PlayMusic", &Music::PlayMusic)
             .op("PauseMusic", &Music::PauseMusic)
-            .staticField("_index", &Music::_index)
+            .staticField("_index", &fw::menuMusicTrack)
             .build();
     return info;
 }
@@ -44,10 +43,11 @@ void setInteractable(fw::SceneObject* o, bool on) {
 // The track number is shared by every screen's player, so a screen whose list is shorter
 // than another's can be handed a number past its end: that number plays nothing here.
 fw::AudioSource* Music::current() {
-    if (_index >= 0 && _index < static_cast<int>(AllMusics.size())) return AllMusics[_index];
+    if (fw::menuMusicTrack >= 0 && fw::menuMusicTrack < static_cast<int>(tracks.size()))
+        return tracks[fw::menuMusicTrack];
     const fw::Scene* scene = object() ? object()->scene() : nullptr;
-    fw::debugLog("Music: track " + std::to_string(_index) + " is not in the " +
-                 std::to_string(AllMusics.size()) + " tracks of " +
+    fw::debugLog("Music: track " + std::to_string(fw::menuMusicTrack) + " is not in the " +
+                 std::to_string(tracks.size()) + " tracks of " +
                  (object() ? object()->path() : std::string("this player")) + " in scene '" +
                  (scene ? scene->name : std::string()) +
                  "'; every screen's player needs the same tracks");
@@ -61,20 +61,20 @@ void Music::start() {
 
 // No wrap-around: at the last track the current one starts again from its beginning.
 void Music::Forward() {
-    const int last = static_cast<int>(AllMusics.size()) - 1;
-    if (_index < last) {
-        ++_index;
+    const int last = static_cast<int>(tracks.size()) - 1;
+    if (fw::menuMusicTrack < last) {
+        ++fw::menuMusicTrack;
         setInteractable(previousBtn, true);
-        if (_index == last) setInteractable(forwardBtn, false);
+        if (fw::menuMusicTrack == last) setInteractable(forwardBtn, false);
     }
     playOnly();
 }
 
 void Music::Previous() {
-    if (_index > 0) {
-        --_index;
+    if (fw::menuMusicTrack > 0) {
+        --fw::menuMusicTrack;
         setInteractable(forwardBtn, true);
-        if (_index == 0) setInteractable(previousBtn, false);
+        if (fw::menuMusicTrack == 0) setInteractable(previousBtn, false);
     }
     playOnly();
 }
@@ -93,6 +93,6 @@ void Music::PauseMusic() {
 
 // Stops every track, a paused one too, then plays the current one.
 void Music::playOnly() {
-    for (fw::AudioSource* track : AllMusics) track->stop();
+    for (fw::AudioSource* track : tracks) track->stop();
     if (fw::AudioSource* track = current()) track->play();
 }

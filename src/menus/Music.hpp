@@ -11,14 +11,11 @@
 class Music : public fw::Behaviour {
     FW_COMPONENT(Music)
   public:
-    std::vector<fw::AudioSource*> AllMusics;  // the track number is the position here
+    std::vector<fw::AudioSource*> tracks;  // the track number is the position here
     fw::SceneObject* previousBtn = nullptr;
     fw::SceneObject* forwardBtn = nullptr;
     fw::SceneObject* playBtn = nullptr;
     fw::SceneObject* pauseBtn = nullptr;
-
-    // The current track; never saved.
-    static int _index;
 
     void start() override;
     void Forward();
@@ -28,5 +25,5 @@ class Music : public fw::Behaviour {
 
   private:
     void playOnly();
-    fw::AudioSource* current();  // the track _index of this list; nullptr (logged) past its end
+    fw::AudioSource* current();  // the current track of this list; nullptr (logged) past its end
 };

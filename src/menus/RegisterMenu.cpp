@@ -2,22 +2,25 @@
 #include "menus/BestTimeText.hpp"
 #include "menus/Bottom_Banner.hpp"
 #include "menus/Interstitial.hpp"
-#include "menus/Interstitial1.hpp"
-#include "menus/LevelSelection1.hpp"
-#include "menus/LevelSelection2.hpp"
+#include "menus/LevelSelection.hpp"
 #include "menus/Mainmenu.hpp"
 #include "menus/Music.hpp"
 #include "menus/PanelCloser.hpp"
 #include "menus/Settings.hpp"
-#include "menus/VehicleFigures.hpp"
 #include "menus/SettingsOpener.hpp"
 #include "menus/Splash.hpp"
 #include "menus/Top_Banners.hpp"
+#include "menus/VehicleFigures.hpp"
 #include "menus/VehicleSelection.hpp"
 #include "menus/VolumeSaveController.hpp"
 #include "menus/modeselection.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/core/Reflect.hpp"
+#include "state/DeviceTier.hpp"
+#include "state/LevelChoice.hpp"
+#include "state/MusicTrack.hpp"
+#include "state/SettingsReturn.hpp"
+#include "state/VehicleChoice.hpp"
 
 namespace fw {
 
@@ -29,16 +32,16 @@ void registerMenuScripts() {
     r.add(Mainmenu::classInfo());
     r.add(modeselection::classInfo());
     r.add(VehicleSelection::classInfo());
-    r.add(LevelSelection1::classInfo());
-    r.add(LevelSelection2::classInfo());
+    r.add(LevelSelection::classInfo(kFarming));
+    r.add(LevelSelection::classInfo(kWheat));
     r.add(Music::classInfo());
     r.add(VolumeSaveController::classInfo());
     r.add(BestTimeText::classInfo());
     r.add(AllCoinsMark::classInfo());
     r.add(Top_Banners::classInfo());
     r.add(Bottom_Banner::classInfo());
-    r.add(Interstitial::classInfo());
-    r.add(Interstitial1::classInfo());
+    r.add(Interstitial::classInfo(Interstitial::kAboveLowMemory));
+    r.add(Interstitial::classInfo(Interstitial::kEveryDevice));
     r.add(PanelCloser::classInfo());
     r.add(Settings::classInfo());
     r.add(VehicleFigures::classInfo());
@@ -46,12 +49,12 @@ void registerMenuScripts() {
 
     static const bool resetsRegistered = [] {
         onProcessReset([] {
-            Mainmenu::camfar = 0;
-            VehicleSelection::_index = 0;
-            SettingsOpener::openedFrom = -1;
-            LevelSelection1::LevelNo = 0;
-            LevelSelection2::LevelNo = 0;
-            Music::_index = 0;
+            currentDeviceTier = 0;
+            chosenVehicle = 0;
+            settingsOpenedFrom = -1;
+            chosenFarmingLevel = 0;
+            chosenWheatLevel = 0;
+            menuMusicTrack = 0;
         });
         return true;
     }();

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "menus/SettingsOpener.hpp"
 #include "menus/VolumeSaveController.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameSettings.hpp"
@@ -15,6 +14,7 @@
 #include "platform/ui/Widgets.hpp"
 #include "state/ChosenVolume.hpp"
 #include "state/SceneNames.hpp"
+#include "state/SettingsReturn.hpp"
 
 const fw::ClassInfo& Settings::classInfo() {
     static const fw::ClassInfo info = fw::ClassBuilder<Settings>("Settings")
@@ -214,8 +214,8 @@ void Settings::Back() {
         if (returnTo) returnTo->setActive(true);
         return;
     }
-    const int from = SettingsOpener::openedFrom;
-    SettingsOpener::openedFrom = -1;
+    const int from = fw::settingsOpenedFrom;
+    fw::settingsOpenedFrom = -1;
     if (from >= 0)
         fw::loadScene(from);
     else

@@ -2,15 +2,14 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Scene.hpp"
-
-int SettingsOpener::openedFrom = -1;
+#include "state/SettingsReturn.hpp"
 
 const fw::ClassInfo& SettingsOpener::classInfo() {
     static const fw::ClassInfo info = fw::ClassBuilder<SettingsOpener>("SettingsOpener")
                                           .field("overlay", &SettingsOpener::overlay)
                                           .field("hide", &SettingsOpener::hide)
                                           .op("Open", &SettingsOpener::Open)
-                                          .staticField("openedFrom", &SettingsOpener::openedFrom)
+                                          .staticField("openedFrom", &fw::settingsOpenedFrom)
                                           .build();
     return info;
 }
@@ -22,6 +21,6 @@ void SettingsOpener::Open() {
         return;
     }
     fw::Scene* here = fw::engine().scene();
-    openedFrom = here ? here->buildIndex : -1;
+    fw::settingsOpenedFrom = here ? here->buildIndex : -1;
     fw::loadScene("Settings");
 }

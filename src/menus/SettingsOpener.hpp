@@ -11,8 +11,5 @@ class SettingsOpener : public fw::Behaviour {
     fw::SceneObject* overlay = nullptr;  // set: shown in place of loading the scene
     fw::SceneObject* hide = nullptr;     // hidden while the overlay shows (the pause panel)
 
-    // The build index of the scene the Settings scene goes back to (-1: the main menu).
-    static int openedFrom;
-
     void Open();
 };

@@ -10,45 +10,44 @@
 #include "state/Coins.hpp"
 #include "state/SaveKeys.hpp"
 #include "state/SceneNames.hpp"
-
-int VehicleSelection::_index = 0;
+#include "state/VehicleChoice.hpp"
 
 const fw::ClassInfo& VehicleSelection::classInfo() {
     static const fw::ClassInfo info =
         fw::ClassBuilder<VehicleSelection>("VehicleSelection")
             .check([](const VehicleSelection& s) -> std::string {
                 // Each shown vehicle has its panel and price.
-                const auto n = s.Vehicle.size();
-                if (s.Specification.size() < n)
+                const auto n = s.vehicles.size();
+                if (s.specificationPanels.size() < n)
                     return "Specification needs an entry for each of the " + std::to_string(n) +
                            " vehicles";
-                if (s.VehiclePrice.size() < n)
+                if (s.prices.size() < n)
                     return "VehiclePrice needs a price for each of the " + std::to_string(n) +
                            " vehicles";
                 return {};
             })
-            .field("Vehicle", &VehicleSelection::Vehicle)
+            .field("Vehicle", &VehicleSelection::vehicles)
             .minItems(1)
-            .field("Specification", &VehicleSelection::Specification)
+            .field("Specification", &VehicleSelection::specificationPanels)
             .minItems(1)
-            .field("VehiclePrice", &VehicleSelection::VehiclePrice)
+            .field("VehiclePrice", &VehicleSelection::prices)
             .minItems(1)
             .nonNegative()
-            .field("Panel", &VehicleSelection::Panel)
+            .field("Panel", &VehicleSelection::messagePanels)
             .minItems(2)
             .field("buyButton", &VehicleSelection::buyButton)
             .required()
             .field("selectButton", &VehicleSelection::selectButton)
             .required()
-            .field("Loading", &VehicleSelection::Loading)
+            .field("Loading", &VehicleSelection::loadingPanel)
             .required()
-            .field("Vehical_Panel", &VehicleSelection::Vehical_Panel)
+            .field("Vehical_Panel", &VehicleSelection::browsePanel)
             .required()
-            .field("tractorr", &VehicleSelection::tractorr)
+            .field("tractorr", &VehicleSelection::vehicleStage)
             .required()
-            .field("totalCoins", &VehicleSelection::totalCoins)
+            .field("totalCoins", &VehicleSelection::coinLabel)
             .required()
-            .field("price", &VehicleSelection::price)
+            .field("price", &VehicleSelection::priceLabel)
             .required()
             .op("Left", &VehicleSelection::Left)
             .op("Right", &VehicleSelection::Right)
@@ -56,7 +55,7 @@ const fw::ClassInfo& VehicleSelection::classInfo() {
             .op("Buy", &VehicleSelection::Buy)
             .op("SelectVehicle", &VehicleSelection::SelectVehicle)
             .op("Back", &VehicleSelection::Back)
-            .staticField("_index", &VehicleSelection::_index)
+            .staticField("_index", &fw::chosenVehicle)
             .build();
     return info;
 }
@@ -72,10 +71,10 @@ std::string balanceText() {
 
 void VehicleSelection::start() {
     fw::setTimeScale(1.0f);
-    Loading->setActive(true);
+    loadingPanel->setActive(true);
     startSequence(Delay_Loaing());
     // Every visit starts on the first vehicle, whatever was played before.
-    _index = 0;
+    fw::chosenVehicle = 0;
     fw::setScreenNeverSleeps();
     // The first vehicle is always owned, also on a fresh install.
     try {
@@ -85,57 +84,57 @@ void VehicleSelection::start() {
         fw::debugLog(std::string("The first vehicle could not be saved as owned: ") + e.what());
         fw::notices().tell(fw::saveFailureNotice(e));
     }
-    totalCoins->text = balanceText();
+    coinLabel->text = balanceText();
 }
 
 fw::Sequence VehicleSelection::Delay_Loaing() {
     co_await fw::wait(3.0);
-    Loading->setActive(false);
-    Vehical_Panel->setActive(true);
+    loadingPanel->setActive(false);
+    browsePanel->setActive(true);
     SetVehicle();
 }
 
 // Browsing wraps round at both ends, so the arrows are never disabled.
 void VehicleSelection::Left() {
-    if (_index <= 0) {
-        _index = static_cast<int>(Vehicle.size()) - 1;
+    if (fw::chosenVehicle <= 0) {
+        fw::chosenVehicle = static_cast<int>(vehicles.size()) - 1;
     } else {
-        --_index;
+        --fw::chosenVehicle;
     }
     SetVehicle();
 }
 
 void VehicleSelection::Right() {
-    if (_index >= static_cast<int>(Vehicle.size()) - 1) {
-        _index = 0;
+    if (fw::chosenVehicle >= static_cast<int>(vehicles.size()) - 1) {
+        fw::chosenVehicle = 0;
     } else {
-        ++_index;
+        ++fw::chosenVehicle;
     }
     SetVehicle();
 }
 
 void VehicleSelection::SetVehicle() {
-    if (prefs().getInt(fw::keys::vehicle(_index)) == 1) {
-        price->text = "Owned";
+    if (prefs().getInt(fw::keys::vehicle(fw::chosenVehicle)) == 1) {
+        priceLabel->text = "Owned";
         buyButton->setActive(false);
         selectButton->setActive(true);
     } else {
-        price->text = std::to_string(VehiclePrice[_index]);
+        priceLabel->text = std::to_string(prices[fw::chosenVehicle]);
         buyButton->setActive(true);
         selectButton->setActive(false);
     }
-    totalCoins->text = balanceText();
+    coinLabel->text = balanceText();
     DisableAllVehicles();
-    Vehicle[_index]->setActive(true);
-    Specification[_index]->setActive(true);
+    vehicles[fw::chosenVehicle]->setActive(true);
+    specificationPanels[fw::chosenVehicle]->setActive(true);
 }
 
 void VehicleSelection::Buy() {
-    if (prefs().getInt(fw::keys::vehicle(_index)) != 1) {
-        const int cost = VehiclePrice[_index];
+    if (prefs().getInt(fw::keys::vehicle(fw::chosenVehicle)) != 1) {
+        const int cost = prices[fw::chosenVehicle];
         if (prefs().getInt(fw::keys::TotalCash) < cost) {
-            Panel[0]->setActive(true);
-            tractorr->setActive(false);
+            messagePanels[0]->setActive(true);
+            vehicleStage->setActive(false);
         } else {
             bool saved = true;
             try {
@@ -144,7 +143,7 @@ void VehicleSelection::Buy() {
                 prefs().transaction([&] {
                     const int balance = prefs().getInt(fw::keys::TotalCash);
                     prefs().setInt(fw::keys::TotalCash, fw::addCoins(balance, -cost));
-                    prefs().setInt(fw::keys::vehicle(_index), 1);
+                    prefs().setInt(fw::keys::vehicle(fw::chosenVehicle), 1);
                 });
             } catch (const fw::StoreError& e) {
                 // Nothing was stored; the showroom goes on showing the price.
@@ -152,9 +151,9 @@ void VehicleSelection::Buy() {
                 fw::saveFailed("The purchase", e);
             }
             // A third message, when the scene has one, tells the player the store refused.
-            if (saved || Panel.size() > 2) {
-                Panel[saved ? 1 : 2]->setActive(true);
-                tractorr->setActive(false);
+            if (saved || messagePanels.size() > 2) {
+                messagePanels[saved ? 1 : 2]->setActive(true);
+                vehicleStage->setActive(false);
             }
         }
     }
@@ -170,8 +169,8 @@ void VehicleSelection::Back() {
 }
 
 void VehicleSelection::DisableAllVehicles() {
-    for (std::size_t i = 0; i < Vehicle.size(); ++i) {
-        Vehicle[i]->setActive(false);
-        Specification[i]->setActive(false);
+    for (std::size_t i = 0; i < vehicles.size(); ++i) {
+        vehicles[i]->setActive(false);
+        specificationPanels[i]->setActive(false);
     }
 }

@@ -12,20 +12,18 @@
 class VehicleSelection : public fw::Behaviour {
     FW_COMPONENT(VehicleSelection)
   public:
-    std::vector<fw::SceneObject*> Vehicle;        // showroom models; the index is the vehicle's
-    std::vector<fw::SceneObject*> Specification;  // one panel per vehicle, same order
-    std::vector<int> VehiclePrice;                // coins, same order
-    std::vector<fw::SceneObject*> Panel;          // 0: too few coins, 1: purchase completed
+    std::vector<fw::SceneObject*> vehicles;  // showroom models; the index is the vehicle's
+    std::vector<fw::SceneObject*> specificationPanels;  // one panel per vehicle, same order
+    std::vector<int> prices;                            // coins, same order
+    std::vector<fw::SceneObject*>
+        messagePanels;  // 0: too few coins, 1: purchase completed, 2 (optional): the store refused
     fw::SceneObject* buyButton = nullptr;
     fw::SceneObject* selectButton = nullptr;
-    fw::SceneObject* Loading = nullptr;
-    fw::SceneObject* Vehical_Panel = nullptr;  // inactive in the scene; the loading wait shows it
-    fw::SceneObject* tractorr = nullptr;       // hidden while a purchase message shows
-    fw::TextLabel* totalCoins = nullptr;
-    fw::TextLabel* price = nullptr;
-
-    // The vehicle on show, and so the one that is played; 0 at every showroom start.
-    static int _index;
+    fw::SceneObject* loadingPanel = nullptr;
+    fw::SceneObject* browsePanel = nullptr;   // inactive in the scene; the loading wait shows it
+    fw::SceneObject* vehicleStage = nullptr;  // hidden while a purchase message shows
+    fw::TextLabel* coinLabel = nullptr;
+    fw::TextLabel* priceLabel = nullptr;
 
     void start() override;
     void Left();

@@ -8,11 +8,11 @@
 
 const fw::ClassInfo& modeselection::classInfo() {
     static const fw::ClassInfo info = fw::ClassBuilder<modeselection>("modeselection")
-                                          .field("Loading", &modeselection::Loading)
+                                          .field("Loading", &modeselection::loadingPanel)
                                           .required()
-                                          .field("Mode", &modeselection::Mode)
+                                          .field("Mode", &modeselection::modePanel)
                                           .required()
-                                          .field("TotalCoins", &modeselection::TotalCoins)
+                                          .field("TotalCoins", &modeselection::coinLabel)
                                           .required()
                                           .op("play", &modeselection::play)
                                           .op("play_Wheat", &modeselection::play_Wheat)
@@ -26,15 +26,15 @@ const fw::ClassInfo& modeselection::classInfo() {
 // set it to 1 when they start.
 void modeselection::start() {
     fw::setScreenNeverSleeps();
-    TotalCoins->text = std::to_string(fw::SavedPrefs::instance().getInt(fw::keys::TotalCash));
-    Loading->setActive(true);
+    coinLabel->text = std::to_string(fw::SavedPrefs::instance().getInt(fw::keys::TotalCash));
+    loadingPanel->setActive(true);
     startSequence(Delay_Loaing());
 }
 
 fw::Sequence modeselection::Delay_Loaing() {
     co_await fw::wait(3.0);
-    Loading->setActive(false);
-    Mode->setActive(true);
+    loadingPanel->setActive(false);
+    modePanel->setActive(true);
 }
 
 void modeselection::play() {

@@ -11,9 +11,9 @@
 class modeselection : public fw::Behaviour {
     FW_COMPONENT(modeselection)
   public:
-    fw::SceneObject* Loading = nullptr;
-    fw::SceneObject* Mode = nullptr;  // inactive in the scene; the loading wait shows it
-    fw::TextLabel* TotalCoins = nullptr;
+    fw::SceneObject* loadingPanel = nullptr;
+    fw::SceneObject* modePanel = nullptr;  // inactive in the scene; the loading wait shows it
+    fw::TextLabel* coinLabel = nullptr;
 
     void start() override;
     void play();

@@ -1,14 +1,14 @@
 #include "play/Gameplay1.hpp"
 
-#include "menus/LevelSelection1.hpp"
-#include "menus/VehicleSelection.hpp"
 #include "play/LevelFlow.hpp"
+#include "state/LevelChoice.hpp"
+#include "state/VehicleChoice.hpp"
 #include "tasks/Player1.hpp"
 
 namespace levelplay {
 template <>
 struct Mode<Gameplay1> {
-    static int& levelNo() { return LevelSelection1::LevelNo; }
+    static int& levelNo() { return fw::chosenFarmingLevel; }
     static std::string completionKey(int n) { return fw::keys::level(n); }
     static std::string bestTimeKey(int n) { return fw::keys::bestTime(n); }
     static std::string bestCoinsKey(int n) { return fw::keys::bestCoins(n); }
@@ -35,9 +35,9 @@ void Gameplay1::start() {
 }
 
 void Gameplay1::Levelss() {
-    Flow::spawn(*this, entry(Players, VehicleSelection::_index));
+    Flow::spawn(*this, entry(Players, fw::chosenVehicle));
 
-    switch (LevelSelection1::LevelNo) {
+    switch (fw::chosenFarmingLevel) {
         case 0:
             Flow::drivingCamera(*this, false);
             Flow::scenery(*this, 0);

@@ -1,14 +1,14 @@
 #include "play/Gameplay2.hpp"
 
-#include "menus/LevelSelection2.hpp"
-#include "menus/VehicleSelection.hpp"
 #include "play/LevelFlow.hpp"
+#include "state/LevelChoice.hpp"
+#include "state/VehicleChoice.hpp"
 #include "tasks/Player2.hpp"
 
 namespace levelplay {
 template <>
 struct Mode<Gameplay2> {
-    static int& levelNo() { return LevelSelection2::LevelNo; }
+    static int& levelNo() { return fw::chosenWheatLevel; }
     static std::string completionKey(int n) { return fw::keys::levelWheat(n); }
     static std::string bestTimeKey(int n) { return fw::keys::bestTimeWheat(n); }
     static std::string bestCoinsKey(int n) { return fw::keys::bestCoinsWheat(n); }
@@ -36,11 +36,11 @@ void Gameplay2::start() {
 
 // Level numbers 4 to 6 are played with the combine harvester, whatever was selected.
 void Gameplay2::Levelss() {
-    const int n = LevelSelection2::LevelNo;
+    const int n = fw::chosenWheatLevel;
     const bool harvester = n == 4 || n == 5 || n == 6;
-    Flow::spawn(*this, entry(Players, harvester ? 3 : VehicleSelection::_index));
+    Flow::spawn(*this, entry(Players, harvester ? 3 : fw::chosenVehicle));
 
-    switch (LevelSelection2::LevelNo) {
+    switch (fw::chosenWheatLevel) {
         case 0:
             Flow::drivingCamera(*this, true);
             Flow::scenery(*this, 1);

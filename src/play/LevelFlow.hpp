@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "menus/Mainmenu.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Notices.hpp"
@@ -26,6 +25,7 @@
 #include "platform/time/Sequence.hpp"
 #include "state/ChosenVolume.hpp"
 #include "state/Coins.hpp"
+#include "state/DeviceTier.hpp"
 #include "state/GhostRows.hpp"
 #include "state/SaveKeys.hpp"
 #include "state/SceneNames.hpp"
@@ -80,7 +80,7 @@ struct Flow {
 
     // Road traffic and passers-by only on the middle and highest device tiers.
     static void trafficStep(M& m) {
-        const int tier = Mainmenu::camfar;
+        const int tier = fw::currentDeviceTier;
         if (tier != 1 && tier != 2) return;
         fw::instantiate(entry(m.Traffic, level()));
         fw::instantiate(m.Passengers);
@@ -97,7 +97,7 @@ struct Flow {
             fw::CourseSystem::instance().offerFastForward(
                 fw::SavedPrefs::instance().getInt(ModeT::completionKey(level())) == 1);
         if (m.myCamera) {
-            switch (Mainmenu::camfar) {
+            switch (fw::currentDeviceTier) {
                 case 0:
                     m.myCamera->farClip = 70.0f;
                     break;

@@ -15,6 +15,10 @@ inline constexpr int kHighMemoryLineMB = 5000;
 // 0 (low), 1 (middle) or 2 (high); the rendering quality level takes the same number.
 int deviceTier(int memoryMB);
 
+// The tier the main menu found at its latest start, for the gameplay scenes; 0 until the
+// main menu first starts.
+inline int currentDeviceTier = 0;
+
 // Whether the device has more memory than the low-memory line (the advert hooks' test).
 inline bool aboveLowMemoryLine(int memoryMB) {
     return memoryMB > kLowMemoryLineMB;

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "menus/LevelSelection1.hpp"
 #include "play/Gameplay1.hpp"
+#include "state/LevelChoice.hpp"
 #include "tasks/Tags.hpp"
 #include "tasks/TaskSteps.hpp"
 
@@ -23,7 +23,7 @@ const fw::ClassInfo& Materialchanger::classInfo() {
 
 namespace {
 int level() {
-    return LevelSelection1::LevelNo;
+    return fw::chosenFarmingLevel;
 }
 }  // namespace
 

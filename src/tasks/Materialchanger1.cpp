@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "menus/LevelSelection2.hpp"
 #include "play/Gameplay2.hpp"
+#include "state/LevelChoice.hpp"
 #include "tasks/Tags.hpp"
 #include "tasks/TaskSteps.hpp"
 
@@ -23,7 +23,7 @@ const fw::ClassInfo& Materialchanger1::classInfo() {
 
 namespace {
 int level() {
-    return LevelSelection2::LevelNo;
+    return fw::chosenWheatLevel;
 }
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "tasks/Player1.hpp"
 
-#include "menus/LevelSelection1.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Scene.hpp"
 #include "play/Gameplay1.hpp"
+#include "state/LevelChoice.hpp"
 #include "tasks/Tags.hpp"
 #include "tasks/TaskSteps.hpp"
 
@@ -29,7 +29,7 @@ const fw::ClassInfo& Player1::classInfo() {
 namespace {
 // Read anew before every level test.
 int level() {
-    return LevelSelection1::LevelNo;
+    return fw::chosenFarmingLevel;
 }
 }  // namespace
 

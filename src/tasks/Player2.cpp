@@ -1,9 +1,9 @@
 #include "tasks/Player2.hpp"
 
-#include "menus/LevelSelection2.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Scene.hpp"
 #include "play/Gameplay2.hpp"
+#include "state/LevelChoice.hpp"
 #include "tasks/Tags.hpp"
 #include "tasks/TaskSteps.hpp"
 
@@ -27,7 +27,7 @@ const fw::ClassInfo& Player2::classInfo() {
 namespace {
 // Read anew before every level test.
 int level() {
-    return LevelSelection2::LevelNo;
+    return fw::chosenWheatLevel;
 }
 
 // The field objects are reached through the running manager of the scene, as the level

@@ -8,10 +8,10 @@
 
 #include "CoreTestScripts.hpp"
 #include "effects/AutoTypeText.hpp"
-#include "menus/LevelSelection1.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "play/Gameplay1.hpp"
+#include "state/LevelChoice.hpp"
 #include "support/GameFixture.hpp"
 #include "tasks/Player1.hpp"
 
@@ -90,7 +90,7 @@ std::size_t firstCharacter(const std::string& s) {
 // Farming level 3: the instruction panel that a cut-in's timed step shows is drawn with
 // its first letter in its first frame, never with the whole sentence.
 TEST_F(FrameOrder, AnInstructionPanelShownByATimedStepTypesFromItsFirstFrame) {
-    LevelSelection1::LevelNo = 2;
+    fw::chosenFarmingLevel = 2;
     loadScene("Gameplay");
     ASSERT_EQ(engine().lastLoadError, "");
     std::set<const AutoTypeText*> seen;
@@ -114,7 +114,7 @@ TEST_F(FrameOrder, AnInstructionPanelShownByATimedStepTypesFromItsFirstFrame) {
 // Farming level 4: the vehicle that the set-up's delayed call spawns is drawn in its
 // first frame with the level's plough and the level's chase distance.
 TEST_F(FrameOrder, AVehicleSpawnedByADelayedCallIsDrawnSetUpInItsFirstFrame) {
-    LevelSelection1::LevelNo = 3;
+    fw::chosenFarmingLevel = 3;
     loadScene("Gameplay");
     ASSERT_EQ(engine().lastLoadError, "");
     Gameplay1* manager = Gameplay1::Instance;

@@ -8,7 +8,6 @@
 #include "effects/ScrollUV.hpp"
 #include "effects/SliderFillBar.hpp"
 #include "effects/belnarotat.hpp"
-#include "effects/belnarotat1.hpp"
 #include "effects/camround.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -35,21 +34,32 @@ protected:
     }
 };
 
+// Both spins as scene files name them, made from their class tables as the loader makes
+// them: half a second turns each by half its rate about its own axis, at any frame rate.
 TEST_F(EffectsTest, SpinnersTurnTheSameAnglePerSecondAtAnyFrameRate) {
-    for (double fps : {30.0, 60.0, 144.0}) {
-        resetProcess();
-        engine().setScene(std::make_unique<Scene>());
-        SceneObject& z = spawn("Fan");
-        z.add<belnarotat>();
-        SceneObject& y = spawn("Mill");
-        y.add<belnarotat1>();
-        engine().frame(1.0 / fps);  // start-up frame
-        const float z0 = angleAbout(z, {0, 0, 1});
-        const float y0 = angleAbout(y, {0, 1, 0});
-        const int n = static_cast<int>(std::lround(fps * 0.5));
-        for (int i = 0; i < n; ++i) engine().frame(1.0 / fps);
-        EXPECT_NEAR(angleAbout(z, {0, 0, 1}) - z0, 100.0f, 0.05f) << fps;
-        EXPECT_NEAR(angleAbout(y, {0, 1, 0}) - y0, -100.0f, 0.05f) << fps;
+    const struct {
+        const char* script;
+        glm::vec3 axis;
+        float halfSecondTurn;
+    } spins[] = {
+        {"belnarotat", {0, 0, 1}, 100.0f},
+        {"belnarotat1", {0, 1, 0}, -100.0f},
+    };
+    for (const auto& spin : spins) {
+        const ClassInfo* info = ClassRegistry::instance().find(spin.script);
+        ASSERT_NE(info, nullptr) << spin.script;
+        for (double fps : {30.0, 60.0, 144.0}) {
+            SCOPED_TRACE(std::string(spin.script) + " at " + std::to_string(fps));
+            resetProcess();
+            engine().setScene(std::make_unique<Scene>());
+            SceneObject& o = spawn("Rotor");
+            EXPECT_EQ(&o.addComponent(info->make()).info(), info);
+            engine().frame(1.0 / fps);  // start-up frame
+            const float before = angleAbout(o, spin.axis);
+            const int n = static_cast<int>(std::lround(fps * 0.5));
+            for (int i = 0; i < n; ++i) engine().frame(1.0 / fps);
+            EXPECT_NEAR(angleAbout(o, spin.axis) - before, spin.halfSecondTurn, 0.05f);
+        }
     }
 }
 

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <tuple>
 
-#include "menus/LevelSelection1.hpp"
-#include "menus/LevelSelection2.hpp"
 #include "physics/PhysicsTestSupport.hpp"
 #include "platform/core/Scatter.hpp"
 #include "platform/kits/CameraClearance.hpp"
@@ -17,6 +15,7 @@
 #include "platform/scene/ModelFile.hpp"
 #include "play/Gameplay1.hpp"
 #include "play/Gameplay2.hpp"
+#include "state/LevelChoice.hpp"
 #include "state/SceneNames.hpp"
 
 namespace fw {
@@ -111,9 +110,9 @@ TEST_F(ShippedCamera, BehindEveryArchAndGateTheLineToTheLookPointCrossesNothingS
             resetProcess();
             SetUp();
             if (farming)
-                LevelSelection1::LevelNo = level;
+                fw::chosenFarmingLevel = level;
             else
-                LevelSelection2::LevelNo = level;
+                fw::chosenWheatLevel = level;
             engine().loadNow(farming ? scenes::GameplayFarming : scenes::GameplayWheat);
             step(200);  // past the loading panel: the level and its vehicle are out
             SceneObject* root =

@@ -4,11 +4,11 @@
 // (and so less wall time) pass. A level not yet won is seen whole.
 #include <gtest/gtest.h>
 
-#include "menus/LevelSelection1.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/kits/CourseGuidance.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "play/Gameplay1.hpp"
+#include "state/LevelChoice.hpp"
 #include "support/GameFixture.hpp"
 
 namespace fw {
@@ -30,7 +30,7 @@ class FastForward : public test::GameFixture {
     Run play(bool held, bool wonBefore = true) {
         resetProcess();
         SetUp();
-        LevelSelection1::LevelNo = 0;
+        fw::chosenFarmingLevel = 0;
         if (wonBefore) SavedPrefs::instance().setInt("Level0", 1);
         engine().loadNow("Gameplay");
         Run r;

@@ -2,6 +2,7 @@
 #include <climits>
 
 #include "PlayWorld.hpp"
+#include "state/LevelChoice.hpp"
 
 using namespace playtest;
 
@@ -238,7 +239,7 @@ TEST_F(Outcome, HomeAndRestartRestoreSoundAndTime) {
     EXPECT_EQ(fw::timeScale(), 1.0f);
     frames(2);
     EXPECT_EQ(fw::activeSceneIndex(), fw::engine().sceneIndexOf("Mainmenu"));
-    EXPECT_EQ(LevelSelection2::LevelNo, 6);
+    EXPECT_EQ(fw::chosenWheatLevel, 6);
 }
 
 TEST_F(Outcome, RestartReplaysTheSameLevelWithItsLoading) {

@@ -6,10 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "menus/LevelSelection1.hpp"
-#include "menus/LevelSelection2.hpp"
-#include "menus/Mainmenu.hpp"
-#include "menus/VehicleSelection.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Process.hpp"
@@ -19,8 +15,11 @@
 #include "platform/store/SavedPrefs.hpp"
 #include "play/Gameplay1.hpp"
 #include "play/Gameplay2.hpp"
+#include "state/DeviceTier.hpp"
+#include "state/LevelChoice.hpp"
 #include "state/SaveKeys.hpp"
 #include "state/SceneNames.hpp"
+#include "state/VehicleChoice.hpp"
 #include "support/GameFixture.hpp"
 #include "tasks/Player1.hpp"
 #include "tasks/Player2.hpp"
@@ -33,7 +32,7 @@ inline const char* sceneName(Mode m) {
     return m == Mode::Farming ? fw::scenes::GameplayFarming : fw::scenes::GameplayWheat;
 }
 inline int& levelNo(Mode m) {
-    return m == Mode::Farming ? LevelSelection1::LevelNo : LevelSelection2::LevelNo;
+    return m == Mode::Farming ? fw::chosenFarmingLevel : fw::chosenWheatLevel;
 }
 inline std::string modeName(Mode m) {
     return m == Mode::Farming ? "farming" : "wheat";
@@ -178,8 +177,8 @@ class PlayFixture : public fw::test::GameFixture {
     // runs its first frame (the start-up step). Level set-up follows 3 s later.
     View open(Mode m, int level, int tier = 1, int vehicle = 0) {
         levelNo(m) = level;
-        Mainmenu::camfar = tier;
-        VehicleSelection::_index = vehicle;
+        fw::currentDeviceTier = tier;
+        fw::chosenVehicle = vehicle;
         loadScene(sceneName(m));
         return view();
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "PlayWorld.hpp"
+#include "state/VehicleChoice.hpp"
 
 using namespace playtest;
 
@@ -81,7 +82,7 @@ class SetUpTable : public PlayFixture {
         // The vehicle: wheat levels 4 to 6 always use the combine harvester.
         const bool harvester = r.mode == Mode::Wheat && r.level >= 4 && r.level <= 6;
         EXPECT_EQ(v.spawnedTemplate(), harvester ? 3 : selected);
-        EXPECT_EQ(VehicleSelection::_index, selected);
+        EXPECT_EQ(fw::chosenVehicle, selected);
         EXPECT_TRUE(near(v.MyPlayer()->worldPosition(), v.strtpos()[r.level]->worldPosition()));
         EXPECT_TRUE(near(v.MyPlayer()->worldRotation(), v.strtpos()[r.level]->worldRotation()));
         if (r.mode == Mode::Farming) {

@@ -1,6 +1,9 @@
 // The start-up step of the level managers, an early call of Levelss, and a vehicle
 // template that lacks its task script.
 #include "PlayWorld.hpp"
+#include "state/DeviceTier.hpp"
+#include "state/LevelChoice.hpp"
+#include "state/VehicleChoice.hpp"
 
 using namespace playtest;
 
@@ -120,9 +123,9 @@ TEST_F(StartUp, VehicleWithoutTaskScriptStillSpawns) {
     manager.prefab_Lvl = {scenery0, scenery1};
     manager.Passengers = people;
     scene->addRoot(std::move(root));
-    LevelSelection1::LevelNo = 3;
-    Mainmenu::camfar = 1;
-    VehicleSelection::_index = 0;
+    fw::chosenFarmingLevel = 3;
+    fw::currentDeviceTier = 1;
+    fw::chosenVehicle = 0;
     fw::engine().setScene(std::move(scene));
     frames(1);
     EXPECT_TRUE(manager.start_Loading->activeSelf());

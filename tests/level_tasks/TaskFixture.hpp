@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "menus/LevelSelection1.hpp"
-#include "menus/LevelSelection2.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Scene.hpp"
@@ -24,6 +22,7 @@
 #include "platform/ui/Widgets.hpp"
 #include "play/Gameplay1.hpp"
 #include "play/Gameplay2.hpp"
+#include "state/LevelChoice.hpp"
 #include "support/GameFixture.hpp"
 #include "tasks/Materialchanger.hpp"
 #include "tasks/Materialchanger1.hpp"
@@ -36,7 +35,7 @@ struct Farming {
     using Manager = Gameplay1;
     using Task = Player1;
     using Changer = Materialchanger;
-    static int& levelNo() { return LevelSelection1::LevelNo; }
+    static int& levelNo() { return fw::chosenFarmingLevel; }
     static constexpr int assets = 11;
     static constexpr int anims = 7;
     static constexpr const char* coin = "Coin";
@@ -50,7 +49,7 @@ struct Wheat {
     using Manager = Gameplay2;
     using Task = Player2;
     using Changer = Materialchanger1;
-    static int& levelNo() { return LevelSelection2::LevelNo; }
+    static int& levelNo() { return fw::chosenWheatLevel; }
     static constexpr int assets = 8;
     static constexpr int anims = 5;
     static constexpr const char* coin = "Coin_Wheat";

@@ -2,10 +2,8 @@
 #include "MenuTestSupport.hpp"
 #include "menus/Bottom_Banner.hpp"
 #include "menus/Interstitial.hpp"
-#include "menus/Interstitial1.hpp"
-#include "menus/LevelSelection1.hpp"
+#include "menus/LevelSelection.hpp"
 #include "menus/Top_Banners.hpp"
-#include "menus/VehicleSelection.hpp"
 #include "platform/kits/AdService.hpp"
 
 using namespace menutest;
@@ -61,8 +59,8 @@ TEST_F(AdvertHooksTest, HeavierAdvertsNeedMoreThan2050MB) {
         // A level pick's loading panel, only above the line.
         enter("Level Selection", c.memoryMB);
         const int beforePick = ads().interstitialsRequested();
-        script<LevelSelection1>().SelectLevel(0);
-        script<LevelSelection1>().SelectLevel(0);  // the panel shows already: no second one
+        script<LevelSelection>().SelectLevel(0);
+        script<LevelSelection>().SelectLevel(0);  // the panel shows already: no second one
         EXPECT_EQ(ads().interstitialsRequested(), beforePick + (c.heavy ? 1 : 0));
     }
 }
@@ -75,8 +73,8 @@ TEST_F(AdvertHooksTest, HooksReactToTheirObjectBeingSwitched) {
     holder->setActive(false);
     holder->add<Top_Banners>();
     holder->add<Bottom_Banner>();
-    holder->add<Interstitial>();
-    holder->add<Interstitial1>();
+    holder->add<Interstitial>(Interstitial::kAboveLowMemory);
+    holder->add<Interstitial>(Interstitial::kEveryDevice);
     fw::SceneObject& h = scene->addRoot(std::move(holder));
     ads().reset();
     ads().showTopLeftBanner();

@@ -1,9 +1,10 @@
 // The two level-selection screens: which buttons open, the delayed start of a level,
 // and leaving while a level loads.
 #include "MenuTestSupport.hpp"
-#include "menus/LevelSelection1.hpp"
-#include "menus/LevelSelection2.hpp"
+#include "menus/LevelSelection.hpp"
 #include "platform/core/Components.hpp"
+#include "state/LevelChoice.hpp"
+#include "state/Modes.hpp"
 #include "state/SaveKeys.hpp"
 
 using namespace menutest;
@@ -24,27 +25,63 @@ class LevelSelectionTest : public MenuTest {
     }
 };
 
+// Each screen by the name it is loaded under, with the script name its scene file uses
+// and the selection that its picks land in.
+struct Screen {
+    const char* scene;
+    const char* script;
+    const fw::Mode* mode;
+    const char* gameplay;
+    int* chosenLevel;
+    int* otherModesLevel;
+    std::string (*levelWon)(int);
+    std::string (*bestTime)(int);
+};
+const Screen kScreens[] = {
+    {"Level Selection", "LevelSelection1", &fw::kFarming, "Gameplay", &fw::chosenFarmingLevel,
+     &fw::chosenWheatLevel, &fw::keys::level, &fw::keys::bestTime},
+    {"Level Selection 1", "LevelSelection2", &fw::kWheat, "Gameplay_Wheat", &fw::chosenWheatLevel,
+     &fw::chosenFarmingLevel, &fw::keys::levelWheat, &fw::keys::bestTimeWheat},
+};
+
+// A fresh install: only the first level's button is open (set up so in the scene), the
+// coin label reads 0, a locked button does nothing and the first level's button picks
+// level 0.
 TEST_F(LevelSelectionTest, FreshInstallOpensOnlyTheFirstLevel) {
-    enter("Level Selection");
-    auto& ls = script<LevelSelection1>();
-    EXPECT_EQ(ls.totalCoins->text, "0");
-    EXPECT_FALSE(ls.Loading->activeSelf());
-    EXPECT_EQ(openEntries(ls.LevelButton), std::vector<bool>(ls.LevelButton.size(), false));
-    // The first level's button is set up open in the scene and starts level 0.
-    ASSERT_TRUE(press("Canvas/Levels/Grid/Level1"));
-    EXPECT_EQ(LevelSelection1::LevelNo, 0);
+    for (const Screen& c : kScreens) {
+        SCOPED_TRACE(c.scene);
+        *c.chosenLevel = 7;
+        enter(c.scene);
+        auto& ls = script<LevelSelection>();
+        EXPECT_EQ(ls.info().name, c.script);
+        EXPECT_EQ(&ls.mode(), c.mode);
+        EXPECT_EQ(ls.coinLabel->text, "0");
+        EXPECT_FALSE(ls.loadingPanel->activeSelf());
+        EXPECT_EQ(openEntries(ls.levelButtons), std::vector<bool>(ls.levelButtons.size(), false));
+        EXPECT_FALSE(press(*ls.levelButtons[0]));
+        EXPECT_FALSE(ls.loadingPanel->activeSelf());
+        EXPECT_EQ(*c.chosenLevel, 7);
+        ASSERT_TRUE(press("Canvas/Levels/Grid/Level1"));
+        EXPECT_TRUE(ls.loadingPanel->activeSelf());
+        EXPECT_EQ(*c.chosenLevel, 0);
+    }
 }
 
-// Entry i starts level i + 1 and opens once level i is completed.
+// Entry i starts level i + 1 and opens once level i is completed, on both screens; each
+// button calls its own screen's script.
 TEST_F(LevelSelectionTest, EachButtonStartsTheLevelAfterTheOneThatOpensIt) {
-    enter("Level Selection");
-    auto& ls = script<LevelSelection1>();
-    ASSERT_EQ(ls.LevelButton.size(), 9u);
-    for (std::size_t i = 0; i < ls.LevelButton.size(); ++i) {
-        auto* b = ls.LevelButton[i]->get<fw::Button>();
-        ASSERT_EQ(b->onClick.size(), 1u);
-        EXPECT_EQ(b->onClick[0].op, "SelectLevel");
-        EXPECT_EQ(std::get<int>(b->onClick[0].arg), static_cast<int>(i) + 1);
+    for (const Screen& c : kScreens) {
+        SCOPED_TRACE(c.scene);
+        enter(c.scene);
+        auto& ls = script<LevelSelection>();
+        ASSERT_EQ(ls.levelButtons.size(), 9u);
+        for (std::size_t i = 0; i < ls.levelButtons.size(); ++i) {
+            auto* b = ls.levelButtons[i]->get<fw::Button>();
+            ASSERT_EQ(b->onClick.size(), 1u);
+            EXPECT_EQ(b->onClick[0].target, &ls);
+            EXPECT_EQ(b->onClick[0].op, "SelectLevel");
+            EXPECT_EQ(std::get<int>(b->onClick[0].arg), static_cast<int>(i) + 1);
+        }
     }
 }
 
@@ -59,24 +96,18 @@ TEST_F(LevelSelectionTest, OnlyFlagsOfExactlyOneOpenTheirOwnEntryOfTheirOwnMode)
     enter("Level Selection");
     std::vector<bool> farming(9, false);
     farming[0] = farming[3] = true;
-    EXPECT_EQ(openEntries(script<LevelSelection1>().LevelButton), farming);
+    EXPECT_EQ(openEntries(script<LevelSelection>().levelButtons), farming);
 
     enter("Level Selection 1");
     std::vector<bool> wheat(9, false);
     wheat[1] = true;
-    EXPECT_EQ(openEntries(script<LevelSelection2>().LevelButton), wheat);
+    EXPECT_EQ(openEntries(script<LevelSelection>().levelButtons), wheat);
 }
 
 // A best time shows on its level's button only while the button is open: on a locked one
 // it would lie over the lock mark (a level played from the command line has a time
-// before the level before it is won).
+// before the level before it is won). Each screen reads its own mode's times.
 TEST_F(LevelSelectionTest, BestTimesShowOnOpenButtonsOnly) {
-    prefs().setFloat("BestTime0", 75.4f);  // level 1, always open
-    prefs().setFloat("BestTime2", 61.2f);  // level 3, open once level 2 is won
-    prefs().setFloat("BestTime4", 58.0f);  // level 5, open once level 4 is won
-    prefs().setInt(fw::keys::level(3), 1);
-    enter("Level Selection");
-    frames(2);
     const struct {
         const char* button;
         bool open;
@@ -87,11 +118,24 @@ TEST_F(LevelSelectionTest, BestTimesShowOnOpenButtonsOnly) {
         {"Level5", true, "0:58.0"},
         {"Level6", false, ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
-        auto& b = object(std::string("Canvas/Levels/Grid/") + c.button);
-        EXPECT_EQ(interactable(b), c.open);
-        EXPECT_EQ(object(b.path() + "/Best").get<fw::TextLabel>()->text, c.shown);
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(screen.scene);
+        prefs().setFloat(screen.bestTime(0), 75.4f);  // level 1, always open
+        prefs().setFloat(screen.bestTime(2), 61.2f);  // level 3, open once level 2 is won
+        prefs().setFloat(screen.bestTime(4), 58.0f);  // level 5, open once level 4 is won
+        prefs().setInt(screen.levelWon(3), 1);
+        enter(screen.scene);
+        frames(2);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.button);
+            auto& b = object(std::string("Canvas/Levels/Grid/") + c.button);
+            EXPECT_EQ(interactable(b), c.open);
+            EXPECT_EQ(object(b.path() + "/Best").get<fw::TextLabel>()->text, c.shown);
+        }
+        prefs().setFloat(screen.bestTime(0), 0.0f);
+        prefs().setFloat(screen.bestTime(2), 0.0f);
+        prefs().setFloat(screen.bestTime(4), 0.0f);
+        prefs().setInt(screen.levelWon(3), 0);
     }
 }
 
@@ -126,45 +170,26 @@ TEST_F(LevelSelectionTest, AllCoinsMarksShowOnOpenButtonsOnly) {
     }
 }
 
-TEST_F(LevelSelectionTest, LockedButtonsDoNothing) {
-    enter("Level Selection 1");
-    auto& ls = script<LevelSelection2>();
-    EXPECT_FALSE(press(*ls.LevelButton[0]));
-    EXPECT_FALSE(ls.Loading->activeSelf());
-    EXPECT_EQ(LevelSelection2::LevelNo, 0);
-}
-
-// Both twins: the second of two quick picks wins, and the scene loads once, 3 s after
-// the first pick.
+// Both screens: the second of two quick picks wins, and the mode's gameplay scene loads
+// once, 3 s after the first pick; the other mode's level stays where it was.
 TEST_F(LevelSelectionTest, TwoPicksWithinThreeSecondsLoadOnceWithTheSecond) {
-    struct Case {
-        const char* scene;
-        const char* gameplay;
-        int* levelNo;
-        int* otherLevelNo;
-    } cases[] = {
-        {"Level Selection", "Gameplay", &LevelSelection1::LevelNo, &LevelSelection2::LevelNo},
-        {"Level Selection 1", "Gameplay_Wheat", &LevelSelection2::LevelNo,
-         &LevelSelection1::LevelNo},
-    };
-    for (const auto& c : cases) {
+    for (const Screen& c : kScreens) {
         SCOPED_TRACE(c.scene);
-        *c.otherLevelNo = 7;
-        prefs().setInt(fw::keys::level(4), 1);
-        prefs().setInt(fw::keys::levelWheat(4), 1);
+        *c.otherModesLevel = 7;
+        prefs().setInt(c.levelWon(4), 1);
         enter(c.scene);
         LoadWatch watch;
         ASSERT_TRUE(press("Canvas/Levels/Grid/Level1"));  // level 0
         frames(60);
         ASSERT_TRUE(press("Canvas/Levels/Grid/Level6"));  // level 5
-        EXPECT_EQ(*c.levelNo, 5);
+        EXPECT_EQ(*c.chosenLevel, 5);
         frames(framesFor(3.0) - 60 - 1);
         EXPECT_EQ(watch.loads, 0);
         frames(1);  // 3 s after the first pick
         EXPECT_EQ(watch.loads, 1);
         EXPECT_TRUE(reached(c.gameplay)) << fw::engine().lastLoadError;
-        EXPECT_EQ(*c.levelNo, 5);
-        EXPECT_EQ(*c.otherLevelNo, 7);
+        EXPECT_EQ(*c.chosenLevel, 5);
+        EXPECT_EQ(*c.otherModesLevel, 7);
     }
 }
 
@@ -184,8 +209,8 @@ TEST_F(LevelSelectionTest, BackWhileALevelLoadsLeavesForModeSelection) {
 TEST_F(LevelSelectionTest, WaitsRunAtFullSpeedEvenWhenEnteredPaused) {
     fw::setTimeScale(0.0f);  // the level button of a paused level does not reset it
     enter("Level Selection");
-    auto& ls = script<LevelSelection1>();
-    auto* anim = ls.anim->get<fw::Animator>();
+    auto& ls = script<LevelSelection>();
+    auto* anim = ls.openingAnimation->get<fw::Animator>();
     EXPECT_TRUE(anim->enabled());
     toFrameBefore(2.0);
     EXPECT_TRUE(anim->enabled());
@@ -204,8 +229,11 @@ TEST_F(LevelSelectionTest, WaitsRunAtFullSpeedEvenWhenEnteredPaused) {
 
 TEST_F(LevelSelectionTest, CoinLabelShowsTheSavedBalance) {
     prefs().setInt(fw::keys::TotalCash, 3000);
-    enter("Level Selection 1");
-    EXPECT_EQ(script<LevelSelection2>().totalCoins->text, "3000");
+    for (const Screen& c : kScreens) {
+        SCOPED_TRACE(c.scene);
+        enter(c.scene);
+        EXPECT_EQ(script<LevelSelection>().coinLabel->text, "3000");
+    }
 }
 
 }  // namespace

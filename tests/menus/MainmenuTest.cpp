@@ -3,6 +3,7 @@
 #include "MenuTestSupport.hpp"
 #include "menus/Mainmenu.hpp"
 #include "platform/kits/VehicleKit.hpp"
+#include "state/DeviceTier.hpp"
 #include "state/SaveKeys.hpp"
 
 using namespace menutest;
@@ -21,10 +22,10 @@ TEST_F(MainmenuTest, DeviceTierAndQualityFollowTheMemorySize) {
                  {4999, 1}, {5000, 1}, {5001, 2}, {16384, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.memoryMB);
-        Mainmenu::camfar = -1;
+        fw::currentDeviceTier = -1;
         fw::setQualityLevel(c.tier == 2 ? 0 : 2, true);
         enter("Mainmenu", c.memoryMB);
-        EXPECT_EQ(Mainmenu::camfar, c.tier);
+        EXPECT_EQ(fw::currentDeviceTier, c.tier);
         EXPECT_EQ(fw::qualityLevel(), c.tier);
     }
 }
@@ -32,9 +33,9 @@ TEST_F(MainmenuTest, DeviceTierAndQualityFollowTheMemorySize) {
 TEST_F(MainmenuTest, TheTierStaysAfterTheMenuAndComesBackToZeroWithANewProcess) {
     enter("Mainmenu", 8000);
     enter("Vehicale Selection", 1000);  // only the main menu measures
-    EXPECT_EQ(Mainmenu::camfar, 2);
+    EXPECT_EQ(fw::currentDeviceTier, 2);
     fw::resetProcess();
-    EXPECT_EQ(Mainmenu::camfar, 0);
+    EXPECT_EQ(fw::currentDeviceTier, 0);
 }
 
 TEST_F(MainmenuTest, MenuShowsThreeSecondsAfterEnteringEvenFromAPause) {
@@ -44,23 +45,23 @@ TEST_F(MainmenuTest, MenuShowsThreeSecondsAfterEnteringEvenFromAPause) {
     EXPECT_EQ(fw::timeScale(), 1.0f);
     EXPECT_TRUE(fw::process().screenNeverSleeps);
     toFrameBefore(3.0);
-    EXPECT_TRUE(menu.Loading->activeSelf());
-    EXPECT_FALSE(menu.mainmenu->activeSelf());
-    EXPECT_FALSE(menu.ENV->activeSelf());
+    EXPECT_TRUE(menu.loadingPanel->activeSelf());
+    EXPECT_FALSE(menu.menuPanel->activeSelf());
+    EXPECT_FALSE(menu.backdrop->activeSelf());
     frames(1);
-    EXPECT_FALSE(menu.Loading->activeSelf());
-    EXPECT_TRUE(menu.mainmenu->activeSelf());
-    EXPECT_TRUE(menu.ENV->activeSelf());
+    EXPECT_FALSE(menu.loadingPanel->activeSelf());
+    EXPECT_TRUE(menu.menuPanel->activeSelf());
+    EXPECT_TRUE(menu.backdrop->activeSelf());
 }
 
 TEST_F(MainmenuTest, CoinLabelShowsTheBalanceSavedWhenTheMenuStarted) {
     enter("Mainmenu");
-    EXPECT_EQ(script<Mainmenu>().TotalCoins->text, "0");
+    EXPECT_EQ(script<Mainmenu>().coinLabel->text, "0");
     prefs().setInt(fw::keys::TotalCash, 12345);
     pastWait(3.0);
-    EXPECT_EQ(script<Mainmenu>().TotalCoins->text, "0");  // not refreshed while open
+    EXPECT_EQ(script<Mainmenu>().coinLabel->text, "0");  // not refreshed while open
     enter("Mainmenu");
-    EXPECT_EQ(script<Mainmenu>().TotalCoins->text, "12345");
+    EXPECT_EQ(script<Mainmenu>().coinLabel->text, "12345");
 }
 
 TEST_F(MainmenuTest, ControlSchemeButtonsPickTheSchemeAndLogTwoOfThem) {

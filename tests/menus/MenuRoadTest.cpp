@@ -2,12 +2,13 @@
 // selection, a level selection, and the gameplay load 3 s after a level is picked.
 #include "MenuTestSupport.hpp"
 #include "app/Boot.hpp"
-#include "menus/LevelSelection1.hpp"
-#include "menus/LevelSelection2.hpp"
+#include "menus/LevelSelection.hpp"
 #include "menus/Mainmenu.hpp"
 #include "menus/VehicleSelection.hpp"
 #include "menus/modeselection.hpp"
+#include "state/LevelChoice.hpp"
 #include "state/SaveKeys.hpp"
+#include "state/VehicleChoice.hpp"
 
 using namespace menutest;
 
@@ -25,37 +26,37 @@ TEST_F(MenuRoad, FromTheSplashToTheGameplayLoad) {
     EXPECT_EQ(fw::timeScale(), 1.0f);
 
     auto& menu = script<Mainmenu>();
-    EXPECT_TRUE(menu.Loading->activeSelf());
+    EXPECT_TRUE(menu.loadingPanel->activeSelf());
     EXPECT_FALSE(press("Canvas/Menu/Play"));  // the menu panel is not up yet
     pastWait(3.0);
-    EXPECT_FALSE(menu.Loading->activeSelf());
-    EXPECT_TRUE(menu.mainmenu->activeSelf());
-    EXPECT_TRUE(menu.ENV->activeSelf());
+    EXPECT_FALSE(menu.loadingPanel->activeSelf());
+    EXPECT_TRUE(menu.menuPanel->activeSelf());
+    EXPECT_TRUE(menu.backdrop->activeSelf());
 
     ASSERT_TRUE(press("Canvas/Menu/Play"));
     frames(2);
     ASSERT_EQ(sceneName(), "Vehicale Selection");
     pastWait(3.0);
     auto& showroom = script<VehicleSelection>();
-    EXPECT_EQ(showroom.price->text, "Owned");
+    EXPECT_EQ(showroom.priceLabel->text, "Owned");
     ASSERT_TRUE(press(*showroom.selectButton));
     frames(2);
     ASSERT_EQ(sceneName(), "Mode Selection");
-    EXPECT_EQ(VehicleSelection::_index, 0);
+    EXPECT_EQ(fw::chosenVehicle, 0);
 
     auto& modes = script<modeselection>();
-    EXPECT_FALSE(modes.Mode->activeSelf());
+    EXPECT_FALSE(modes.modePanel->activeSelf());
     pastWait(3.0);
-    ASSERT_TRUE(modes.Mode->activeSelf());
+    ASSERT_TRUE(modes.modePanel->activeSelf());
     ASSERT_TRUE(press("Canvas/Mode/Farming"));
     frames(2);
     ASSERT_EQ(sceneName(), "Level Selection");
 
-    auto& levels = script<LevelSelection1>();
+    auto& levels = script<LevelSelection>();
     LoadWatch watch;
     ASSERT_TRUE(press("Canvas/Levels/Grid/Level1"));
-    EXPECT_TRUE(levels.Loading->activeSelf());
-    EXPECT_EQ(LevelSelection1::LevelNo, 0);
+    EXPECT_TRUE(levels.loadingPanel->activeSelf());
+    EXPECT_EQ(fw::chosenFarmingLevel, 0);
     toFrameBefore(3.0);
     EXPECT_EQ(watch.loads, 0);
     EXPECT_EQ(sceneName(), "Level Selection");
@@ -72,14 +73,14 @@ TEST_F(MenuRoad, WheatModeFromModeSelection) {
     ASSERT_TRUE(press("Canvas/Mode/Wheat"));
     frames(2);
     ASSERT_EQ(sceneName(), "Level Selection 1");
-    auto& levels = script<LevelSelection2>();
-    fw::SceneObject& third = *levels.LevelButton[2];  // starts level 3
+    auto& levels = script<LevelSelection>();
+    fw::SceneObject& third = *levels.levelButtons[2];  // starts level 3
     EXPECT_FALSE(third.child(0)->activeSelf());
     ASSERT_TRUE(press(third));
-    EXPECT_EQ(LevelSelection2::LevelNo, 3);
+    EXPECT_EQ(fw::chosenWheatLevel, 3);
     pastWait(3.0);
     EXPECT_TRUE(reached("Gameplay_Wheat")) << fw::engine().lastLoadError;
-    EXPECT_EQ(LevelSelection1::LevelNo, 0);
+    EXPECT_EQ(fw::chosenFarmingLevel, 0);
 }
 
 // The back buttons lead one step back along the road.
@@ -109,7 +110,7 @@ TEST_F(MenuRoad, SecondNamesReachTheSameScenes) {
     enter("mainmenu");
     EXPECT_NO_THROW(script<Mainmenu>());
     enter("Levelselection");
-    EXPECT_NO_THROW(script<LevelSelection1>());
+    EXPECT_EQ(&script<LevelSelection>().mode(), &fw::kFarming);
 }
 
 }  // namespace

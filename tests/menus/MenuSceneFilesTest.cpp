@@ -50,6 +50,15 @@ TEST(MenuSceneFiles, ListsThatDoNotFitTogetherAreRefused) {
     } cases[] = {
         {"showroom.yaml", "VehiclePrice: [0, 1500, 3000, 5000, 8000]", "VehiclePrice: [0, 1500]",
          "VehiclePrice needs a price for each of the 5 vehicles"},
+        // A level's record is the record of the level its button picks: on a button that
+        // picks none, the widget would show some other level's.
+        {"levelselection_farming.yaml", "onClick: [\"/Manager/LevelSelection1.SelectLevel(0)\"]",
+         "onClick: [\"/Manager/LevelSelection1.Back\"]", "Best sits on no level button"},
+        {"levelselection_wheat.yaml", "onClick: [\"/Manager/LevelSelection2.SelectLevel(0)\"]",
+         "onClick: []", "sits on no level button"},
+        // The saved keys are the game's, not the scene's.
+        {"levelselection_wheat.yaml", "{ type: BestTimeText }",
+         "{ type: BestTimeText, key: BestTime_Wheat0 }", "BestTimeText has no field"},
     };
     for (const auto& c : cases) {
         std::ifstream in(std::filesystem::path(FW_ASSET_DIR) / "scenes" / c.file);

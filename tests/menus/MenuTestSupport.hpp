@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <typeinfo>
 
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Engine.hpp"
@@ -27,7 +28,12 @@ T& script() {
         s->forEachObject([&](fw::SceneObject& o) {
             if (!found) found = o.get<T>();
         });
-    if (!found) throw std::runtime_error("no " + T::classInfo().name + " in the loaded scene");
+    if (!found) {
+        // A class registered once per mode has no single name of its own.
+        std::string name = typeid(T).name();
+        if constexpr (requires { T::classInfo(); }) name = T::classInfo().name;
+        throw std::runtime_error("no " + name + " in the loaded scene");
+    }
     return *found;
 }
 

@@ -5,6 +5,7 @@
 #include "menus/SettingsOpener.hpp"
 #include "menus/VolumeSaveController.hpp"
 #include "platform/core/Components.hpp"
+#include "state/MusicTrack.hpp"
 #include "state/SaveKeys.hpp"
 
 using namespace menutest;
@@ -20,7 +21,7 @@ class MusicTest : public MenuTest {
     }
     static std::vector<bool> playing(const Music& m) {
         std::vector<bool> out;
-        for (auto* s : m.AllMusics) out.push_back(s->isPlaying());
+        for (auto* s : m.tracks) out.push_back(s->isPlaying());
         return out;
     }
     static bool prevOn(const Music& m) { return interactable(*m.previousBtn); }
@@ -32,8 +33,8 @@ TEST_F(MusicTest, ShippedPlayersHaveTheSameThreeTracks) {
         SCOPED_TRACE(scene);
         enter(scene);
         auto& m = script<Music>();
-        ASSERT_EQ(m.AllMusics.size(), 3u);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(m.AllMusics[i]->clip, "music" + std::to_string(i));
+        ASSERT_EQ(m.tracks.size(), 3u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(m.tracks[i]->clip, "music" + std::to_string(i));
         EXPECT_EQ(playing(m), (std::vector<bool>{true, false, false}));
     }
 }
@@ -44,35 +45,35 @@ TEST_F(MusicTest, ForwardStopsAtTheLastTrack) {
     ASSERT_TRUE(prevOn(m));
     ASSERT_TRUE(nextOn(m));
     ASSERT_TRUE(press(*m.forwardBtn));
-    EXPECT_EQ(Music::_index, 1);
+    EXPECT_EQ(fw::menuMusicTrack, 1);
     EXPECT_TRUE(prevOn(m));
     EXPECT_TRUE(nextOn(m));
     ASSERT_TRUE(press(*m.forwardBtn));
-    EXPECT_EQ(Music::_index, 2);
+    EXPECT_EQ(fw::menuMusicTrack, 2);
     EXPECT_FALSE(nextOn(m));
     EXPECT_EQ(playing(m), (std::vector<bool>{false, false, true}));
 
     // Past the end: the last track starts again; no button changes.
-    const auto starts = m.AllMusics[2]->playCount;
+    const auto starts = m.tracks[2]->playCount;
     m.Forward();
-    EXPECT_EQ(Music::_index, 2);
-    EXPECT_EQ(m.AllMusics[2]->playCount, starts + 1);
+    EXPECT_EQ(fw::menuMusicTrack, 2);
+    EXPECT_EQ(m.tracks[2]->playCount, starts + 1);
     EXPECT_TRUE(prevOn(m));
     EXPECT_FALSE(nextOn(m));
 }
 
 TEST_F(MusicTest, PreviousStopsAtTheFirstTrack) {
     auto& m = openMenu();
-    const auto starts = m.AllMusics[0]->playCount;
+    const auto starts = m.tracks[0]->playCount;
     m.Previous();
-    EXPECT_EQ(Music::_index, 0);
-    EXPECT_EQ(m.AllMusics[0]->playCount, starts + 1);
+    EXPECT_EQ(fw::menuMusicTrack, 0);
+    EXPECT_EQ(m.tracks[0]->playCount, starts + 1);
     EXPECT_TRUE(prevOn(m));  // the scene's flag: only a step back onto track 0 clears it
     EXPECT_TRUE(nextOn(m));
 
     m.Forward();
     ASSERT_TRUE(press(*m.previousBtn));
-    EXPECT_EQ(Music::_index, 0);
+    EXPECT_EQ(fw::menuMusicTrack, 0);
     EXPECT_FALSE(prevOn(m));
     EXPECT_TRUE(nextOn(m));
     EXPECT_EQ(playing(m), (std::vector<bool>{true, false, false}));
@@ -81,20 +82,20 @@ TEST_F(MusicTest, PreviousStopsAtTheFirstTrack) {
 TEST_F(MusicTest, PauseAndPlayKeepOneOfTheirButtonsUp) {
     auto& m = openMenu();
     ASSERT_TRUE(press(*m.pauseBtn));
-    EXPECT_FALSE(m.AllMusics[0]->isPlaying());
-    EXPECT_TRUE(m.AllMusics[0]->isPaused());
+    EXPECT_FALSE(m.tracks[0]->isPlaying());
+    EXPECT_TRUE(m.tracks[0]->isPaused());
     EXPECT_TRUE(m.playBtn->activeSelf());
     EXPECT_FALSE(m.pauseBtn->activeSelf());
 
     // Switching plays the new track and stops the paused one; the buttons stay.
     m.Forward();
     EXPECT_EQ(playing(m), (std::vector<bool>{false, true, false}));
-    EXPECT_FALSE(m.AllMusics[0]->isPaused());
+    EXPECT_FALSE(m.tracks[0]->isPaused());
     EXPECT_TRUE(m.playBtn->activeSelf());
     EXPECT_FALSE(m.pauseBtn->activeSelf());
 
     ASSERT_TRUE(press(*m.playBtn));
-    EXPECT_TRUE(m.AllMusics[1]->isPlaying());
+    EXPECT_TRUE(m.tracks[1]->isPlaying());
     EXPECT_FALSE(m.playBtn->activeSelf());
     EXPECT_TRUE(m.pauseBtn->activeSelf());
 }
@@ -111,7 +112,7 @@ TEST_F(MusicTest, TheTrackCarriesOnToTheNextScreen) {
 // past its end. It plays nothing for that number and says so, and the buttons lead back
 // into its list.
 TEST_F(MusicTest, ATrackNumberBeyondTheScreensListPlaysNothingAndIsLogged) {
-    Music::_index = 4;  // left by a screen with more tracks
+    fw::menuMusicTrack = 4;  // left by a screen with more tracks
     fw::process().log.clear();
     enter("Mainmenu");
     auto& m = script<Music>();
@@ -123,11 +124,11 @@ TEST_F(MusicTest, ATrackNumberBeyondTheScreensListPlaysNothingAndIsLogged) {
     m.Forward();  // nothing further to go to
     m.PlayMusic();
     m.PauseMusic();
-    EXPECT_EQ(Music::_index, 4);
+    EXPECT_EQ(fw::menuMusicTrack, 4);
     EXPECT_EQ(playing(m), (std::vector<bool>{false, false, false}));
     m.Previous();
     m.Previous();
-    EXPECT_EQ(Music::_index, 2);
+    EXPECT_EQ(fw::menuMusicTrack, 2);
     EXPECT_EQ(playing(m), (std::vector<bool>{false, false, true}));
 }
 

@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include "MenuTestSupport.hpp"
-#include "menus/LevelSelection1.hpp"
 #include "menus/VehicleSelection.hpp"
 #include "menus/VolumeSaveController.hpp"
 #include "platform/core/Notices.hpp"
@@ -12,6 +11,7 @@
 #include "platform/kits/UiInput.hpp"
 #include "platform/store/SaveFailure.hpp"
 #include "play/Gameplay1.hpp"
+#include "state/LevelChoice.hpp"
 #include "state/SaveKeys.hpp"
 
 using namespace menutest;
@@ -55,14 +55,14 @@ class SavedWrites : public SavedGameTest {
 TEST_F(SavedWrites, APurchaseSurvivesARestartWhole) {
     prefs().setInt(fw::keys::TotalCash, 4000);
     auto& vs = showroomOnVehicle(2);
-    const int cost = vs.VehiclePrice[2];
+    const int cost = vs.prices[2];
     ASSERT_LE(cost, 4000);
     vs.Buy();
     restart();
     EXPECT_EQ(prefs().getInt(fw::keys::TotalCash), 4000 - cost);
     EXPECT_EQ(prefs().getInt(fw::keys::vehicle(2)), 1);
     auto& again = showroomOnVehicle(2);
-    EXPECT_EQ(again.price->text, "Owned");
+    EXPECT_EQ(again.priceLabel->text, "Owned");
 }
 
 TEST_F(SavedWrites, AFailedFlagWriteTakesNoCoins) {
@@ -73,13 +73,13 @@ TEST_F(SavedWrites, AFailedFlagWriteTakesNoCoins) {
     ASSERT_TRUE(press(*vs.buyButton));
 
     // Not shown as bought, and the coins are still there; the player is told.
-    EXPECT_FALSE(vs.Panel[1]->activeSelf());
-    EXPECT_TRUE(vs.Panel[2]->activeSelf());
+    EXPECT_FALSE(vs.messagePanels[1]->activeSelf());
+    EXPECT_TRUE(vs.messagePanels[2]->activeSelf());
     EXPECT_EQ(fw::notices().showing(),
               std::vector<std::string>{"Your progress could not be saved: the save file refused "
                                        "the write"});
-    EXPECT_NE(vs.price->text, "Owned");
-    EXPECT_EQ(vs.totalCoins->text, "4000");
+    EXPECT_NE(vs.priceLabel->text, "Owned");
+    EXPECT_EQ(vs.coinLabel->text, "4000");
     EXPECT_EQ(prefs().getInt(fw::keys::TotalCash), 4000);
     ASSERT_FALSE(fw::process().log.empty());
     EXPECT_NE(fw::process().log.back().find("purchase could not be saved"), std::string::npos);
@@ -108,7 +108,7 @@ TEST_F(SavedWrites, AVolumeThatCannotBeSavedStillPlaysForThisRun) {
 TEST_F(SavedWrites, ALevelRewardThatCannotBeSavedIsToldAndPaysNothing) {
     prefs().setInt(fw::keys::TotalCash, 500);
     breakWritesOf(fw::keys::level(3));
-    LevelSelection1::LevelNo = 3;
+    fw::chosenFarmingLevel = 3;
     enter("Gameplay");
     pastWait(3.0);
     auto& gm = script<Gameplay1>();
@@ -132,7 +132,7 @@ class BestTimeWrites : public SavedWrites {
     void winLevel3After(const std::function<void()>& breakSomething) {
         prefs().setInt(fw::keys::TotalCash, 500);
         breakSomething();
-        LevelSelection1::LevelNo = 3;
+        fw::chosenFarmingLevel = 3;
         enter("Gameplay");
         pastWait(3.0);
         ASSERT_TRUE(fw::pressKey(fw::engine().scene(), "Enter"));  // the panel's OK
@@ -187,7 +187,7 @@ TEST_F(SavedWrites, AShowroomThatCannotSaveTheFirstVehicleStillOpens) {
     fw::process().log.clear();
     enter("Vehicale Selection");
     pastWait(3.0);
-    EXPECT_TRUE(script<VehicleSelection>().Vehical_Panel->activeSelf());
+    EXPECT_TRUE(script<VehicleSelection>().browsePanel->activeSelf());
     ASSERT_EQ(fw::process().log.size(), 1u);
     EXPECT_NE(fw::process().log[0].find("could not be saved"), std::string::npos);
     EXPECT_EQ(fw::notices().showing().size(), 1u);

@@ -10,6 +10,7 @@
 #include "platform/physics/RigidBody.hpp"
 #include "play/Gameplay1.hpp"
 #include "state/SaveKeys.hpp"
+#include "state/VehicleChoice.hpp"
 
 using namespace menutest;
 
@@ -26,9 +27,9 @@ class ShowroomTest : public MenuTest {
     // The one vehicle model and specification panel that show.
     static int shownVehicle(const VehicleSelection& vs) {
         int shown = -1;
-        for (std::size_t i = 0; i < vs.Vehicle.size(); ++i) {
-            bool on = vs.Vehicle[i]->activeSelf();
-            EXPECT_EQ(on, vs.Specification[i]->activeSelf()) << i;
+        for (std::size_t i = 0; i < vs.vehicles.size(); ++i) {
+            bool on = vs.vehicles[i]->activeSelf();
+            EXPECT_EQ(on, vs.specificationPanels[i]->activeSelf()) << i;
             if (on) {
                 EXPECT_EQ(shown, -1) << "two vehicles show";
                 shown = static_cast<int>(i);
@@ -37,7 +38,7 @@ class ShowroomTest : public MenuTest {
         return shown;
     }
     static void expectOwnedShown(const VehicleSelection& vs, bool owned) {
-        EXPECT_EQ(vs.price->text == "Owned", owned);
+        EXPECT_EQ(vs.priceLabel->text == "Owned", owned);
         EXPECT_EQ(vs.selectButton->activeSelf(), owned);
         EXPECT_EQ(vs.buyButton->activeSelf(), !owned);
     }
@@ -47,43 +48,43 @@ TEST_F(ShowroomTest, FirstRunOwnsOnlyTheFirstVehicleAndShowsItAfterTheWait) {
     enter("Vehicale Selection");
     auto& vs = script<VehicleSelection>();
     EXPECT_EQ(prefs().getInt(fw::keys::vehicle(0)), 1);
-    EXPECT_EQ(vs.totalCoins->text, "0");
-    EXPECT_TRUE(vs.Loading->activeSelf());
-    EXPECT_FALSE(vs.Vehical_Panel->activeSelf());
+    EXPECT_EQ(vs.coinLabel->text, "0");
+    EXPECT_TRUE(vs.loadingPanel->activeSelf());
+    EXPECT_FALSE(vs.browsePanel->activeSelf());
     toFrameBefore(3.0);
-    EXPECT_TRUE(vs.Loading->activeSelf());
-    EXPECT_FALSE(vs.Vehical_Panel->activeSelf());
+    EXPECT_TRUE(vs.loadingPanel->activeSelf());
+    EXPECT_FALSE(vs.browsePanel->activeSelf());
     frames(1);
-    EXPECT_FALSE(vs.Loading->activeSelf());
-    EXPECT_TRUE(vs.Vehical_Panel->activeSelf());
+    EXPECT_FALSE(vs.loadingPanel->activeSelf());
+    EXPECT_TRUE(vs.browsePanel->activeSelf());
     EXPECT_EQ(shownVehicle(vs), 0);
     expectOwnedShown(vs, true);
-    for (std::size_t i = 1; i < vs.Vehicle.size(); ++i) {
+    for (std::size_t i = 1; i < vs.vehicles.size(); ++i) {
         ASSERT_TRUE(press("Canvas/Vehical_Panel/Right"));
         EXPECT_EQ(shownVehicle(vs), static_cast<int>(i));
         expectOwnedShown(vs, false);
-        EXPECT_EQ(vs.price->text, std::to_string(vs.VehiclePrice[i]));
+        EXPECT_EQ(vs.priceLabel->text, std::to_string(vs.prices[i]));
     }
 }
 
 TEST_F(ShowroomTest, ShippedPricesStartFreeAndGrow) {
     auto& vs = open();
-    ASSERT_GE(vs.Vehicle.size(), 5u);
-    ASSERT_EQ(vs.VehiclePrice.size(), vs.Vehicle.size());
-    ASSERT_EQ(vs.Specification.size(), vs.Vehicle.size());
-    EXPECT_EQ(vs.VehiclePrice[0], 0);
-    for (std::size_t i = 1; i < vs.VehiclePrice.size(); ++i)
-        EXPECT_GT(vs.VehiclePrice[i], vs.VehiclePrice[i - 1]) << i;
+    ASSERT_GE(vs.vehicles.size(), 5u);
+    ASSERT_EQ(vs.prices.size(), vs.vehicles.size());
+    ASSERT_EQ(vs.specificationPanels.size(), vs.vehicles.size());
+    EXPECT_EQ(vs.prices[0], 0);
+    for (std::size_t i = 1; i < vs.prices.size(); ++i)
+        EXPECT_GT(vs.prices[i], vs.prices[i - 1]) << i;
 }
 
 TEST_F(ShowroomTest, BrowsingWrapsRoundAtBothEnds) {
     auto& vs = open();
-    const int last = static_cast<int>(vs.Vehicle.size()) - 1;
+    const int last = static_cast<int>(vs.vehicles.size()) - 1;
     vs.Left();
-    EXPECT_EQ(VehicleSelection::_index, last);
+    EXPECT_EQ(fw::chosenVehicle, last);
     EXPECT_EQ(shownVehicle(vs), last);
     vs.Right();
-    EXPECT_EQ(VehicleSelection::_index, 0);
+    EXPECT_EQ(fw::chosenVehicle, 0);
     EXPECT_EQ(shownVehicle(vs), 0);
     vs.Right();
     vs.Right();
@@ -93,11 +94,11 @@ TEST_F(ShowroomTest, BrowsingWrapsRoundAtBothEnds) {
 
 TEST_F(ShowroomTest, WithOneVehicleBothArrowsStayOnIt) {
     auto& vs = open();
-    for (std::size_t i = 1; i < vs.Vehicle.size(); ++i) vs.Vehicle[i]->setActive(false);
-    vs.Vehicle.resize(1);
+    for (std::size_t i = 1; i < vs.vehicles.size(); ++i) vs.vehicles[i]->setActive(false);
+    vs.vehicles.resize(1);
     for (auto step : {&VehicleSelection::Left, &VehicleSelection::Right, &VehicleSelection::Left}) {
         (vs.*step)();
-        EXPECT_EQ(VehicleSelection::_index, 0);
+        EXPECT_EQ(fw::chosenVehicle, 0);
         EXPECT_EQ(shownVehicle(vs), 0);
         expectOwnedShown(vs, true);
     }
@@ -107,11 +108,11 @@ TEST_F(ShowroomTest, EveryVisitStartsOnTheFirstVehicle) {
     auto& vs = open();
     vs.Right();
     vs.Right();
-    ASSERT_EQ(VehicleSelection::_index, 2);
+    ASSERT_EQ(fw::chosenVehicle, 2);
     enter("Mainmenu");
-    EXPECT_EQ(VehicleSelection::_index, 2);
+    EXPECT_EQ(fw::chosenVehicle, 2);
     enter("Vehicale Selection");
-    EXPECT_EQ(VehicleSelection::_index, 0);  // already during the loading wait
+    EXPECT_EQ(fw::chosenVehicle, 0);  // already during the loading wait
     pastWait(3.0);
     EXPECT_EQ(shownVehicle(script<VehicleSelection>()), 0);
 }
@@ -134,7 +135,7 @@ TEST_F(ShowroomTest, BuyingChargesThePriceOnlyWhenTheBalanceCoversIt) {
         prefs().openInMemory();
         auto& vs = open();
         vs.Right();  // vehicle 1
-        const int cost = vs.VehiclePrice[1];
+        const int cost = vs.prices[1];
         const int balance = cost + c.extraCoins;
         prefs().setInt(fw::keys::TotalCash, balance);
         if (c.flagBefore != 0) prefs().setInt(fw::keys::vehicle(1), c.flagBefore);
@@ -145,11 +146,11 @@ TEST_F(ShowroomTest, BuyingChargesThePriceOnlyWhenTheBalanceCoversIt) {
         const int left = c.bought ? balance - cost : balance;
         EXPECT_EQ(prefs().getInt(fw::keys::TotalCash), left);
         EXPECT_EQ(prefs().getInt(fw::keys::vehicle(1)), c.bought ? 1 : c.flagBefore);
-        EXPECT_EQ(vs.Panel[1]->activeSelf(), c.bought);   // purchase completed
-        EXPECT_EQ(vs.Panel[0]->activeSelf(), !c.bought);  // too few coins
-        EXPECT_FALSE(vs.tractorr->activeSelf());
+        EXPECT_EQ(vs.messagePanels[1]->activeSelf(), c.bought);   // purchase completed
+        EXPECT_EQ(vs.messagePanels[0]->activeSelf(), !c.bought);  // too few coins
+        EXPECT_FALSE(vs.vehicleStage->activeSelf());
         // At once, without leaving the screen.
-        EXPECT_EQ(vs.totalCoins->text, std::to_string(left));
+        EXPECT_EQ(vs.coinLabel->text, std::to_string(left));
         expectOwnedShown(vs, c.bought);
         EXPECT_EQ(shownVehicle(vs), 1);
     }
@@ -160,27 +161,27 @@ TEST_F(ShowroomTest, BuyingAnOwnedVehicleChangesNothing) {
     prefs().setInt(fw::keys::TotalCash, 100000);
     vs.Buy();  // vehicle 0, owned
     EXPECT_EQ(prefs().getInt(fw::keys::TotalCash), 100000);
-    EXPECT_FALSE(vs.Panel[0]->activeSelf());
-    EXPECT_FALSE(vs.Panel[1]->activeSelf());
-    EXPECT_TRUE(vs.tractorr->activeSelf());
-    EXPECT_EQ(vs.totalCoins->text, "100000");
+    EXPECT_FALSE(vs.messagePanels[0]->activeSelf());
+    EXPECT_FALSE(vs.messagePanels[1]->activeSelf());
+    EXPECT_TRUE(vs.vehicleStage->activeSelf());
+    EXPECT_EQ(vs.coinLabel->text, "100000");
 }
 
 TEST_F(ShowroomTest, MessagePanelsCloseAndBringTheStandBack) {
     auto& vs = open();
     vs.Right();
     ASSERT_TRUE(press(*vs.buyButton));  // 0 coins: too few
-    ASSERT_TRUE(vs.Panel[0]->activeSelf());
+    ASSERT_TRUE(vs.messagePanels[0]->activeSelf());
     ASSERT_TRUE(press("Canvas/NoCoins/Box/Close"));
-    EXPECT_FALSE(vs.Panel[0]->activeSelf());
-    EXPECT_TRUE(vs.tractorr->activeSelf());
+    EXPECT_FALSE(vs.messagePanels[0]->activeSelf());
+    EXPECT_TRUE(vs.vehicleStage->activeSelf());
 
-    prefs().setInt(fw::keys::TotalCash, vs.VehiclePrice[1]);
+    prefs().setInt(fw::keys::TotalCash, vs.prices[1]);
     ASSERT_TRUE(press(*vs.buyButton));
-    ASSERT_TRUE(vs.Panel[1]->activeSelf());
+    ASSERT_TRUE(vs.messagePanels[1]->activeSelf());
     ASSERT_TRUE(press("Canvas/Purchased/Box/Close"));
-    EXPECT_FALSE(vs.Panel[1]->activeSelf());
-    EXPECT_TRUE(vs.tractorr->activeSelf());
+    EXPECT_FALSE(vs.messagePanels[1]->activeSelf());
+    EXPECT_TRUE(vs.vehicleStage->activeSelf());
     EXPECT_EQ(shownVehicle(vs), 1);
 }
 
@@ -189,11 +190,11 @@ TEST_F(ShowroomTest, SelectingCarriesTheShownVehicleOn) {
     prefs().setInt(fw::keys::vehicle(3), 1);
     vs.Left();
     vs.Left();
-    ASSERT_EQ(VehicleSelection::_index, 3);
+    ASSERT_EQ(fw::chosenVehicle, 3);
     ASSERT_TRUE(press(*vs.selectButton));
     frames(2);
     EXPECT_EQ(sceneName(), "Mode Selection");
-    EXPECT_EQ(VehicleSelection::_index, 3);
+    EXPECT_EQ(fw::chosenVehicle, 3);
 }
 
 }  // namespace
@@ -209,15 +210,15 @@ TEST_F(ShowroomTest, FiguresPanelsShowTheFiguresOfTheVehicleOfTheirIndex) {
     for (const fw::ObjectTemplate& t : script<Gameplay1>().Players)
         players.push_back(t.source->name);
     VehicleSelection& vs = open();
-    ASSERT_EQ(vs.Specification.size(), players.size());
+    ASSERT_EQ(vs.specificationPanels.size(), players.size());
     std::set<std::string> accelerations;
-    for (std::size_t i = 0; i < vs.Specification.size(); ++i) {
+    for (std::size_t i = 0; i < vs.specificationPanels.size(); ++i) {
         SCOPED_TRACE(players[i]);
         if (i > 0) {
             ASSERT_TRUE(press("Canvas/Vehical_Panel/Right"));
         }
         frames(1);  // the panel's first frame fills it
-        auto* sheet = vs.Specification[i]->get<VehicleFigures>();
+        auto* sheet = vs.specificationPanels[i]->get<VehicleFigures>();
         ASSERT_NE(sheet, nullptr);
         const fw::SceneObject& tpl = *sheet->vehicle.source;
         EXPECT_EQ(tpl.name, players[i]);

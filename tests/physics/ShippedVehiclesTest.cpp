@@ -6,12 +6,11 @@
 #include <string>
 
 #include "PhysicsTestSupport.hpp"
-#include "menus/LevelSelection1.hpp"
-#include "menus/LevelSelection2.hpp"
-#include "menus/VehicleSelection.hpp"
 #include "platform/kits/CameraClearance.hpp"
 #include "play/Gameplay1.hpp"
 #include "play/Gameplay2.hpp"
+#include "state/LevelChoice.hpp"
+#include "state/VehicleChoice.hpp"
 
 namespace fw::test {
 namespace {
@@ -48,8 +47,8 @@ class ShippedVehiclesTest : public GameFixture {
 
 TEST_F(ShippedVehiclesTest, EveryFarmingVehicleDrivesOff) {
     for (int index = 0;; ++index) {
-        LevelSelection1::LevelNo = 3;  // no cut-in: the player drives at once
-        VehicleSelection::_index = index;
+        fw::chosenFarmingLevel = 3;  // no cut-in: the player drives at once
+        fw::chosenVehicle = index;
         loadScene("Gameplay");
         Gameplay1* m = Gameplay1::Instance;
         ASSERT_NE(m, nullptr);
@@ -62,8 +61,8 @@ TEST_F(ShippedVehiclesTest, EveryFarmingVehicleDrivesOff) {
 
 TEST_F(ShippedVehiclesTest, EveryWheatVehicleDrivesOff) {
     for (int index = 0;; ++index) {
-        LevelSelection2::LevelNo = 0;
-        VehicleSelection::_index = index;
+        fw::chosenWheatLevel = 0;
+        fw::chosenVehicle = index;
         loadScene("Gameplay_Wheat");
         Gameplay2* m = Gameplay2::Instance;
         ASSERT_NE(m, nullptr);
@@ -93,9 +92,9 @@ TEST_F(ShippedVehiclesTest, AWorkingImplementOnItsHitchIsPartOfTheSolidVehicle) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " " + c.attachment);
-        LevelSelection1::LevelNo = 3;
-        LevelSelection2::LevelNo = 0;
-        VehicleSelection::_index = 0;
+        fw::chosenFarmingLevel = 3;
+        fw::chosenWheatLevel = 0;
+        fw::chosenVehicle = 0;
         loadScene(c.scene);
         waitSeconds(3.1);
         SceneObject* vehicle = std::string(c.scene) == "Gameplay" ? Gameplay1::Instance->MyPlayer

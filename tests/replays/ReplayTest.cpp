@@ -15,13 +15,13 @@
 #include "app/Autopilot.hpp"
 #include "app/Replay.hpp"
 #include "app/ReplayRecorder.hpp"
-#include "menus/Mainmenu.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/UiInput.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "state/DeviceTier.hpp"
 #include "state/SaveKeys.hpp"
 #include "support/GameFixture.hpp"
 #include "support/RunFieldwork.hpp"
@@ -228,7 +228,7 @@ TEST_F(Replays, APlayersRunWithSlidersAndUnevenFramesReplays) {
     fw::SavedPrefs::instance().setInt("Level2", 1);  // "farming 3" is level number 2
     start.store = fw::SavedPrefs::instance().all();
     fw::startPlayedLevel("farming", 3);
-    start.deviceTier = Mainmenu::camfar;
+    start.deviceTier = fw::currentDeviceTier;
     fw::ReplayRecorder rec(start);
 
     const double wall[] = {0.0131, 0.0207, 0.0166, 0.034, 0.0152, 0.0171};

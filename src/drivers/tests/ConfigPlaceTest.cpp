@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "WindowTestSupport.hpp"
-#include "drivers/ConfigPlace.hpp"
-#include "drivers/Options.hpp"
+#include "drivers/window/ConfigPlace.hpp"
+#include "drivers/window/Options.hpp"
 
 namespace fw::drivers::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "drivers/CropLook.hpp"
+#include "drivers/render/CropLook.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Object.hpp"
 

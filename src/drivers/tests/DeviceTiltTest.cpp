@@ -1,4 +1,4 @@
-#include "drivers/DeviceTilt.hpp"
+#include "drivers/window/DeviceTilt.hpp"
 
 #include <gtest/gtest.h>
 

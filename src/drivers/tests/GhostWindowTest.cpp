@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "WindowTestSupport.hpp"
-#include "menus/LevelSelection1.hpp"
 #include "platform/core/GameSettings.hpp"
 #include "platform/kits/GhostRun.hpp"
 #include "platform/kits/RunClock.hpp"
 #include "play/Gameplay1.hpp"
+#include "state/LevelChoice.hpp"
 
 namespace fw::drivers::test {
 namespace {
@@ -26,7 +26,7 @@ class GhostWindow : public WindowFixture {
 
 TEST_F(GhostWindow, TheGhostStandsWhereItsRunWasAndLetsTheLevelShowThrough) {
     open("Mainmenu");
-    LevelSelection1::LevelNo = 3;  // control comes with the set-up
+    fw::chosenFarmingLevel = 3;  // control comes with the set-up
     engine().requestLoad("Gameplay");
     ASSERT_TRUE(
         stepUntil([] { return Gameplay1::Instance && Gameplay1::Instance->MyPlayer; }, 8.0));

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "WindowTestSupport.hpp"
-#include "drivers/HudGuidance.hpp"
+#include "drivers/hud/HudGuidance.hpp"
 #include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "play/Gameplay1.hpp"

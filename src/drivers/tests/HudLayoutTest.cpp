@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "drivers/HudGuidance.hpp"
-#include "drivers/UiRenderer.hpp"
+#include "drivers/hud/HudGuidance.hpp"
+#include "drivers/hud/UiRenderer.hpp"
 #include "menus/PanelCloser.hpp"
 #include "platform/core/GameSettings.hpp"
 #include "platform/core/Scene.hpp"

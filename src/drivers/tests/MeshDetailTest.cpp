@@ -10,8 +10,8 @@
 #include <set>
 
 #include "app/AssetDir.hpp"
-#include "drivers/MeshDetail.hpp"
-#include "drivers/ModelLibrary.hpp"
+#include "drivers/render/MeshDetail.hpp"
+#include "drivers/render/ModelLibrary.hpp"
 #include "platform/scene/ModelFile.hpp"
 
 namespace fw::drivers {

@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "drivers/Meshes.hpp"
-#include "drivers/SceneRenderer.hpp"
+#include "drivers/render/Meshes.hpp"
+#include "drivers/render/SceneRenderer.hpp"
 #include "platform/core/Components.hpp"
 
 namespace fw::drivers {

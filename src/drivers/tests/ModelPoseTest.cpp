@@ -4,7 +4,7 @@
 
 #include <glm/glm.hpp>
 
-#include "drivers/ModelLibrary.hpp"
+#include "drivers/render/ModelLibrary.hpp"
 #include "support/GlbFixture.hpp"
 
 namespace fw::drivers {

@@ -2,7 +2,7 @@
 // though shown by its script, are not drawn and a click on the gas pedal's place drives
 // nothing; with Always they are drawn as before.
 #include "WindowTestSupport.hpp"
-#include "drivers/HudGuidance.hpp"
+#include "drivers/hud/HudGuidance.hpp"
 #include "platform/core/GameSettings.hpp"
 #include "platform/kits/VehicleKit.hpp"
 

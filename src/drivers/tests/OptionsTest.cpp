@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "WindowTestSupport.hpp"
-#include "drivers/Options.hpp"
+#include "drivers/window/Options.hpp"
 
 namespace fw::drivers::test {
 namespace {

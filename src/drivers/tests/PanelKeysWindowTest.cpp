@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "WindowTestSupport.hpp"
-#include "menus/LevelSelection1.hpp"
 #include "play/Gameplay1.hpp"
+#include "state/LevelChoice.hpp"
 
 namespace fw::drivers::test {
 namespace {
@@ -28,7 +28,7 @@ class PanelKeys : public WindowFixture {
 };
 
 TEST_F(PanelKeys, EnterPressedAsTheFailPanelComesUpDoesNotRestart) {
-    LevelSelection1::LevelNo = 3;
+    fw::chosenFarmingLevel = 3;
     open("Gameplay");
     ASSERT_TRUE(
         stepUntil([] { return Gameplay1::Instance && Gameplay1::Instance->MyPlayer; }, 5.0));

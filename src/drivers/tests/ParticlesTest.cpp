@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "drivers/Particles.hpp"
+#include "drivers/render/Particles.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Scene.hpp"

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "drivers/SceneRenderer.hpp"
+#include "drivers/render/SceneRenderer.hpp"
 #include "drivers/tests/WindowTestSupport.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Scatter.hpp"

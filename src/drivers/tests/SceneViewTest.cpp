@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "WindowTestSupport.hpp"
-#include "drivers/SkyLight.hpp"
+#include "drivers/render/SkyLight.hpp"
 #include "platform/core/Components.hpp"
 
 namespace fw::drivers::test {

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "WindowTestSupport.hpp"
-#include "drivers/Options.hpp"
-#include "drivers/WindowApp.hpp"
+#include "drivers/window/Options.hpp"
+#include "drivers/window/WindowApp.hpp"
 #include "platform/core/GameSettings.hpp"
 
 namespace fw::drivers::test {

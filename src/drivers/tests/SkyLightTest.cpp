@@ -2,7 +2,7 @@
 // scene as what they show (a clear day, an overcast one, an evening).
 #include <gtest/gtest.h>
 
-#include "drivers/SkyLight.hpp"
+#include "drivers/render/SkyLight.hpp"
 #include "platform/core/Reflect.hpp"
 
 namespace fw::drivers {

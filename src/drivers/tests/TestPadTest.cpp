@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "drivers/TestPad.hpp"
+#include "drivers/window/TestPad.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "drivers/UiRenderer.hpp"
+#include "drivers/hud/UiRenderer.hpp"
 
 namespace fw::drivers::test {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "drivers/UiView.hpp"
-#include "drivers/WindowApp.hpp"
+#include "drivers/hud/UiView.hpp"
+#include "drivers/window/WindowApp.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/store/SavedPrefs.hpp"

@@ -7,10 +7,10 @@
 #include <iostream>
 #include <memory>
 
-#include "drivers/DeviceTilt.hpp"
-#include "drivers/InputMapper.hpp"
-#include "drivers/Options.hpp"
-#include "drivers/WindowApp.hpp"
+#include "drivers/window/DeviceTilt.hpp"
+#include "drivers/window/InputMapper.hpp"
+#include "drivers/window/Options.hpp"
+#include "drivers/window/WindowApp.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameSettings.hpp"
 #include "platform/core/Object.hpp"

@@ -1,0 +1,8 @@
+#pragma once
+// Where the Settings scene goes back to: the build index of the scene whose gear opened
+// it, -1 for the main menu.
+namespace fw {
+
+inline int settingsOpenedFrom = -1;
+
+}  // namespace fw

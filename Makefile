@@ -87,7 +87,9 @@ web-play: web
 
 # Headless Chromium plays scenarios in the page, compares its pictures with the desktop
 # window's, touches, tilts and reloads it (tools/web/test/).
-web-test: web release
+web-test: web
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target fieldwork fieldwork-window
 	cd tools/web && npm ci --no-audit --no-fund >/dev/null
 	cd tools/web && node --test --test-concurrency=1 test/
 

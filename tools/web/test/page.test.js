@@ -103,3 +103,23 @@ test("coins and a won level survive a reload of the page", async () => {
   await close();
   assert.strictEqual(outcome, "2 passed, 0 failed");
 });
+
+test("a browser without WebGL2 is told so in a sentence", async () => {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const real = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === "webgl2" ? null : real.call(this, kind, ...rest);
+    };
+  });
+  await page.goto(env.base);
+  const text = await waitFor(page, () => {
+    const p = document.getElementById("problem");
+    return p && !p.hidden ? p.textContent.trim() : null;
+  }, undefined, 30000);
+  const loaded = await page.evaluate(() => !!document.querySelector('script[src="index.js"]'));
+  await context.close();
+  assert.match(text, /needs WebGL2/);
+  assert.strictEqual(loaded, false, "the program is not even fetched");
+});

@@ -1,6 +1,12 @@
 #include "drivers/render/Gl.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,6 +40,23 @@ void noteGlContext() {
     const GLubyte* v = glGetString(GL_VERSION);
     contextIsEs = v && std::string_view(reinterpret_cast<const char*>(v)).find("OpenGL ES") !=
                            std::string_view::npos;
+}
+
+std::string glRendererName() {
+#ifdef __EMSCRIPTEN__
+    char* unmasked = reinterpret_cast<char*>(static_cast<std::intptr_t>(EM_ASM_INT({
+        const info = GLctx.getExtension("WEBGL_debug_renderer_info");
+        const name = info ? GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL) : "";
+        return name ? stringToNewUTF8(String(name)) : 0;
+    })));
+    if (unmasked) {
+        std::string name = unmasked;
+        std::free(unmasked);
+        return name;
+    }
+#endif
+    const GLubyte* r = glGetString(GL_RENDERER);
+    return r ? reinterpret_cast<const char*>(r) : "";
 }
 
 bool glIsEs() {

@@ -22,6 +22,9 @@ namespace fw::drivers {
 // version line, border clamping, fragment counts) are chosen from it at run time.
 void noteGlContext();
 bool glIsEs();
+// The renderer's own name ("llvmpipe ...", "... SwiftShader ..."); a browser's WebGL names
+// itself only generically, so there it is the one its debug extension gives, where offered.
+std::string glRendererName();
 
 // Compiles and links a program; throws std::runtime_error with the driver's
 // log.

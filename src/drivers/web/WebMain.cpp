@@ -16,6 +16,7 @@
 #include "platform/core/Object.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/core/Scene.hpp"
+#include "platform/kits/VehicleKit.hpp"
 #include "platform/store/SavedPrefs.hpp"
 
 namespace {
@@ -76,20 +77,33 @@ void frame() {
 
 }  // namespace
 
-// For the page's tests: which way the driven vehicle faces, in degrees about the vertical
-// (NaN when the scene has no vehicle), to see a tilt turn it.
-extern "C" EMSCRIPTEN_KEEPALIVE double fw_web_player_heading() {
+// For the page's tests, of the driven vehicle (the object tagged "Player"): which way it faces,
+// in degrees about the vertical, and the steering its controls give it now (-1..1); NaN when
+// the scene has none.
+static const fw::SceneObject* player() {
     const fw::Scene* scene = fw::engine().scene();
-    if (!scene) return std::nan("");
-    const fw::SceneObject* player = nullptr;
-    scene->forEachObject([&](fw::SceneObject& o) {
-        if (o.tag == "Player" &&
-            (!player || (!player->activeInHierarchy() && o.activeInHierarchy())))
-            player = &o;
-    });
-    if (!player) return std::nan("");
-    const glm::vec3 forward = player->worldRotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    const fw::SceneObject* found = nullptr;
+    if (scene)
+        scene->forEachObject([&](fw::SceneObject& o) {
+            if (o.tag == "Player" &&
+                (!found || (!found->activeInHierarchy() && o.activeInHierarchy())))
+                found = &o;
+        });
+    return found;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double fw_web_player_heading() {
+    const fw::SceneObject* p = player();
+    if (!p) return std::nan("");
+    const glm::vec3 forward = p->worldRotation() * glm::vec3(0.0f, 0.0f, 1.0f);
     return std::atan2(forward.x, forward.z) * 180.0 / 3.14159265358979323846;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double fw_web_player_steer() {
+    const fw::SceneObject* p = player();
+    const fw::CarController* car = p ? p->get<fw::CarController>() : nullptr;
+    if (p && !car) car = p->getInChildren<fw::CarController>();
+    return car ? car->steer : std::nan("");
 }
 
 namespace {

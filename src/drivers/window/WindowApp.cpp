@@ -157,8 +157,8 @@ void WindowApp::open() {
         if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(0);
 
     // Multisampling on a software rasteriser costs more than the rest of the frame.
-    if (const GLubyte* r = glGetString(GL_RENDERER)) {
-        std::string name = reinterpret_cast<const char*>(r);
+    {
+        const std::string name = glRendererName();
         softwareRenderer_ = name.find("llvmpipe") != std::string::npos ||
                             name.find("softpipe") != std::string::npos ||
                             name.find("SwiftShader") != std::string::npos;

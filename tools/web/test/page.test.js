@@ -69,26 +69,30 @@ test("the phone's tilt steers the vehicle under the tilt scheme", async () => {
     width: 640, height: 360,
     beforeLoad: async (p) => { cdp = await p.createCDPSession(); await hold(0); },
   });
-  const heading = () => page.evaluate(() => Module._fw_web_player_heading());
+  const probe = () => page.evaluate(() => ({ heading: Module._fw_web_player_heading(), steer: Module._fw_web_player_steer() }));
   // Past the opening cut-in, then drive on with the phone turned one way, then the other.
   await new Promise((r) => setTimeout(r, 20000));
   await page.keyboard.press("Enter");
   await page.keyboard.down("ArrowUp");
+  await new Promise((r) => setTimeout(r, 2000));
+  const straight = await probe();
   const turned = async (gamma) => {
     await hold(gamma);
-    const before = await heading();
-    await new Promise((r) => setTimeout(r, 8000));
-    const after = await heading();
-    return ((after - before + 540) % 360) - 180;
+    const before = await probe();
+    await new Promise((r) => setTimeout(r, 3000));
+    const after = await probe();
+    return { steer: after.steer, turn: ((after.heading - before.heading + 540) % 360) - 180 };
   };
   const right = await turned(25);
   const left = await turned(-25);
   await page.keyboard.up("ArrowUp");
   await close();
-  assert.ok(Number.isFinite(right) && Number.isFinite(left), lines.join("\n"));
-  console.log(`heading change: ${right.toFixed(1)} degrees turned right, ${left.toFixed(1)} turned left`);
-  assert.ok(Math.abs(right) > 5 && Math.abs(left) > 5, `${right} and ${left}`);
-  assert.ok(Math.sign(right) !== Math.sign(left), "the two turns go opposite ways");
+  const seen = `straight ${JSON.stringify(straight)}, right ${JSON.stringify(right)}, left ${JSON.stringify(left)}`;
+  console.log(seen);
+  assert.ok(Math.abs(straight.steer) < 0.05, seen + "\n" + lines.join("\n"));
+  // Turned 25 degrees of a full lock of 30 at sensitivity 1: the wheel goes most of the way over.
+  assert.ok(right.steer > 0.5 && left.steer < -0.5, seen);
+  assert.ok(Math.abs(right.turn) > 3 && Math.abs(left.turn) > 3, "the vehicle turned: " + seen);
 });
 
 test("coins and a won level survive a reload of the page", async () => {

@@ -7,8 +7,9 @@ const fs = require("node:fs");
 const { execFileSync } = require("node:child_process");
 const { root, desktop, setUp, openGame, scenarioOutcome } = require("./support.js");
 
-// A win in each mode, a purchase in the showroom, the settings.
-const scenarios = ["play_win.scn", "play_best_time.scn", "app_showroom_purchase.scn", "settings_volume.scn"];
+// A win in each mode, a purchase in the showroom, the settings, the ghost of a best run.
+const scenarios = ["play_win.scn", "play_best_time.scn", "app_showroom_purchase.scn", "settings_volume.scn",
+                   "play_ghost.scn"];
 
 // What the desktop's headless runner makes of the same file.
 function headlessOutcome(name) {

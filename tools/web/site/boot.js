@@ -73,6 +73,9 @@
       page.status = status;
       line("fieldwork: finished with status " + status);
       saveNow();
+      const last = log.filter((l) => l.startsWith("fieldwork-window: ")).pop();
+      problem(status === 0 || !last ? "Fieldwork has ended. Reload the page to play again."
+                                    : "Fieldwork stopped: " + last.slice("fieldwork-window: ".length));
     },
     setStatus(text) {
       // "Downloading data... (loaded/total)"

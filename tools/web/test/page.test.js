@@ -76,12 +76,15 @@ test("the phone's tilt steers the vehicle under the tilt scheme", async () => {
   await page.keyboard.down("ArrowUp");
   await new Promise((r) => setTimeout(r, 2000));
   const straight = await probe();
+  // Short turns: a long one would leave the lane for a pond and end the level.
   const turned = async (gamma) => {
     await hold(gamma);
     const before = await probe();
-    await new Promise((r) => setTimeout(r, 3000));
+    await new Promise((r) => setTimeout(r, 700));
+    const { steer } = await probe();
+    await new Promise((r) => setTimeout(r, 800));
     const after = await probe();
-    return { steer: after.steer, turn: ((after.heading - before.heading + 540) % 360) - 180 };
+    return { steer, turn: ((after.heading - before.heading + 540) % 360) - 180 };
   };
   const right = await turned(25);
   const left = await turned(-25);
@@ -126,4 +129,18 @@ test("a browser without WebGL2 is told so in a sentence", async () => {
   await context.close();
   assert.match(text, /needs WebGL2/);
   assert.strictEqual(loaded, false, "the program is not even fetched");
+});
+
+test("a wrong option in the address stops the game with a sentence naming it", async () => {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(env.base + "?width=wide");
+  const text = await waitFor(page, () => {
+    const p = document.getElementById("problem");
+    return p && !p.hidden ? p.textContent.trim() : null;
+  }, undefined, 120000);
+  const status = await page.evaluate(() => window.fieldwork.status);
+  await context.close();
+  assert.strictEqual(status, 2);
+  assert.match(text, /--width: "wide" is not a width/);
 });

@@ -26,8 +26,7 @@ bool glIsEs();
 // itself only generically, so there it is the one its debug extension gives, where offered.
 std::string glRendererName();
 
-// Compiles and links a program; throws std::runtime_error with the driver's
-// log.
+// Compiles and links a program; throws std::runtime_error with the driver's log.
 GLuint buildProgram(const char* name, const char* vertexSrc, const char* fragmentSrc);
 
 // Counts the fragments that pass the depth test in named parts of one frame (occlusion

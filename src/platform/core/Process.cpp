@@ -82,16 +82,16 @@ bool safeLink(const std::string& url) {
 
 const char* const kLinkNotice = "Could not open the link";
 
-// The desktop's opener, started directly: the link is one argument, no shell. It gets
-// nothing of ours but the terminal's output: no stdin, and every other descriptor (a
-// scenario file, a pipe, the save store) closed in the child. A thread of its own waits
-// for it, so it never lingers as a zombie.
 #ifdef __EMSCRIPTEN__
 // A browser starts no programs; its window driver sets the link opener.
 bool spawnOpener(const std::string&) {
     return false;
 }
 #else
+// The desktop's opener, started directly: the link is one argument, no shell. It gets
+// nothing of ours but the terminal's output: no stdin, and every other descriptor (a
+// scenario file, a pipe, the save store) closed in the child. A thread of its own waits
+// for it, so it never lingers as a zombie.
 bool spawnOpener(const std::string& url) {
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};

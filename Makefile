@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD_PKGS := cmake g++ make pkg-config libyaml-dev libsqlite3-dev libglm-dev libbox2d-dev \
               libsdl2-dev libepoxy-dev libstb-dev libvorbis-dev libinih-dev libtinygltf-dev libmeshoptimizer-dev fonts-dejavu-core \
-              libebur128-dev
+              libebur128-dev libcli11-dev libfontconfig-dev
 # (libebur128-dev: every configure of the tree needs it, for the sound tests' loudness.)
 # The sanitizer build of the tests is also the fuzz targets' build (clang 14, libFuzzer).
 FUZZ_PKGS  := $(BUILD_PKGS) clang-14 lld-14 libclang-rt-14-dev libfuzzer-14-dev libgtest-dev

@@ -15,13 +15,13 @@
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Scene.hpp"
-#include "platform/kits/Systems.hpp"
 #include "platform/kits/TrafficKit.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/Shapes.hpp"
+#include "services/Systems.hpp"
 
 namespace {
 

@@ -1,15 +1,20 @@
-// Loading a big scene file: 5,000 objects written out one by one (no generators), with
-// transforms, components, a material, template copies and path references; and the same
-// number of objects made by grid generators, the way repetitive content is written.
-// A first load parses the text (the loader's cache of parsed files is emptied before each
-// one); a repeat load finds the file unchanged and reuses its parsed tree. And the game's
-// start-up: from booting to the first frame of the farming gameplay scene.
+// Loading a big scene file: objects written out one by one (no generators), in groups of
+// 50, with transforms, components, a material, template copies and path references, at
+// 100, 1,000, 5,000 and 50,000 objects; and 5,000 objects made by grid generators, the way
+// repetitive content is written. A first load reads the file's text and parses it: the
+// loader's cache of parsed files is emptied before each one, and all a load finds from the
+// ones before is what any process keeps (the class tables, registered once, and the page
+// cache's copy of the file). A repeat load finds the file unchanged and reuses its parsed
+// tree. "per_object" is the time of one load over its objects. And the game's start-up:
+// from booting to the first frame of the farming gameplay scene.
 // Run: fw_bench --benchmark_filter='Scene|StartUp'
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,31 +31,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kGroups = 100;
 constexpr int kPerGroup = 50;  // the group object and 49 children
 
 // Written once per process into a temporary folder, removed at exit.
 class BigSceneFile {
   public:
-    explicit BigSceneFile(bool grids) {
+    BigSceneFile(int objects, bool grids) {
+        const int groups = objects / kPerGroup;
         std::string pattern = (fs::temp_directory_path() / "fw-bench-scene-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
         dir_ = pattern;
         path_ = dir_ / (grids ? "grids.yaml" : "big.yaml");
         std::ostringstream out;
-        out << "# generated: " << kGroups * kPerGroup << " objects\n"
+        out << "# generated: " << groups * kPerGroup << " objects\n"
             << "materials:\n  Grass: { color: [0.35, 0.6, 0.25, 1] }\n"
             << "templates:\n  Post:\n    tag: Post\n"
             << "    components: [{ type: Renderer, mesh: cylinder, color: [0.5, 0.4, 0.3] }]\n"
             << "objects:\n";
-        for (int g = 0; g < kGroups && grids; ++g) {
+        for (int g = 0; g < groups && grids; ++g) {
             out << "  - name: Group" << g << "\n"
                 << "    position: [" << g * 10 << ", 0, 0]\n"
                 << "    components: [{ type: ChaseCamera, target: /Group" << g << "/Post_0_0 }]\n"
                 << "    grid:\n      count: [7, 7]\n      spacing: [1.5, 1.5]\n"
                 << "      cell: { use: Post, rotation: [0, " << (g * 7) % 360 << ", 0] }\n";
         }
-        for (int g = 0; g < kGroups && !grids; ++g) {
+        for (int g = 0; g < groups && !grids; ++g) {
             out << "  - name: Group" << g << "\n"
                 << "    position: [" << g * 10 << ", 0, 0]\n"
                 << "    components: [{ type: ChaseCamera, target: /Group" << g << "/Item1 }]\n"
@@ -82,12 +87,14 @@ class BigSceneFile {
     std::string text_;
 };
 
-const BigSceneFile& bigScene() {
-    static const BigSceneFile file(false);
-    return file;
+const BigSceneFile& bigScene(int objects = 5000) {
+    static std::map<int, std::unique_ptr<BigSceneFile>> files;
+    auto& file = files[objects];
+    if (!file) file = std::make_unique<BigSceneFile>(objects, false);
+    return *file;
 }
 const BigSceneFile& gridScene() {
-    static const BigSceneFile file(true);
+    static const BigSceneFile file(5000, true);
     return file;
 }
 
@@ -110,12 +117,21 @@ void loadScene(benchmark::State& state, const BigSceneFile& file, Load kind) {
     }
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["bytes"] = static_cast<double>(file.text().size());
+    state.counters["per_object"] = benchmark::Counter(
+        static_cast<double>(objects),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_LoadSceneFile5000Objects(benchmark::State& state) {
-    loadScene(state, bigScene(), Load::First);
+void BM_LoadSceneFile(benchmark::State& state) {
+    loadScene(state, bigScene(static_cast<int>(state.range(0))), Load::First);
 }
-BENCHMARK(BM_LoadSceneFile5000Objects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSceneFile)
+    ->ArgName("objects")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadSceneFile5000ObjectsRepeat(benchmark::State& state) {
     loadScene(state, bigScene(), Load::Repeat);
@@ -136,10 +152,14 @@ BENCHMARK(BM_LoadSceneFile5000ObjectsFromGridsRepeat)->Unit(benchmark::kMillisec
 // building the objects.
 void BM_SceneFileYamlOnly5000Objects(benchmark::State& state) {
     const BigSceneFile& file = bigScene();
+    std::size_t nodes = 0;
     for (auto _ : state) {
         auto tree = fw::yaml::parse(file.text());
+        nodes = tree.nodes.size();
         benchmark::DoNotOptimize(tree.nodes.data());
     }
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["bytes"] = static_cast<double>(file.text().size());
 }
 BENCHMARK(BM_SceneFileYamlOnly5000Objects)->Unit(benchmark::kMillisecond);
 

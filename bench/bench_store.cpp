@@ -74,6 +74,15 @@ void BM_SavedPrefsOpen(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SavedPrefsOpen)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond);
+// Sizes on both sides of where the cost of a check could step, so that growth shows: a start
+// should cost the same per entry at every size.
+BENCHMARK(BM_SavedPrefsOpen)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,7 @@ file(GLOB_RECURSE FW_WEB_SRC CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/platform/*.cpp ${CMAKE_SOURCE_DIR}/src/state/*.cpp
      ${CMAKE_SOURCE_DIR}/src/menus/*.cpp ${CMAKE_SOURCE_DIR}/src/play/*.cpp
      ${CMAKE_SOURCE_DIR}/src/tasks/*.cpp ${CMAKE_SOURCE_DIR}/src/effects/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/services/*.cpp
      ${CMAKE_SOURCE_DIR}/src/app/*.cpp ${CMAKE_SOURCE_DIR}/src/drivers/*.cpp)
 list(FILTER FW_WEB_SRC EXCLUDE REGEX "/src/(app|drivers/.*)/main\\.cpp$")
 list(FILTER FW_WEB_SRC EXCLUDE REGEX "/src/drivers/(.*/)?tests/")
@@ -41,7 +42,7 @@ target_include_directories(fieldwork-web BEFORE PRIVATE ${FW_WEB_PREFIX}/include
 target_include_directories(fieldwork-web PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(fieldwork-web SYSTEM PRIVATE ${FW_WEB_PREFIX}/include
                            ${FW_WEB_PREFIX}/include/stb)
-# Its standard library keeps the coroutine names in std::experimental (platform/core/Coroutine.hpp).
+# Its standard library keeps the coroutine names in std::experimental (platform/time/Coroutine.hpp).
 target_compile_options(fieldwork-web PRIVATE ${FW_WEB_FLAGS} -sUSE_SDL=0 -Wno-deprecated-experimental-coroutine)
 target_compile_definitions(fieldwork-web PRIVATE FW_ASSET_DIR="/assets"
                            FW_GAME_VERSION="${PROJECT_VERSION}")

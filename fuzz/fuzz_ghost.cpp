@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.hpp"
-#include "platform/kits/GhostTrack.hpp"
+#include "services/GhostTrack.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fw::GhostTrack t;

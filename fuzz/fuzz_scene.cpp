@@ -1,7 +1,8 @@
 // The scene loader. fuzz_scene: the input is one scene file. fuzz_scene_includes: the
 // input is a set of files, each after a line "#=== NAME" (the first is the scene file,
 // the others files it may include). A file that cannot be used is a SceneError naming it;
-// anything else escaping is a fault.
+// anything else escaping is a fault. And the quick YAML reader is held to libyaml's: a text
+// it takes must read the same there, node for node.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "app/Registry.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/scene/SceneLoader.hpp"
+#include "platform/scene/YamlTree.hpp"
 
 namespace {
 
@@ -72,7 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::create_directory_symlink(std::filesystem::path(FW_ASSET_DIR) / "models",
                                               root / "models", ec);
     fw::engine().assetDir = root;
-    const auto file = writeSet(dir, fw::fuzz::asText(data, size));
+    const std::string text(fw::fuzz::asText(data, size));
+    if (fw::yaml::Tree quick; fw::yaml::parseQuick(text, quick)) {
+        try {
+            if (!(fw::yaml::parseFull(text) == quick)) __builtin_trap();
+        } catch (const fw::yaml::YamlError&) {
+            __builtin_trap();
+        }
+    }
+    const auto file = writeSet(dir, text);
     try {
         auto scene = fw::loadSceneFile(file);
     } catch (const fw::SceneError& e) {

@@ -4,7 +4,7 @@
   gameplay_common.yaml      materials and the building blocks both modes place
   vehicles_<mode>.yaml      the drivable vehicles of the mode, in the showroom's order
   levels_<mode>.yaml        the mode's scenery, traffic and passers-by templates
-  gameplay_<mode>.yaml      the scene: manager, cameras, world, the ten levels, play screen
+  gameplay_<mode>.yaml      the scene: manager, cameras, world, the levels, play screen
 
 The YAML files are the source of truth in the repository; this script is how they were
 laid out (courses, fields, the autopilot's routes), and it checks that every route keeps
@@ -80,7 +80,7 @@ def vehicles_file(mode):
 def levels_file(mode, levels, module):
     lines = [HEADER.rstrip(),
              f"# The {mode} mode's scenery templates (prefab_Lvl), the road traffic of each level's ring",
-             "# road (Traffic0 to Traffic9) and the passers-by. Each level's area has its own group."]
+             "# road (TrafficN for level N + 1) and the passers-by. Each level's area has its own group."]
     ts = {}
     for name, which in module.PREFABS:
         ts[name] = O(None, note=f"scenery of levels {', '.join(str(n + 1) for n in which)}",
@@ -113,7 +113,7 @@ def gameplay_file(mode, levels, module):
     prefix = "Farm" if farming else "Wheat"
     lines = [HEADER.rstrip(),
              f"# The {mode} mode's gameplay scene (\"{name}\"): the level manager {G}, the driving camera",
-             "# and controls, the world, the ten level roots and the play screen with its panels.",
+             "# and controls, the world, the level roots and the play screen with its panels.",
              "# A level root's first children are the ones the scripts switch by index (see each",
              "# level's notes); then its start point, course, fields, failure zones, bystanders, the",
              "# markers the vehicle is carried to, and the autopilot's route (AutopilotRoute on the",
@@ -124,7 +124,7 @@ def gameplay_file(mode, levels, module):
              "objects:"]
     markers = module.MARKERS
     world, fo_refs = module.farm_objects()
-    objs = [scene.manager(mode, markers, module.GATE_WINGS, fo_refs, [p for p, _ in module.PREFABS],
+    objs = [scene.manager(mode, len(levels), markers, module.GATE_WINGS, fo_refs, [p for p, _ in module.PREFABS],
                           [f"{prefix}Vehicle{i}" for i in range(5)])]
     objs += scene.cameras()
     objs.append(scene.ground())
@@ -136,6 +136,7 @@ def gameplay_file(mode, levels, module):
     objs.append(O("World", children=[world] + extras + [land]))
     for L in levels:
         L.task = module.TEXTS[L.n]
+        L.plan = module.PLANS[L.n]
     objs.append(O("Levels", children=[L.root(module.SLOTS) for L in levels]))
     objs.append(scene.canvas(mode, module.TEXTS))
     for o in objs:

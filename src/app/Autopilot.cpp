@@ -10,21 +10,22 @@
 
 #include "app/AutopilotRoute.hpp"
 #include "app/Replay.hpp"
+#include "state/DeviceTier.hpp"
+#include "state/VehicleChoice.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Process.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "platform/scene/SceneLoader.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/ui/Widgets.hpp"
-#include "play/Gameplay1.hpp"
-#include "play/Gameplay2.hpp"
-#include "state/DeviceTier.hpp"
-#include "state/LevelChoice.hpp"
+#include "play/Gameplay.hpp"
+#include "state/Modes.hpp"
 #include "state/SaveKeys.hpp"
+#include "services/CourseGuidance.hpp"
+#include "state/LevelChoice.hpp"
 #include "state/SceneNames.hpp"
-#include "state/VehicleChoice.hpp"
 #include "tasks/Tags.hpp"
 
 namespace fw {
@@ -248,16 +249,45 @@ std::vector<std::string> checkRoute(const SceneObject& root) {
 
 // ---- the command's target ------------------------------------------------------------------
 
+namespace {
+// The level manager of a mode in a scene (started or not), or nothing.
+const Gameplay* managerIn(const Scene& scene, const modes::Mode& mode) {
+    const Gameplay* found = nullptr;
+    scene.forEachObject([&](const SceneObject& o) {
+        if (const auto* m = o.get<Gameplay>(); m && !found && &m->mode() == &mode) found = m;
+    });
+    return found;
+}
+}  // namespace
+
+int levelCount(const std::string& modeName) {
+    const modes::Mode* mode = modes::modeNamed(modeName);
+    if (!mode) throw std::invalid_argument("no mode \"" + modeName + "\" (farming or wheat)");
+    const int index = engine().sceneIndexOf(mode->gameplayScene);
+    if (index < 0)
+        throw std::runtime_error(std::string("no scene is called \"") + mode->gameplayScene + "\"");
+    // The scene is read on its own, beside the running game: nothing of it starts.
+    const auto scene = loadSceneFile(engine().sceneList()[static_cast<std::size_t>(index)].file);
+    const Gameplay* m = managerIn(*scene, *mode);
+    if (!m)
+        throw std::runtime_error(std::string("the scene \"") + mode->gameplayScene +
+                                 "\" has no level manager of its mode");
+    return static_cast<int>(m->plans.size());
+}
+
 std::vector<std::pair<std::string, int>> parseAutoplayTarget(const std::string& text) {
     std::vector<std::pair<std::string, int>> out;
     if (text == "all") {
-        for (const char* mode : {"farming", "wheat"})
-            for (int l = 1; l <= 10; ++l) out.emplace_back(mode, l);
+        for (const modes::Mode* mode : {&modes::farming, &modes::wheat}) {
+            const std::string name(mode->name);
+            const int count = levelCount(name);
+            for (int l = 1; l <= count; ++l) out.emplace_back(name, l);
+        }
         return out;
     }
     auto colon = text.find(':');
     std::string mode = text.substr(0, colon);
-    if (colon == std::string::npos || (mode != "farming" && mode != "wheat"))
+    if (colon == std::string::npos || !modes::modeNamed(mode))
         throw std::invalid_argument("--autoplay takes farming:LEVEL, wheat:LEVEL or all, not \"" +
                                     text + "\"");
     std::string num = text.substr(colon + 1);
@@ -268,8 +298,15 @@ std::vector<std::pair<std::string, int>> parseAutoplayTarget(const std::string& 
     } catch (...) {
         used = 0;
     }
-    if (used != num.size() || num.empty() || level < 1 || level > 10)
-        throw std::invalid_argument("--autoplay: the level must be 1 to 10, not \"" + num + "\"");
+    if (used != num.size() || num.empty() || level < 1)
+        throw std::invalid_argument("--autoplay: the level is counted from 1, not \"" + num + "\"");
+    // How many levels the mode has is for its scene to say, once the game knows its scenes.
+    if (engine().sceneIndexOf(modes::modeNamed(mode)->gameplayScene) >= 0) {
+        const int count = levelCount(mode);
+        if (level > count)
+            throw std::invalid_argument("--autoplay: " + mode + " has the levels 1 to " +
+                                        std::to_string(count) + ", not " + num);
+    }
     out.emplace_back(mode, level);
     return out;
 }
@@ -288,18 +325,18 @@ struct View {
     SceneObject* loose = nullptr;  // the "lost" banner before the fail panel
 };
 
-template <class M>
-View viewOf(M* m, int level) {
+View viewOf(const Gameplay* m, int level) {
     View v;
     if (!m) return v;
-    v.vehicle = m->MyPlayer;
-    if (level >= 0 && level < static_cast<int>(m->Levels.size())) v.levelRoot = m->Levels[level];
-    v.instructions = m->InstructionPannels;
-    v.drvCam = m->drv_cam;
-    v.black = m->black_panel;
-    v.completep = m->completep;
-    v.failp = m->failp;
-    v.loose = m->loose;
+    v.vehicle = m->spawned;
+    if (level >= 0 && level < static_cast<int>(m->levelRoots.size()))
+        v.levelRoot = m->levelRoots[level];
+    v.instructions = m->instructionPanels;
+    v.drvCam = m->drivingCam;
+    v.black = m->blackCover;
+    v.completep = m->completePanel;
+    v.failp = m->failPanel;
+    v.loose = m->lostBanner;
     return v;
 }
 
@@ -597,17 +634,18 @@ class Driver {
 }  // namespace
 
 AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOptions& options) {
-    if (mode != "farming" && mode != "wheat")
+    const modes::Mode* playMode = modes::modeNamed(mode);
+    if (!playMode)
         throw std::invalid_argument("autoplay: no mode \"" + mode + "\" (farming or wheat)");
-    if (level < 1 || level > 10)
-        throw std::invalid_argument("autoplay: no level " + std::to_string(level) + " (1 to 10)");
+    if (level < 1)
+        throw std::invalid_argument("autoplay: no level " + std::to_string(level) +
+                                    " (they are counted from 1)");
     if (options.vehicle < 0 || options.vehicle > 4)
         throw std::invalid_argument("autoplay: no vehicle " + std::to_string(options.vehicle) +
                                     " in the showroom (0 to 4)");
     AutoplayResult r;
     r.mode = mode;
     r.level = level;
-    const bool farming = mode == "farming";
     const int n = level - 1;
 
     using Clock = std::chrono::steady_clock;
@@ -644,12 +682,14 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
         record->inputs.clear();
         record->ticks.clear();
     }
-    if (farming)
-        fw::chosenFarmingLevel = n;
-    else
-        fw::chosenWheatLevel = n;
+    playMode->levelNo() = n;
     setTimeScale(1.0f);
-    engine().loadNow(farming ? scenes::GameplayFarming : scenes::GameplayWheat);
+    engine().loadNow(playMode->gameplayScene);
+    // The manager publishes itself on its first frame; the scene has it already.
+    if (const Gameplay* m = engine().scene() ? managerIn(*engine().scene(), *playMode) : nullptr;
+        m && n >= static_cast<int>(m->plans.size()))
+        throw std::invalid_argument("autoplay: no level " + std::to_string(level) + " in " + mode +
+                                    " (1 to " + std::to_string(m->plans.size()) + ")");
     r.loadWallSeconds = std::chrono::duration<double>(Clock::now() - wall0).count();
 
     constexpr double dt = 1.0 / 60.0;
@@ -664,7 +704,7 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
     double nextTrace = t0;
     const long long frameLimit = static_cast<long long>(options.timeLimit * 60.0 * 2.0);
     for (;;) {
-        View v = farming ? viewOf(Gameplay1::Instance, n) : viewOf(Gameplay2::Instance, n);
+        View v = viewOf(Gameplay::running(*playMode), n);
         if (live(v.completep)) {
             r.won = true;
             break;
@@ -691,7 +731,7 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
             }
             play->playEvents(frame, &nextEvent);
             // The events may have changed the scene's vehicle.
-            v = farming ? viewOf(Gameplay1::Instance, n) : viewOf(Gameplay2::Instance, n);
+            v = viewOf(Gameplay::running(*playMode), n);
             car = v.vehicle ? v.vehicle->get<CarController>() : nullptr;
             const CarInput& in = play->inputs[frame];
             if (in.hasCar && car) Replay::apply(in, *car);
@@ -766,7 +806,7 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
         r.note = std::to_string(driver->recoveries()) + " times stuck";
     auto& prefs = SavedPrefs::instance();
     r.coins = prefs.getInt(keys::TotalCash);
-    r.levelFlag = prefs.getInt(farming ? keys::level(n) : keys::levelWheat(n)) == 1;
+    r.levelFlag = prefs.getInt(playMode->completionKey(n)) == 1;
     if (const SavedGhost* g = prefs.ghost(mode, n)) r.ghostBytes = g->frames.size();
     return r;
 }

@@ -61,11 +61,16 @@ struct AutoplayOptions {
     std::uint64_t noviceSeed = 0;
 };
 
-// Parses "farming:3", "wheat:10" or "all" into (mode, level) pairs; throws
-// std::invalid_argument naming the value.
+// The number of levels of a mode ("farming" or "wheat"), as the booted game's gameplay
+// scene of the mode has them.
+int levelCount(const std::string& mode);
+
+// Parses "farming:3", "wheat:10" or "all" (every level of both modes) into (mode, level)
+// pairs, as many levels as the booted game's scenes have; throws std::invalid_argument
+// naming the value.
 std::vector<std::pair<std::string, int>> parseAutoplayTarget(const std::string& text);
 
-// Plays one level (mode "farming" or "wheat", level 1 to 10) of the booted game as a new
+// Plays one level (mode "farming" or "wheat", level counted from 1) of the booted game as a new
 // player would: the process state back to its start, a fresh saved store in memory (the
 // player's own store is never touched), the device tier of the booted memory size, the
 // showroom's first vehicle (or options.vehicle). Throws std::invalid_argument for a mode or level

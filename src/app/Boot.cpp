@@ -3,9 +3,9 @@
 #include "app/Registry.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Process.hpp"
-#include "platform/kits/Systems.hpp"
 #include "platform/scene/SceneLoader.hpp"
 #include "platform/store/SavedPrefs.hpp"
+#include "services/Systems.hpp"
 
 namespace fw {
 
@@ -19,7 +19,8 @@ std::vector<std::string> bootGame(const BootOptions& options) {
     else
         prefs.open(options.dataDir.empty() ? defaultDataDir() : options.dataDir);
     engine().assetDir = options.assetDir;
-    engine().setSceneList(loadSceneList(options.assetDir / "scenes" / "scenes.yaml"));
+    engine().setSceneList(loadSceneList(options.assetDir / "scenes" / "scenes.yaml"),
+                          loadSceneFile);
     installPlatformSystems();
     return prefs.takeWarnings();
 }

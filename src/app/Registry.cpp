@@ -4,12 +4,12 @@
 
 #include "platform/core/Components.hpp"
 #include "platform/kits/CameraClearance.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/PathFollower.hpp"
 #include "platform/kits/TrafficKit.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "services/CourseGuidance.hpp"
 
 namespace fw {
 

@@ -14,10 +14,10 @@
 #include "platform/core/Scene.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/ui/Widgets.hpp"
-#include "play/Gameplay1.hpp"
-#include "play/Gameplay2.hpp"
+#include "play/Gameplay.hpp"
 #include "state/DeviceTier.hpp"
 #include "state/LevelChoice.hpp"
+#include "state/Modes.hpp"
 #include "state/SceneNames.hpp"
 
 #ifndef FW_GAME_VERSION
@@ -212,9 +212,10 @@ Replay Replay::decode(const std::string& bytes, const std::string& fileName) {
     p.gameVersion = r.str();
     p.contentHash = r.u64();
     p.mode = r.str();
-    if (p.mode != "farming" && p.mode != "wheat") r.fail("its mode \"" + p.mode + "\" is none");
+    if (!modes::modeNamed(p.mode)) r.fail("its mode \"" + p.mode + "\" is none");
     p.level = r.u8();
-    if (p.level < 1 || p.level > 10) r.fail("its level " + std::to_string(p.level) + " is none");
+    // How many levels a mode has is for its scene to say, when the replay is played.
+    if (p.level < 1) r.fail("its level " + std::to_string(p.level) + " is none");
     p.vehicle = r.u8();
     if (p.vehicle > 4) r.fail("its vehicle " + std::to_string(p.vehicle) + " is none");
     p.deviceTier = static_cast<std::int8_t>(r.u8());
@@ -343,36 +344,36 @@ void Replay::playEvents(std::size_t frame, std::size_t* next) const {
 }
 
 namespace {
-template <class M>
-bool shows(const M* m, SceneObject* M::*panel) {
-    const SceneObject* o = m ? m->*panel : nullptr;
+bool shows(const SceneObject* o) {
     return o && !o->destroyed() && o->activeInHierarchy();
+}
+// The running manager of either mode (a gameplay scene has one).
+const Gameplay* playedManager() {
+    for (const modes::Mode* mode : {&modes::farming, &modes::wheat})
+        if (const Gameplay* m = Gameplay::running(*mode)) return m;
+    return nullptr;
 }
 }  // namespace
 
 void startPlayedLevel(const std::string& mode, int level) {
-    const bool farming = mode == "farming";
+    const modes::Mode* played = modes::modeNamed(mode);
+    if (!played) played = &modes::wheat;
     fw::currentDeviceTier = deviceTier(systemMemoryMB());
-    if (farming)
-        fw::chosenFarmingLevel = level - 1;
-    else
-        fw::chosenWheatLevel = level - 1;
+    played->levelNo() = level - 1;
     setTimeScale(1.0f);
-    engine().loadNow(farming ? scenes::GameplayFarming : scenes::GameplayWheat);
+    engine().loadNow(played->gameplayScene);
 }
 
 CarController* playedCar() {
-    SceneObject* v = Gameplay1::Instance   ? Gameplay1::Instance->MyPlayer
-                     : Gameplay2::Instance ? Gameplay2::Instance->MyPlayer
-                                           : nullptr;
+    const Gameplay* m = playedManager();
+    SceneObject* v = m ? m->spawned : nullptr;
     return v && !v->destroyed() ? v->get<CarController>() : nullptr;
 }
 
 bool playedLevelOver(bool* won) {
-    const bool w = shows(Gameplay1::Instance, &Gameplay1::completep) ||
-                   shows(Gameplay2::Instance, &Gameplay2::completep);
-    const bool f = shows(Gameplay1::Instance, &Gameplay1::failp) ||
-                   shows(Gameplay2::Instance, &Gameplay2::failp);
+    const Gameplay* m = playedManager();
+    const bool w = m && shows(m->completePanel);
+    const bool f = m && shows(m->failPanel);
     if (won) *won = w;
     return w || f;
 }

@@ -10,15 +10,15 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
-#include "platform/kits/AdService.hpp"
-#include "platform/kits/CourseGuidance.hpp"
-#include "platform/kits/GhostRun.hpp"
 #include "platform/kits/PathFollower.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "services/AdService.hpp"
+#include "services/CourseGuidance.hpp"
+#include "services/GhostRun.hpp"
 
 namespace fw::scenario {
 

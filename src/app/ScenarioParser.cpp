@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/ScenarioTokens.hpp"
-#include "platform/kits/UiInput.hpp"
+#include "services/UiInput.hpp"
 
 namespace fw::scenario {
 

@@ -18,18 +18,17 @@
 #include "app/ScenarioRun.hpp"
 #include "app/ScenarioTokens.hpp"
 #include "app/SceneWatch.hpp"
-#include "platform/audio/SoundFiles.hpp"
-#include "platform/audio/WavRecorder.hpp"
+#include "app/SoundTap.hpp"
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/FileRead.hpp"
 #include "platform/core/Process.hpp"
-#include "platform/kits/GameSound.hpp"
-#include "platform/kits/UiInput.hpp"
+#include "services/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "services/GameSound.hpp"
 #include "state/ChosenVolume.hpp"
 
 namespace fw::scenario {
@@ -495,27 +494,6 @@ class TempFolder {
 
   private:
     std::filesystem::path path_;
-};
-
-// What the run plays, mixed on the game's clock into a WAV file.
-struct SoundTap {
-    audio::Mixer mixer;
-    GameSound sound{mixer, chosenVolume};
-    audio::WavRecorder recorder;
-    static audio::ClipBank clips(const std::filesystem::path& assetDir, std::ostream& warn) {
-        std::vector<std::string> problems;
-        audio::ClipBank bank = audio::loadGameClips(assetDir / "sounds", kRate, problems);
-        for (const std::string& p : problems) warn << "fieldwork: sound: " << p << "\n";
-        return bank;
-    }
-    SoundTap(const std::filesystem::path& assetDir, const std::filesystem::path& file,
-             std::ostream& warn)
-        : mixer(kRate, clips(assetDir, warn)), recorder(mixer, file) {}
-    void frame(double dt) {
-        sound.frame(engine().scene(), dt);
-        recorder.advance(dt);
-    }
-    static constexpr int kRate = 44100;
 };
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "menus/BestTimeText.hpp"
 
 #include "menus/LevelButtons.hpp"
-#include "platform/kits/RunClock.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "services/RunClock.hpp"
 
 const fw::ClassInfo& BestTimeText::classInfo() {
     static const fw::ClassInfo info =

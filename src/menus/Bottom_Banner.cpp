@@ -1,7 +1,7 @@
 #include "menus/Bottom_Banner.hpp"
 
 #include "platform/core/Process.hpp"
-#include "platform/kits/AdService.hpp"
+#include "services/AdService.hpp"
 #include "state/DeviceTier.hpp"
 
 const fw::ClassInfo& Bottom_Banner::classInfo() {

@@ -1,7 +1,7 @@
 #include "menus/Interstitial.hpp"
 
 #include "platform/core/Process.hpp"
-#include "platform/kits/AdService.hpp"
+#include "services/AdService.hpp"
 #include "state/DeviceTier.hpp"
 
 const Interstitial::Reach Interstitial::kAboveLowMemory{"Interstitial", false};

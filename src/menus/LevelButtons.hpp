@@ -27,7 +27,7 @@ bool onLockedButton(const fw::SceneObject& o);
 // selection's SelectLevel), with that screen's mode: what a button's record shows is the
 // record of the level it starts. Nothing when the object sits on no such button.
 struct ButtonLevel {
-    const fw::Mode* mode;
+    const modes::Mode* mode;
     int level;
 };
 std::optional<ButtonLevel> levelOfButton(const fw::SceneObject& o);

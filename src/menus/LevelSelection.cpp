@@ -11,7 +11,7 @@
 
 namespace {
 
-fw::ClassInfo buildInfo(const fw::Mode& mode) {
+fw::ClassInfo buildInfo(const modes::Mode& mode) {
     fw::ClassInfo info = fw::ClassBuilder<LevelSelection>(mode.levelSelectionScript)
                              .field("LevelButton", &LevelSelection::levelButtons)
                              .field("Loading", &LevelSelection::loadingPanel)
@@ -23,7 +23,7 @@ fw::ClassInfo buildInfo(const fw::Mode& mode) {
                              .op("SelectLevel", &LevelSelection::SelectLevel)
                              .op("Next_Scene", &LevelSelection::Next_Scene)
                              .op("Back", &LevelSelection::Back)
-                             .staticField("LevelNo", mode.chosenLevel)
+                             .staticField("LevelNo", &mode.levelNo())
                              .check([](const LevelSelection& s) {
                                  return menus::checkLevelScreen(s.levelButtons, s.openingAnimation);
                              })
@@ -34,17 +34,17 @@ fw::ClassInfo buildInfo(const fw::Mode& mode) {
 
 }  // namespace
 
-const fw::ClassInfo& LevelSelection::classInfo(const fw::Mode& mode) {
-    static const fw::ClassInfo farming = buildInfo(fw::kFarming);
-    static const fw::ClassInfo wheat = buildInfo(fw::kWheat);
-    return &mode == &fw::kWheat ? wheat : farming;
+const fw::ClassInfo& LevelSelection::classInfo(const modes::Mode& mode) {
+    static const fw::ClassInfo farming = buildInfo(modes::farming);
+    static const fw::ClassInfo wheat = buildInfo(modes::wheat);
+    return &mode == &modes::wheat ? wheat : farming;
 }
 
 void LevelSelection::start() {
     coinLabel->text = std::to_string(fw::SavedPrefs::instance().getInt(fw::keys::TotalCash));
     fw::setTimeScale(1.0f);
     startSequence(stopOpeningAnimation());
-    menus::openCompletedLevels(levelButtons, mode_->levelWonKey);
+    menus::openCompletedLevels(levelButtons, mode_->completionKey);
 }
 
 fw::Sequence LevelSelection::stopOpeningAnimation() {
@@ -58,7 +58,7 @@ fw::Sequence LevelSelection::stopOpeningAnimation() {
 void LevelSelection::SelectLevel(int level) {
     fw::setTimeScale(1.0f);
     loadingPanel->setActive(true);
-    *mode_->chosenLevel = level;
+    mode_->levelNo() = level;
     invoke("Next_Scene", 3.0);
 }
 

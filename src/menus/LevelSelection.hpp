@@ -13,15 +13,15 @@
 
 class LevelSelection : public fw::Behaviour {
   public:
-    explicit LevelSelection(const fw::Mode& mode = fw::kFarming) : mode_(&mode) {}
+    explicit LevelSelection(const modes::Mode& mode = modes::farming) : mode_(&mode) {}
 
     // The class table under the mode's script name.
-    static const fw::ClassInfo& classInfo(const fw::Mode& mode);
+    static const fw::ClassInfo& classInfo(const modes::Mode& mode);
     const fw::ClassInfo& info() const override { return classInfo(*mode_); }
     std::unique_ptr<fw::Component> clone() const override {
         return std::make_unique<LevelSelection>(*this);
     }
-    const fw::Mode& mode() const { return *mode_; }
+    const modes::Mode& mode() const { return *mode_; }
 
     // Entry i opens once the level i has been completed; its child 0 is the lock mark.
     std::vector<fw::SceneObject*> levelButtons;
@@ -36,5 +36,5 @@ class LevelSelection : public fw::Behaviour {
     fw::Sequence stopOpeningAnimation();
 
   private:
-    const fw::Mode* mode_;
+    const modes::Mode* mode_;
 };

@@ -32,8 +32,8 @@ void registerMenuScripts() {
     r.add(Mainmenu::classInfo());
     r.add(modeselection::classInfo());
     r.add(VehicleSelection::classInfo());
-    r.add(LevelSelection::classInfo(kFarming));
-    r.add(LevelSelection::classInfo(kWheat));
+    r.add(LevelSelection::classInfo(modes::farming));
+    r.add(LevelSelection::classInfo(modes::wheat));
     r.add(Music::classInfo());
     r.add(VolumeSaveController::classInfo());
     r.add(BestTimeText::classInfo());

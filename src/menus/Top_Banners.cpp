@@ -1,6 +1,6 @@
 #include "menus/Top_Banners.hpp"
 
-#include "platform/kits/AdService.hpp"
+#include "services/AdService.hpp"
 
 const fw::ClassInfo& Top_Banners::classInfo() {
     static const fw::ClassInfo info = fw::ClassBuilder<Top_Banners>("Top_Banners").build();

@@ -18,7 +18,7 @@ const fw::ClassInfo& VehicleSelection::classInfo() {
             .check([](const VehicleSelection& s) -> std::string {
                 // Each shown vehicle has its panel and price.
                 const auto n = s.vehicles.size();
-                if (s.specificationPanels.size() < n)
+                if (s.figurePanels.size() < n)
                     return "Specification needs an entry for each of the " + std::to_string(n) +
                            " vehicles";
                 if (s.prices.size() < n)
@@ -28,7 +28,7 @@ const fw::ClassInfo& VehicleSelection::classInfo() {
             })
             .field("Vehicle", &VehicleSelection::vehicles)
             .minItems(1)
-            .field("Specification", &VehicleSelection::specificationPanels)
+            .field("Specification", &VehicleSelection::figurePanels)
             .minItems(1)
             .field("VehiclePrice", &VehicleSelection::prices)
             .minItems(1)
@@ -126,7 +126,7 @@ void VehicleSelection::SetVehicle() {
     coinLabel->text = balanceText();
     DisableAllVehicles();
     vehicles[fw::chosenVehicle]->setActive(true);
-    specificationPanels[fw::chosenVehicle]->setActive(true);
+    figurePanels[fw::chosenVehicle]->setActive(true);
 }
 
 void VehicleSelection::Buy() {
@@ -171,6 +171,6 @@ void VehicleSelection::Back() {
 void VehicleSelection::DisableAllVehicles() {
     for (std::size_t i = 0; i < vehicles.size(); ++i) {
         vehicles[i]->setActive(false);
-        specificationPanels[i]->setActive(false);
+        figurePanels[i]->setActive(false);
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The vehicle showroom: one vehicle at a time with its specification panel, its price and
+// The vehicle showroom: one vehicle at a time with its panel of figures, its price and
 // a buy button, or "Owned" and a select button. The select button carries the shown
 // vehicle's index on to the gameplay scenes, which spawn the vehicle of that index.
 #include <vector>
@@ -12,9 +12,9 @@
 class VehicleSelection : public fw::Behaviour {
     FW_COMPONENT(VehicleSelection)
   public:
-    std::vector<fw::SceneObject*> vehicles;  // showroom models; the index is the vehicle's
-    std::vector<fw::SceneObject*> specificationPanels;  // one panel per vehicle, same order
-    std::vector<int> prices;                            // coins, same order
+    std::vector<fw::SceneObject*> vehicles;      // showroom models; the index is the vehicle's
+    std::vector<fw::SceneObject*> figurePanels;  // one panel per vehicle, same order
+    std::vector<int> prices;                     // coins, same order
     std::vector<fw::SceneObject*>
         messagePanels;  // 0: too few coins, 1: purchase completed, 2 (optional): the store refused
     fw::SceneObject* buyButton = nullptr;

@@ -1,21 +1,21 @@
 #include "platform/core/Process.hpp"
 #include "platform/core/Reflect.hpp"
-#include "play/Gameplay1.hpp"
-#include "play/Gameplay2.hpp"
+#include "play/Gameplay.hpp"
 #include "play/RunTimeText.hpp"
 
 namespace fw {
 
-// Adds this subsystem's script classes to the class registry.
+// Adds this subsystem's script classes to the class registry, the level manager under each
+// mode's name.
 void registerPlayScripts() {
     auto& r = ClassRegistry::instance();
-    r.add(Gameplay1::classInfo());
-    r.add(Gameplay2::classInfo());
+    for (const modes::Mode* mode : {&modes::farming, &modes::wheat})
+        r.add(Gameplay::classInfo(*mode));
     r.add(RunTimeText::classInfo());
     // The running managers belong to their scene; a fresh game has none.
     onProcessReset([] {
-        Gameplay1::Instance = nullptr;
-        Gameplay2::Instance = nullptr;
+        for (const modes::Mode* mode : {&modes::farming, &modes::wheat})
+            LevelHost::runningSlot(*mode) = nullptr;
     });
 }
 

@@ -1,8 +1,8 @@
 #include "play/RunTimeText.hpp"
 
-#include "platform/kits/CourseGuidance.hpp"
-#include "platform/kits/RunClock.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "services/CourseGuidance.hpp"
+#include "services/RunClock.hpp"
 
 const fw::ClassInfo& RunTimeText::classInfo() {
     static const fw::ClassInfo info = fw::ClassBuilder<RunTimeText>("RunTimeText")

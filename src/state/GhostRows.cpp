@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Process.hpp"
-#include "platform/kits/GhostRun.hpp"
+#include "services/GhostRun.hpp"
 
 namespace fw {
 

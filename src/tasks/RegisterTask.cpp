@@ -1,21 +1,23 @@
 #include "platform/core/Reflect.hpp"
+#include "state/Modes.hpp"
 #include "tasks/Checkpoint.hpp"
+#include "tasks/FieldChanger.hpp"
 #include "tasks/Horse.hpp"
+#include "tasks/LevelPlan.hpp"
 #include "tasks/Man.hpp"
-#include "tasks/Materialchanger.hpp"
-#include "tasks/Materialchanger1.hpp"
-#include "tasks/Player1.hpp"
-#include "tasks/Player2.hpp"
+#include "tasks/Player.hpp"
 
 namespace fw {
 
-// Adds this subsystem's script classes to the class registry.
+// Adds this subsystem's script classes to the class registry; the vehicle's task script and
+// the field surface changer under each mode's name.
 void registerTaskScripts() {
     auto& r = ClassRegistry::instance();
-    r.add(Player1::classInfo());
-    r.add(Player2::classInfo());
-    r.add(Materialchanger::classInfo());
-    r.add(Materialchanger1::classInfo());
+    for (const modes::Mode* mode : {&modes::farming, &modes::wheat}) {
+        r.add(Player::classInfo(*mode));
+        r.add(FieldChanger::classInfo(*mode));
+    }
+    r.add(LevelPlan::classInfo());
     r.add(Horse::classInfo());
     r.add(Man::classInfo());
     r.add(Checkpoint::classInfo());

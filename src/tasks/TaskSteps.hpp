@@ -1,5 +1,5 @@
 #pragma once
-// The small steps that the task scripts of both modes are written in. Whatever a scene
+// The small steps that the task scripts and a level's steps are written in. Whatever a scene
 // forgot (no rigid body on the vehicle, no camera on drv_cam, an empty or missing list
 // entry, a level root or crop patch without the child a step names) makes that step do
 // nothing rather than bring the game down; the steps around it still run.
@@ -90,14 +90,6 @@ inline fw::Collider* boxCollider(const fw::SceneObject* o) {
         if (auto* col = dynamic_cast<fw::Collider*>(c.get()); col && col->shape == "box")
             return col;
     return nullptr;
-}
-
-// The level manager that has published itself in its class's Instance. A manager clears
-// Instance when it leaves its scene, so a field object outside a running level of that
-// mode finds none.
-template <class Manager>
-Manager* runningManager() {
-    return Manager::Instance;
 }
 
 }  // namespace tasksteps

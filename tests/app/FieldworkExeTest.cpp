@@ -109,19 +109,27 @@ TEST(Fieldwork, HelpAndBadCommandLines) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--frames", "abc"}, "--frames abc: not a whole number"},
-        {{"--frames", "12x"}, "--frames 12x: not a whole number"},
-        {{"--frames", "-1"}, "--frames -1: out of range"},
-        {{"--memory-mb", "0"}, "--memory-mb 0: out of range"},
-        {{"--memory-mb", "99999999999"}, "--memory-mb 99999999999: out of range"},
+        {{"--frames", "abc"}, "--frames: \"abc\" is not a number of frames (a whole number"},
+        {{"--frames=12x"}, "--frames: \"12x\" is not a number of frames"},
+        {{"--frames", "-1"}, "--frames: \"-1\" is not a number of frames"},
+        {{"--memory-mb", "0"}, "--memory-mb: \"0\" is not a memory size in megabytes"},
+        {{"--memory-mb=99999999999"}, "--memory-mb: \"99999999999\" is not a memory size"},
+        {{"--seed", "99999999999999999999999"}, "--seed: \"99999999999999999999999\" is not"},
+        {{"--runs", "+-3"}, "--runs: \"+-3\" is not a number of runs"},
         {{"--headless", "--frames"}, "--frames needs a value"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value"},
+        {{"--data-dir="}, "--data-dir needs a value"},
         {{"--bogus"}, "unknown option --bogus"},
+        {{"--bogus=1"}, "unknown option --bogus"},
+        {{"--frames=1", "--frames", "2"}, "--frames is given twice"},
+        {{"--headless", "--fail=no"}, "--fail takes no value, not \"no\""},
         {{"extra"}, "unexpected argument extra"},
         {{"--headless", "--headless"}, "--headless is given twice"},
         {{"--scenario", "x.scn", "--frames", "3"}, "--frames cannot be combined with --scenario"},
         {{"--show-saves", "--scenario", "x.scn"}, "--show-saves cannot be combined"},
         {{"--headless", "--record-audio", "x.wav"}, "--record-audio goes with --scenario"},
+        {{"--headless", "--autoplay", "all", "--record-audio", "x.wav"},
+         "--record-audio with --autoplay records one level, not \"all\""},
     };
     for (const Case& c : cases) {
         RunResult r = fieldwork(c.args);

@@ -9,8 +9,8 @@
 #include "app/Autopilot.hpp"
 #include "app/AutopilotRoute.hpp"
 #include "platform/core/Engine.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/store/SavedPrefs.hpp"
+#include "services/CourseGuidance.hpp"
 #include "state/SaveKeys.hpp"
 #include "support/GameFixture.hpp"
 
@@ -151,7 +151,22 @@ TEST_F(Autoplay, TargetsAndTheirErrors) {
         }
     }
     EXPECT_THROW(fw::autoplay("corn", 1, {}), std::invalid_argument);
-    EXPECT_THROW(fw::autoplay("wheat", 11, {}), std::invalid_argument);
+    // A level past the scene's last is refused by the scene's own count.
+    try {
+        fw::parseAutoplayTarget("wheat:11");
+        ADD_FAILURE() << "wheat:11 was taken";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("wheat has the levels 1 to 10, not 11"),
+                  std::string::npos)
+            << e.what();
+    }
+    try {
+        fw::autoplay("wheat", 11, {});
+        ADD_FAILURE() << "wheat 11 was played";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("no level 11 in wheat (1 to 10)"), std::string::npos)
+            << e.what();
+    }
     fw::AutoplayOptions fifth;
     fifth.vehicle = 5;
     EXPECT_THROW(fw::autoplay("wheat", 1, fifth), std::invalid_argument);

@@ -16,11 +16,9 @@
 #include "platform/kits/CameraClearance.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/scene/ModelFile.hpp"
-#include "play/Gameplay1.hpp"
-#include "play/Gameplay2.hpp"
+#include "play/Gameplay.hpp"
 #include "support/GameFixture.hpp"
-#include "tasks/Player1.hpp"
-#include "tasks/Player2.hpp"
+#include "tasks/Player.hpp"
 
 namespace fw {
 namespace {
@@ -117,10 +115,8 @@ TEST_P(CameraPath, IsSmoothKeepsTheVehicleLowInTheMiddleAndNeverLooksThroughScen
     options.afterFrame = [&](long long frame) {
         SceneObject* vehicle = nullptr;
         const SceneObject* cover = nullptr;
-        if (farming && Gameplay1::Instance)
-            vehicle = Gameplay1::Instance->MyPlayer, cover = Gameplay1::Instance->black_panel;
-        if (!farming && Gameplay2::Instance)
-            vehicle = Gameplay2::Instance->MyPlayer, cover = Gameplay2::Instance->black_panel;
+        if (const Gameplay* m = Gameplay::running(farming ? modes::farming : modes::wheat))
+            vehicle = m->spawned, cover = m->blackCover;
         if (!vehicle) return;
         if (engine().scene() != landOf) {
             landOf = engine().scene();
@@ -181,8 +177,7 @@ TEST_P(CameraPath, IsSmoothKeepsTheVehicleLowInTheMiddleAndNeverLooksThroughScen
             s << "the vehicle is at " << v.at.x << ", " << v.at.y << " of the picture";
             note(outOfFrame, frame, s.str());
         }
-        const std::vector<SceneObject*>& assets =
-            farming ? vehicle->get<Player1>()->Assets : vehicle->get<Player2>()->Assets;
+        const std::vector<SceneObject*>& assets = vehicle->get<Player>()->attachments;
         for (const SceneObject* a : assets) {
             if (!a->activeInHierarchy()) continue;
             const Seen s = project(co, camera, a->worldPosition());

@@ -171,8 +171,9 @@ TEST(NoviceCommand, BadValuesAreNamed) {
         const char* message;
     } const cases[] = {
         {"--headless --autoplay-novice corn:2", "corn:2"},
-        {"--headless --autoplay-novice farming:3 --runs 0", "--runs 0: out of range"},
-        {"--headless --autoplay-novice farming:3 --seed x", "--seed x: not a whole number"},
+        {"--headless --autoplay-novice farming:3 --runs 0",
+         "--runs: \"0\" is not a number of runs"},
+        {"--headless --autoplay-novice farming:3 --seed x", "--seed: \"x\" is not a seed"},
         {"--headless --autoplay farming:3 --runs 3", "--runs and --seed go with --autoplay-novice"},
         {"--headless --autoplay-novice farming:3 --autoplay farming:3", "cannot be combined"},
     };

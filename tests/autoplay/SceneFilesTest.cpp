@@ -14,16 +14,14 @@
 #include "platform/physics/RigidBody.hpp"
 #include "platform/scene/SceneLoader.hpp"
 #include "platform/ui/Widgets.hpp"
-#include "play/Gameplay1.hpp"
-#include "play/Gameplay2.hpp"
+#include "play/Gameplay.hpp"
 #include "support/GameFixture.hpp"
 #include "tasks/Checkpoint.hpp"
+#include "tasks/FieldChanger.hpp"
 #include "tasks/Horse.hpp"
+#include "tasks/LevelPlan.hpp"
 #include "tasks/Man.hpp"
-#include "tasks/Materialchanger.hpp"
-#include "tasks/Materialchanger1.hpp"
-#include "tasks/Player1.hpp"
-#include "tasks/Player2.hpp"
+#include "tasks/Player.hpp"
 
 namespace {
 
@@ -135,21 +133,19 @@ class GameplayScene : public fw::test::GameFixture, public ::testing::WithParamI
         GameFixture::SetUp();
         scene_ = fw::loadSceneFile(sceneDir() / GetParam().file);
         scene_->forEachObject([&](fw::SceneObject& o) {
-            if (!g1_) g1_ = o.get<Gameplay1>();
-            if (!g2_) g2_ = o.get<Gameplay2>();
+            if (!g_) g_ = o.get<Gameplay>();
         });
-        ASSERT_TRUE(g1_ || g2_);
+        ASSERT_TRUE(g_);
     }
     template <class F>
     auto field(F f) const {
-        return g1_ ? f(*g1_) : f(*g2_);
+        return f(*g_);
     }
     std::vector<fw::SceneObject*> levels() const {
-        return field([](auto& m) { return m.Levels; });
+        return field([](auto& m) { return m.levelRoots; });
     }
     std::unique_ptr<fw::Scene> scene_;
-    Gameplay1* g1_ = nullptr;
-    Gameplay2* g2_ = nullptr;
+    Gameplay* g_ = nullptr;
 };
 
 TEST_P(GameplayScene, EveryLevelHasARouteTheAutopilotCanDrive) {
@@ -183,9 +179,22 @@ TEST_P(GameplayScene, EachLevelHasTheCoursePointsItsTaskTablesUse) {
     auto has = [](const std::vector<int>& v, int n) {
         return std::find(v.begin(), v.end(), n) != v.end();
     };
-    for (int n = 0; n < 10; ++n) {
+    ASSERT_EQ(g_->plans.size(), levels().size());
+    for (int n = 0; n < static_cast<int>(levels().size()); ++n) {
         SCOPED_TRACE("level number " + std::to_string(n));
         const fw::SceneObject& root = *levels()[n];
+        // A point of the course that the level's plan does nothing with is a dead end.
+        const LevelPlan& plan = *g_->plans[n];
+        EXPECT_EQ(plan.object(), &root) << "each level's plan sits on its root";
+        if (countTagged(root, m.taskStart) > 0) {
+            EXPECT_FALSE(plan.taskPoint.empty());
+        }
+        if (countTagged(root, "Complete") > 0) {
+            EXPECT_FALSE(plan.finish.empty());
+        }
+        if (countTagged(root, "Gate") > 0) {
+            EXPECT_FALSE(plan.gate.empty());
+        }
         EXPECT_GE(countTagged(root, "Fail"), 1) << "a failure zone a careless driver can reach";
         EXPECT_GE(countTagged(root, m.coin), 5) << "coins along the route";
         EXPECT_EQ(countTagged(root, m.wrongCoin), 0);
@@ -204,7 +213,7 @@ TEST_P(GameplayScene, EachLevelHasTheCoursePointsItsTaskTablesUse) {
             EXPECT_TRUE(w->obj().get<fw::Animator>() && w->obj().get<fw::PathFollower>())
                 << w->obj().path();
     }
-    const auto markers = field([](auto& g) { return g.dmmy_Pos; });
+    const auto markers = field([](auto& g) { return g.markers; });
     ASSERT_EQ(markers.size(), m.markerLevels.size());
     for (std::size_t k = 0; k < markers.size(); ++k)
         EXPECT_TRUE(isUnder(markers[k], levels()[m.markerLevels[k]])) << "dmmy_Pos[" << k << "]";
@@ -212,7 +221,8 @@ TEST_P(GameplayScene, EachLevelHasTheCoursePointsItsTaskTablesUse) {
 
 TEST_P(GameplayScene, CutInsHaveAMovingCameraBelowTheDrivingOne) {
     const Mode& m = GetParam();
-    const int driving = field([](auto& g) { return g.drv_cam->template get<fw::Camera>()->depth; });
+    const int driving =
+        field([](auto& g) { return g.drivingCam->template get<fw::Camera>()->depth; });
     auto moving = [&](const fw::SceneObject& set) {
         bool camera = false, motion = false;
         walk(set, [&](const fw::SceneObject& o) {
@@ -226,10 +236,10 @@ TEST_P(GameplayScene, CutInsHaveAMovingCameraBelowTheDrivingOne) {
         EXPECT_TRUE(moving(set)) << set.path();
         EXPECT_FALSE(set.activeSelf()) << set.path();
     }
-    if (g1_) {
-        EXPECT_TRUE(moving(*g1_->Farming_Object[4])) << "the cut-in of farming level 8";
+    if (&g_->mode() == &modes::farming) {
+        EXPECT_TRUE(moving(*g_->fieldObjects[4])) << "the cut-in of farming level 8";
         EXPECT_TRUE(moving(*levels()[0]->child(2))) << "the closing cut-in of farming level 1";
-        EXPECT_TRUE(g1_->Farming_Object[3]->activeSelf()) << "shown until the first cut-in ends";
+        EXPECT_TRUE(g_->fieldObjects[3]->activeSelf()) << "shown until the first cut-in ends";
     } else {
         EXPECT_TRUE(moving(*levels()[3]->child(1))) << "the closing cut-in of wheat level 4";
         const fw::Animator* lorry = levels()[3]->child(2)->get<fw::Animator>();
@@ -247,8 +257,7 @@ TEST_P(GameplayScene, EveryInstructionPanelTellsTheTaskAndHasAButtonThatClosesIt
     fw::engine().setScene(std::move(scene_));
     fw::SceneObject* panels = nullptr;
     fw::engine().scene()->forEachObject([&](fw::SceneObject& o) {
-        if (auto* g = o.get<Gameplay1>()) panels = g->InstructionPannels;
-        if (auto* g = o.get<Gameplay2>()) panels = g->InstructionPannels;
+        if (auto* g = o.get<Gameplay>()) panels = g->instructionPanels;
     });
     ASSERT_NE(panels, nullptr);
     ASSERT_EQ(panels->childCount(), 10u);
@@ -271,7 +280,7 @@ TEST_P(GameplayScene, EveryInstructionPanelTellsTheTaskAndHasAButtonThatClosesIt
 
 TEST_P(GameplayScene, VehiclesCarryTheirTaskScriptHandlingAttachmentsAndChangers) {
     const Mode& m = GetParam();
-    const auto players = field([](auto& g) { return g.Players; });
+    const auto players = field([](auto& g) { return g.vehicles; });
     ASSERT_EQ(players.size(), 5u) << "one for each vehicle of the showroom";
     std::set<float> handling;
     for (const fw::ObjectTemplate& t : players) {
@@ -289,8 +298,10 @@ TEST_P(GameplayScene, VehiclesCarryTheirTaskScriptHandlingAttachmentsAndChangers
         std::vector<fw::SceneObject*> assets;
         std::vector<fw::Animator*> anim;
         fw::SceneObject* end = nullptr;
-        if (auto* p = v.get<Player1>()) assets = p->Assets, anim = p->Anim, end = p->Camera_END;
-        if (auto* p = v.get<Player2>()) assets = p->Assets, anim = p->Anim, end = p->Camera_END;
+        if (auto* p = v.get<Player>()) {
+            assets = p->attachments, anim = p->implementAnimators, end = p->finishCamera;
+            EXPECT_EQ(&p->mode(), &g_->mode());
+        }
         ASSERT_GE(assets.size(), m.assets);
         ASSERT_GE(anim.size(), m.anims);
         for (auto* a : assets) {
@@ -304,8 +315,7 @@ TEST_P(GameplayScene, VehiclesCarryTheirTaskScriptHandlingAttachmentsAndChangers
         ASSERT_TRUE(end && end->get<fw::Camera>() && !end->activeSelf());
         for (int k : m.workingAssets) {
             std::vector<const fw::Behaviour*> changers;
-            for (auto* c : all<Materialchanger>(*assets[k])) changers.push_back(c);
-            for (auto* c : all<Materialchanger1>(*assets[k])) changers.push_back(c);
+            for (auto* c : all<FieldChanger>(*assets[k])) changers.push_back(c);
             ASSERT_EQ(changers.size(), 1u) << assets[k]->path();
             const fw::SceneObject& o = changers[0]->obj();
             auto* trigger = o.get<fw::Collider>();
@@ -313,8 +323,7 @@ TEST_P(GameplayScene, VehiclesCarryTheirTaskScriptHandlingAttachmentsAndChangers
             EXPECT_EQ(o.components().size(), 2u) << "no other collider may count the same patch";
             fw::SceneObject* players = nullptr;
             fw::SceneObject* cam = nullptr;
-            if (auto* c = o.get<Materialchanger>()) players = c->players, cam = c->cam;
-            if (auto* c = o.get<Materialchanger1>()) players = c->players, cam = c->cam;
+            if (auto* c = o.get<FieldChanger>()) players = c->vehicle, cam = c->closingCamera;
             EXPECT_EQ(players, &v);
             ASSERT_TRUE(cam && isUnder(cam, &v) && cam->get<fw::Camera>());
         }

@@ -10,10 +10,10 @@
 #include "effects/AutoTypeText.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/ui/Widgets.hpp"
-#include "play/Gameplay1.hpp"
+#include "play/Gameplay.hpp"
 #include "state/LevelChoice.hpp"
 #include "support/GameFixture.hpp"
-#include "tasks/Player1.hpp"
+#include "tasks/Player.hpp"
 
 using namespace fw;
 using namespace fw::test;
@@ -21,7 +21,7 @@ using namespace fw::test;
 namespace {
 
 class FrameOrder : public GameFixture {
-protected:
+  protected:
     void TearDown() override {
         engine().drawHook = nullptr;
         GameFixture::TearDown();
@@ -117,21 +117,21 @@ TEST_F(FrameOrder, AVehicleSpawnedByADelayedCallIsDrawnSetUpInItsFirstFrame) {
     fw::chosenFarmingLevel = 3;
     loadScene("Gameplay");
     ASSERT_EQ(engine().lastLoadError, "");
-    Gameplay1* manager = Gameplay1::Instance;
+    Gameplay* manager = Gameplay::running(modes::farming);
     ASSERT_NE(manager, nullptr);
-    ASSERT_NE(manager->DRV_Camera, nullptr);
-    auto* chase = manager->DRV_Camera->get<ChaseCamera>();
+    ASSERT_NE(manager->chaseRig, nullptr);
+    auto* chase = manager->chaseRig->get<ChaseCamera>();
     ASSERT_NE(chase, nullptr);
     int drawnWithVehicle = 0;
     bool ploughed = false;
     float distance = 0.0f;
     engine().drawHook = [&] {
-        SceneObject* v = manager->MyPlayer;
+        SceneObject* v = manager->spawned;
         if (!v || !v->activeInHierarchy() || drawnWithVehicle++ > 0) return;
-        auto* task = v->get<Player1>();
+        auto* task = v->get<Player>();
         ASSERT_NE(task, nullptr);
-        ASSERT_GT(task->Assets.size(), 3u);
-        ploughed = task->Assets[3]->activeInHierarchy();
+        ASSERT_GT(task->attachments.size(), 3u);
+        ploughed = task->attachments[3]->activeInHierarchy();
         distance = chase->distance;
     };
     waitSeconds(3.5);

@@ -5,9 +5,9 @@
 #include "CoreTestScripts.hpp"
 #include "platform/core/GameSettings.hpp"
 #include "platform/core/Process.hpp"
-#include "platform/kits/AdService.hpp"
-#include "platform/kits/UiInput.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "services/AdService.hpp"
+#include "services/UiInput.hpp"
 #include "support/GameFixture.hpp"
 
 namespace fw::test {

@@ -10,12 +10,11 @@
 #include "physics/PhysicsTestSupport.hpp"
 #include "platform/core/Scatter.hpp"
 #include "platform/kits/CameraClearance.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/KitSystem.hpp"
 #include "platform/scene/ModelFile.hpp"
-#include "play/Gameplay1.hpp"
-#include "play/Gameplay2.hpp"
+#include "play/Gameplay.hpp"
 #include "state/LevelChoice.hpp"
+#include "services/CourseGuidance.hpp"
 #include "state/SceneNames.hpp"
 
 namespace fw {
@@ -115,10 +114,10 @@ TEST_F(ShippedCamera, BehindEveryArchAndGateTheLineToTheLookPointCrossesNothingS
                 fw::chosenWheatLevel = level;
             engine().loadNow(farming ? scenes::GameplayFarming : scenes::GameplayWheat);
             step(200);  // past the loading panel: the level and its vehicle are out
-            SceneObject* root =
-                farming ? Gameplay1::Instance->Levels[level] : Gameplay2::Instance->Levels[level];
-            SceneObject* player =
-                farming ? Gameplay1::Instance->MyPlayer : Gameplay2::Instance->MyPlayer;
+            SceneObject* root = farming ? Gameplay::running(modes::farming)->levelRoots[level]
+                                        : Gameplay::running(modes::wheat)->levelRoots[level];
+            SceneObject* player = farming ? Gameplay::running(modes::farming)->spawned
+                                          : Gameplay::running(modes::wheat)->spawned;
             ASSERT_TRUE(root && player);
             // What the level shows in its course: every arch and gate in it, and the
             // field gate of the farm yard.

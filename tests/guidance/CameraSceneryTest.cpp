@@ -11,7 +11,7 @@
 #include "platform/core/Scatter.hpp"
 #include "platform/kits/CameraClearance.hpp"
 #include "platform/kits/CameraScenery.hpp"
-#include "platform/kits/CourseGuidance.hpp"
+#include "services/CourseGuidance.hpp"
 
 namespace fw {
 namespace {

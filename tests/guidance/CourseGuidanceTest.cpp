@@ -5,8 +5,8 @@
 
 #include "physics/PhysicsTestSupport.hpp"
 #include "platform/core/Components.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "services/CourseGuidance.hpp"
 
 namespace fw {
 namespace {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Components.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/store/SavedPrefs.hpp"
-#include "play/Gameplay1.hpp"
+#include "play/Gameplay.hpp"
 #include "state/LevelChoice.hpp"
+#include "services/CourseGuidance.hpp"
 #include "support/GameFixture.hpp"
 
 namespace fw {
@@ -59,9 +59,10 @@ class FastForward : public test::GameFixture {
         return r;
     }
     static bool cameraOff() {
-        const Camera* cam = Gameplay1::Instance && Gameplay1::Instance->drv_cam
-                                ? Gameplay1::Instance->drv_cam->get<Camera>()
-                                : nullptr;
+        const Camera* cam =
+            Gameplay::running(modes::farming) && Gameplay::running(modes::farming)->drivingCam
+                ? Gameplay::running(modes::farming)->drivingCam->get<Camera>()
+                : nullptr;
         return cam && !cam->enabled();
     }
 };

@@ -1,8 +1,8 @@
 // The compass on the shipped levels of both modes: a coin driven past to one side, well on
 // towards the next one, drops out, and the compass points on along the course.
 #include "PlayWorld.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "services/CourseGuidance.hpp"
 
 using namespace playtest;
 
@@ -24,13 +24,13 @@ TEST_F(CourseSkip, ACoinPassedToOneSideDropsOutOnTheShippedLevels) {
         View v = open(c.mode, c.level);
         untilSetUp(v);
         frames(2);
-        auto* route = v.Levels()[static_cast<std::size_t>(c.level)]->get<fw::CourseRoute>();
+        auto* route = v.levelRoots()[static_cast<std::size_t>(c.level)]->get<fw::CourseRoute>();
         ASSERT_NE(route, nullptr);
         ASSERT_GT(route->points.size(), c.skipped + 1);
         fw::SceneObject* skipped = route->points[c.skipped];
         fw::SceneObject* after = route->points[c.skipped + 1];
         ASSERT_EQ(skipped->tag.rfind("Coin", 0), 0u) << skipped->path();
-        fw::SceneObject* car = v.MyPlayer();
+        fw::SceneObject* car = v.spawned();
         car->get<fw::RigidBody>()->setKinematic(true);  // put where the test says
         // Driven through every point before it.
         for (std::size_t i = 0; i < c.skipped; ++i) {

@@ -3,8 +3,8 @@
 // one as patches are worked.
 #include "PlayWorld.hpp"
 #include "platform/core/Engine.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/physics/Collider.hpp"
+#include "services/CourseGuidance.hpp"
 
 using namespace playtest;
 
@@ -18,7 +18,7 @@ TEST_F(FieldGuidance, WhileAFieldIsWorkedTheCompassPointsAtItsNearestUnworkedPat
         View v = open(mode, level);
         untilSetUp(v);
         frames(2);
-        auto* route = v.Levels()[static_cast<std::size_t>(level)]->get<fw::CourseRoute>();
+        auto* route = v.levelRoots()[static_cast<std::size_t>(level)]->get<fw::CourseRoute>();
         ASSERT_NE(route, nullptr);
         fw::SceneObject* taskStart = route->points.back();
         ASSERT_TRUE(taskStart->tag.rfind("Destroyeee", 0) == 0) << taskStart->path();
@@ -26,10 +26,10 @@ TEST_F(FieldGuidance, WhileAFieldIsWorkedTheCompassPointsAtItsNearestUnworkedPat
         ASSERT_TRUE(cv.hasNext);
         EXPECT_FALSE(cv.working) << "no field is worked before the task starts";
         // The task start carries the vehicle into the field and shows the progress bar.
-        fw::Engine::sendTrigger(fw::TriggerPhase::Enter, *v.MyPlayer(),
+        fw::Engine::sendTrigger(fw::TriggerPhase::Enter, *v.spawned(),
                                 *taskStart->get<fw::Collider>());
         frames(60 * 3);
-        ASSERT_TRUE(v.progressbar()->activeInHierarchy());
+        ASSERT_TRUE(v.progressBar()->activeInHierarchy());
         cv = fw::CourseSystem::instance().view();
         ASSERT_TRUE(cv.working);
         EXPECT_LT(cv.distance, 20.0f) << "the field is where the vehicle was put";

@@ -6,9 +6,9 @@
 
 #include "PlayWorld.hpp"
 #include "platform/core/GameSettings.hpp"
-#include "platform/kits/GhostRun.hpp"
-#include "platform/kits/RunClock.hpp"
-#include "platform/kits/UiInput.hpp"
+#include "services/GhostRun.hpp"
+#include "services/RunClock.hpp"
+#include "services/UiInput.hpp"
 
 using namespace playtest;
 
@@ -27,15 +27,15 @@ class GhostRuns : public PlayFixture {
         untilSetUp(v);
         frames(1);
         std::vector<Seen> seen;
-        auto* car = v.MyPlayer()->get<fw::CarController>();
+        auto* car = v.spawned()->get<fw::CarController>();
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
             car->throttle = 0.5f;
             car->steer = 0.15f;
             frames(1);
-            seen.push_back({fw::runClock().seconds(), v.MyPlayer()->worldPosition()});
+            seen.push_back({fw::runClock().seconds(), v.spawned()->worldPosition()});
         }
         // As the task script starts it.
-        v.MyPlayer()->get<Player1>()->startSequence(v.complete());
+        v.spawned()->get<Player>()->startSequence(v.complete());
         frames(200);
         return seen;
     }
@@ -67,7 +67,7 @@ TEST_F(GhostRuns, TheBestRunDrivesAgainOnTheNextRun) {
     }
     EXPECT_LT(worst, 0.05f);
     // The look is the vehicle template's; the scene has no object for the ghost.
-    EXPECT_EQ(fw::GhostRun::instance().shown()->look, v.Players()[0].source);
+    EXPECT_EQ(fw::GhostRun::instance().shown()->look, v.vehicles()[0].source);
     fw::gameSettings().ghost = false;
     EXPECT_FALSE(fw::GhostRun::instance().shown().has_value());
 }

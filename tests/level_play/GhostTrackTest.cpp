@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/kits/GhostTrack.hpp"
+#include "services/GhostTrack.hpp"
 
 namespace {
 

@@ -24,7 +24,7 @@ TEST_F(HeldInput, AThrottleHeldBehindThePauseAdvertDrivesNowhere) {
         View v = open(Mode::Farming, 3);  // no cut-in: the vehicle is the player's at once
         untilSetUp(v);
         frames(2);
-        const glm::vec3 from = v.MyPlayer()->worldPosition();
+        const glm::vec3 from = v.spawned()->worldPosition();
         if (c.paused) v.pause();
         // The window reads the held key again before every frame.
         for (int i = 0; i < 90; ++i) {
@@ -32,9 +32,9 @@ TEST_F(HeldInput, AThrottleHeldBehindThePauseAdvertDrivesNowhere) {
             frames(1);
         }
         if (c.paused) {
-            ASSERT_TRUE(v.advertisementpannel()->activeSelf()) << "still the advert";
+            ASSERT_TRUE(v.advertPanel()->activeSelf()) << "still the advert";
         }
-        const glm::vec3 to = v.MyPlayer()->worldPosition();
+        const glm::vec3 to = v.spawned()->worldPosition();
         const float driven = glm::length(glm::vec2(to.x - from.x, to.z - from.z));
         EXPECT_GE(driven, c.least);
         EXPECT_LE(driven, c.most);

@@ -1,8 +1,7 @@
 // The published level manager never outlives its scene.
 #include <gtest/gtest.h>
 
-#include "play/Gameplay1.hpp"
-#include "play/Gameplay2.hpp"
+#include "play/Gameplay.hpp"
 #include "support/GameFixture.hpp"
 
 namespace {
@@ -11,13 +10,13 @@ class InstanceTest : public fw::test::GameFixture {};
 
 TEST_F(InstanceTest, LeavingAGameplaySceneClearsItsInstance) {
     loadScene("Gameplay");
-    ASSERT_NE(Gameplay1::Instance, nullptr);
-    EXPECT_EQ(Gameplay1::Instance->object()->scene(), fw::engine().scene());
+    ASSERT_NE(Gameplay::running(modes::farming), nullptr);
+    EXPECT_EQ(Gameplay::running(modes::farming)->object()->scene(), fw::engine().scene());
     loadScene("Gameplay_Wheat");
-    EXPECT_EQ(Gameplay1::Instance, nullptr);
-    ASSERT_NE(Gameplay2::Instance, nullptr);
+    EXPECT_EQ(Gameplay::running(modes::farming), nullptr);
+    ASSERT_NE(Gameplay::running(modes::wheat), nullptr);
     loadScene("Mainmenu");
-    EXPECT_EQ(Gameplay2::Instance, nullptr);
+    EXPECT_EQ(Gameplay::running(modes::wheat), nullptr);
 }
 
 }  // namespace

@@ -18,9 +18,7 @@ class Outcome : public PlayFixture {
     }
     // Starts complete as the task script does: hosted by the vehicle's task script.
     static void completeFromVehicle(const View& v) {
-        auto* host = v.g1 ? static_cast<fw::Behaviour*>(v.MyPlayer()->get<Player1>())
-                          : static_cast<fw::Behaviour*>(v.MyPlayer()->get<Player2>());
-        host->startSequence(v.complete());
+        v.spawned()->get<Player>()->startSequence(v.complete());
     }
     static int flag(const std::string& key) { return fw::SavedPrefs::instance().getInt(key); }
 };
@@ -39,22 +37,22 @@ TEST_F(Outcome, WinPaysOnceAndMarksTheLevelsOwnKey) {
         fw::setMasterVolume(0.3f);
         const double t = fw::gameTime();
         completeFromVehicle(v);
-        EXPECT_FALSE(v.Ui()->activeSelf());  // the first step runs inside the start
-        EXPECT_FALSE(v.victory()->activeSelf());
+        EXPECT_FALSE(v.hud()->activeSelf());  // the first step runs inside the start
+        EXPECT_FALSE(v.victoryBanner()->activeSelf());
         frames(1);  // the wait of 0.01 s ends in the next frame
-        EXPECT_TRUE(v.victory()->activeSelf());
+        EXPECT_TRUE(v.victoryBanner()->activeSelf());
         toFrameBefore(t + kFrame + 3.0);
         EXPECT_EQ(coins(), 250);
         EXPECT_EQ(flag(c.key), 0);
-        EXPECT_FALSE(v.completep()->activeSelf());
+        EXPECT_FALSE(v.completePanel()->activeSelf());
         frames(1);
         EXPECT_EQ(coins(), 1250);
         EXPECT_EQ(flag(c.key), 1);
-        EXPECT_EQ(v.TotalCoins()->text, "1250");
-        EXPECT_FALSE(v.victory()->activeSelf());
-        EXPECT_TRUE(v.completep()->activeSelf());
-        EXPECT_FALSE(cameraOn(v.drv_cam()));
-        EXPECT_FALSE(v.DRV_Canvas()->activeSelf());
+        EXPECT_EQ(v.totalCoinsLabel()->text, "1250");
+        EXPECT_FALSE(v.victoryBanner()->activeSelf());
+        EXPECT_TRUE(v.completePanel()->activeSelf());
+        EXPECT_FALSE(cameraOn(v.drivingCam()));
+        EXPECT_FALSE(v.drivingCanvas()->activeSelf());
         EXPECT_EQ(fw::masterVolume(), 1.0f);
         EXPECT_EQ(fw::timeScale(), 1.0f);
         // No other level's key was written.
@@ -69,15 +67,15 @@ TEST_F(Outcome, WinPaysOnceAndMarksTheLevelsOwnKey) {
 
         // A second win in the same play (a crop patch past the threshold) runs its steps
         // but pays nothing.
-        v.TotalCoins()->text = "stale";
-        v.completep()->setActive(false);
+        v.totalCoinsLabel()->text = "stale";
+        v.completePanel()->setActive(false);
         completeFromVehicle(v);
         completeFromVehicle(v);
         waitSeconds(3.2);
         EXPECT_EQ(coins(), 1250);
-        EXPECT_EQ(v.TotalCoins()->text, "1250");
-        EXPECT_TRUE(v.completep()->activeSelf());
-        EXPECT_FALSE(v.victory()->activeSelf());
+        EXPECT_EQ(v.totalCoinsLabel()->text, "1250");
+        EXPECT_TRUE(v.completePanel()->activeSelf());
+        EXPECT_FALSE(v.victoryBanner()->activeSelf());
 
         // Playing the level again after a reload pays again.
         v.restart();
@@ -87,7 +85,7 @@ TEST_F(Outcome, WinPaysOnceAndMarksTheLevelsOwnKey) {
         completeFromVehicle(v);
         waitSeconds(3.2);
         EXPECT_EQ(coins(), 2250);
-        EXPECT_EQ(v.TotalCoins()->text, "2250");
+        EXPECT_EQ(v.totalCoinsLabel()->text, "2250");
     }
 }
 
@@ -107,26 +105,26 @@ TEST_F(Outcome, RewardStopsAtTheLargestBalance) {
     completeFromVehicle(v);
     waitSeconds(3.2);
     EXPECT_EQ(coins(), INT_MAX);
-    EXPECT_EQ(v.TotalCoins()->text, std::to_string(INT_MAX));
+    EXPECT_EQ(v.totalCoinsLabel()->text, std::to_string(INT_MAX));
     EXPECT_EQ(flag("Level_Wheat9"), 1);
 }
 
 TEST_F(Outcome, WinEndsWithItsHostDuringTheFirstHundredthOfASecond) {
     View v = play(Mode::Farming, 6);
     completeFromVehicle(v);
-    v.MyPlayer()->setActive(false);
+    v.spawned()->setActive(false);
     waitSeconds(3.5);
-    EXPECT_FALSE(v.victory()->activeSelf());
-    EXPECT_FALSE(v.completep()->activeSelf());
+    EXPECT_FALSE(v.victoryBanner()->activeSelf());
+    EXPECT_FALSE(v.completePanel()->activeSelf());
     EXPECT_EQ(coins(), 0);
 
     // Past the 0.01 s the rest runs on the manager, whatever happens to the host.
-    v.MyPlayer()->setActive(true);
+    v.spawned()->setActive(true);
     completeFromVehicle(v);
     waitSeconds(0.1);
-    fw::destroy(v.MyPlayer());
+    fw::destroy(v.spawned());
     waitSeconds(3.1);
-    EXPECT_TRUE(v.completep()->activeSelf());
+    EXPECT_TRUE(v.completePanel()->activeSelf());
     EXPECT_EQ(coins(), 1000);
 }
 
@@ -136,14 +134,14 @@ TEST_F(Outcome, FailShowsTheBannerThreeSecondsThenStopsTime) {
         View v = play(m, 5);
         const double t = fw::gameTime();
         v.fail();
-        EXPECT_TRUE(v.loose()->activeSelf());
+        EXPECT_TRUE(v.lostBanner()->activeSelf());
         toFrameBefore(t + 3.0);
-        EXPECT_TRUE(v.loose()->activeSelf());
-        EXPECT_FALSE(v.failp()->activeSelf());
+        EXPECT_TRUE(v.lostBanner()->activeSelf());
+        EXPECT_FALSE(v.failPanel()->activeSelf());
         EXPECT_EQ(fw::timeScale(), 1.0f);
         frames(1);
-        EXPECT_FALSE(v.loose()->activeSelf());
-        EXPECT_TRUE(v.failp()->activeSelf());
+        EXPECT_FALSE(v.lostBanner()->activeSelf());
+        EXPECT_TRUE(v.failPanel()->activeSelf());
         EXPECT_EQ(fw::timeScale(), 0.0f);
         v.restart();
         frames(2);
@@ -158,15 +156,15 @@ TEST_F(Outcome, FailDuringTheVictoryBannerRunsBesideTheWin) {
     const double failed = fw::gameTime();
     v.fail();
     toFrameBefore(t + kFrame + 3.0);  // the win's 0.01 s ends a frame later, then 3 s
-    EXPECT_FALSE(v.completep()->activeSelf());
+    EXPECT_FALSE(v.completePanel()->activeSelf());
     frames(1);
-    EXPECT_TRUE(v.completep()->activeSelf());
+    EXPECT_TRUE(v.completePanel()->activeSelf());
     EXPECT_EQ(coins(), 1000);
-    EXPECT_TRUE(v.loose()->activeSelf());
+    EXPECT_TRUE(v.lostBanner()->activeSelf());
     toFrameBefore(failed + 3.0);
-    EXPECT_FALSE(v.failp()->activeSelf());
+    EXPECT_FALSE(v.failPanel()->activeSelf());
     frames(1);
-    EXPECT_TRUE(v.failp()->activeSelf());
+    EXPECT_TRUE(v.failPanel()->activeSelf());
     EXPECT_EQ(fw::timeScale(), 0.0f);
 }
 
@@ -175,13 +173,13 @@ TEST_F(Outcome, PauseMutesAtOnceAndStopsTimeThreeSecondsLater) {
     const double t = fw::gameTime();
     v.pause();
     EXPECT_EQ(fw::masterVolume(), 0.0f);
-    EXPECT_TRUE(v.advertisementpannel()->activeSelf());
+    EXPECT_TRUE(v.advertPanel()->activeSelf());
     toFrameBefore(t + 3.0);
     EXPECT_EQ(fw::timeScale(), 1.0f);
-    EXPECT_FALSE(v.pausep()->activeSelf());
+    EXPECT_FALSE(v.pausePanel()->activeSelf());
     frames(1);
-    EXPECT_FALSE(v.advertisementpannel()->activeSelf());
-    EXPECT_TRUE(v.pausep()->activeSelf());
+    EXPECT_FALSE(v.advertPanel()->activeSelf());
+    EXPECT_TRUE(v.pausePanel()->activeSelf());
     EXPECT_EQ(fw::timeScale(), 0.0f);
     // Time stands still until resume.
     const double frozen = fw::gameTime();
@@ -191,7 +189,7 @@ TEST_F(Outcome, PauseMutesAtOnceAndStopsTimeThreeSecondsLater) {
     v.resume();
     EXPECT_EQ(fw::masterVolume(), 1.0f);
     EXPECT_EQ(fw::timeScale(), 1.0f);
-    EXPECT_FALSE(v.pausep()->activeSelf());
+    EXPECT_FALSE(v.pausePanel()->activeSelf());
     EXPECT_TRUE(fw::AdService::instance().topLeftShown());
 }
 
@@ -203,9 +201,9 @@ TEST_F(Outcome, ResumeWithinThreeSecondsDoesNotCancelThePendingPause) {
     v.resume();
     EXPECT_EQ(fw::masterVolume(), 1.0f);
     toFrameBefore(t + 3.0);
-    EXPECT_FALSE(v.pausep()->activeSelf());
+    EXPECT_FALSE(v.pausePanel()->activeSelf());
     frames(1);
-    EXPECT_TRUE(v.pausep()->activeSelf());
+    EXPECT_TRUE(v.pausePanel()->activeSelf());
     EXPECT_EQ(fw::timeScale(), 0.0f);
     EXPECT_EQ(fw::masterVolume(), 1.0f);
 }
@@ -239,7 +237,7 @@ TEST_F(Outcome, HomeAndRestartRestoreSoundAndTime) {
     EXPECT_EQ(fw::timeScale(), 1.0f);
     frames(2);
     EXPECT_EQ(fw::activeSceneIndex(), fw::engine().sceneIndexOf("Mainmenu"));
-    EXPECT_EQ(fw::chosenWheatLevel, 6);
+    EXPECT_EQ(modes::wheat.levelNo(), 6);
 }
 
 TEST_F(Outcome, RestartReplaysTheSameLevelWithItsLoading) {
@@ -260,10 +258,10 @@ TEST_F(Outcome, RestartReplaysTheSameLevelWithItsLoading) {
         v = view();
         EXPECT_EQ(levelNo(m), 4);
         EXPECT_EQ(levelNo(m == Mode::Farming ? Mode::Wheat : Mode::Farming), 5);
-        EXPECT_TRUE(v.start_Loading()->activeSelf());
-        EXPECT_EQ(v.MyPlayer(), nullptr);
+        EXPECT_TRUE(v.loadingPanel()->activeSelf());
+        EXPECT_EQ(v.spawned(), nullptr);
         untilSetUp(v);
-        EXPECT_EQ(v.LevelNO()->text, "5");
+        EXPECT_EQ(v.levelLabel()->text, "5");
     }
 }
 
@@ -278,9 +276,9 @@ TEST_F(Outcome, RestartDuringACutInPlaysItAgainFromTheStart) {
     EXPECT_GE(fw::gameTime() - t, 2.95);
     const double t0 = fw::gameTime();
     toFrameBefore(t0 + 26.0);
-    EXPECT_FALSE(cameraOn(v.drv_cam()));
+    EXPECT_FALSE(cameraOn(v.drivingCam()));
     frames(1);
-    EXPECT_TRUE(cameraOn(v.drv_cam()));
+    EXPECT_TRUE(cameraOn(v.drivingCam()));
 }
 
 TEST_F(Outcome, PauseDuringACutInHoldsItUntilResume) {
@@ -293,13 +291,13 @@ TEST_F(Outcome, PauseDuringACutInHoldsItUntilResume) {
     const double ran = fw::gameTime() - t0;
     EXPECT_NEAR(ran, 13.0, 0.02);
     waitSeconds(30.0);
-    EXPECT_FALSE(cameraOn(v.drv_cam()));
+    EXPECT_FALSE(cameraOn(v.drivingCam()));
     v.resume();
     // Game time stood still while paused: the cut-in's waits end where they would have.
     toFrameBefore(t0 + 24.5);
-    EXPECT_FALSE(cameraOn(v.drv_cam()));
+    EXPECT_FALSE(cameraOn(v.drivingCam()));
     frames(1);
-    EXPECT_TRUE(cameraOn(v.drv_cam()));
+    EXPECT_TRUE(cameraOn(v.drivingCam()));
     toFrameBefore(t0 + 26.5);
     EXPECT_EQ(v.shownInstructionPanel(), -1);
     frames(1);
@@ -316,7 +314,7 @@ TEST_F(Outcome, NextGoesToTheFollowingLevelAfterOneSecondOfLoading) {
         const int index = fw::activeSceneIndex();
         const double t = fw::gameTime();
         v.next();
-        EXPECT_TRUE(v.start_Loading()->activeSelf());
+        EXPECT_TRUE(v.loadingPanel()->activeSelf());
         EXPECT_EQ(fw::masterVolume(), 0.5f);
         EXPECT_EQ(fw::timeScale(), 1.0f);
         toFrameBefore(t + 1.0);
@@ -326,7 +324,7 @@ TEST_F(Outcome, NextGoesToTheFollowingLevelAfterOneSecondOfLoading) {
         frames(2);
         EXPECT_EQ(fw::activeSceneIndex(), index);
         v = view();
-        EXPECT_EQ(v.LevelNO()->text, "10");
+        EXPECT_EQ(v.levelLabel()->text, "10");
         untilSetUp(v);
         EXPECT_EQ(v.shownInstructionPanel(), m == Mode::Wheat ? 9 : -1);
         EXPECT_EQ(fw::masterVolume(), 0.5f);
@@ -340,7 +338,7 @@ TEST_F(Outcome, NextOnTheLastLevelGoesToTheMainMenu) {
         completeFromVehicle(v);
         waitSeconds(3.2);
         v.next();
-        EXPECT_FALSE(v.start_Loading()->activeSelf());
+        EXPECT_FALSE(v.loadingPanel()->activeSelf());
         frames(1);
         EXPECT_EQ(fw::activeSceneIndex(), fw::engine().sceneIndexOf("Mainmenu"));
         EXPECT_EQ(levelNo(m), 9);
@@ -352,22 +350,22 @@ TEST_F(Outcome, SkyAndSpeedPresetsBeforeAndAfterTheVehicle) {
         SCOPED_TRACE(modeName(m));
         View v = open(m, 3, 1, 1);
         fw::Scene* s = fw::engine().scene();
-        EXPECT_EQ(s->sky, v.sky_Sunny());
+        EXPECT_EQ(s->sky, v.skySunny());
         v.Evening();
-        EXPECT_EQ(s->sky, v.sky_Evening());
+        EXPECT_EQ(s->sky, v.skyEvening());
         v.Clouds();
-        EXPECT_EQ(s->sky, v.Sky_Clouds());
+        EXPECT_EQ(s->sky, v.skyClouds());
         v.Sunny();
-        EXPECT_EQ(s->sky, v.sky_Sunny());
-        EXPECT_NE(v.sky_Sunny()->horizon, v.Sky_Clouds()->horizon);
-        EXPECT_NE(v.sky_Sunny()->horizon, v.sky_Evening()->horizon);
+        EXPECT_EQ(s->sky, v.skySunny());
+        EXPECT_NE(v.skySunny()->horizon, v.skyClouds()->horizon);
+        EXPECT_NE(v.skySunny()->horizon, v.skyEvening()->horizon);
 
         // During loading there is no vehicle: nothing happens, and nothing is kept.
         v.one_speed();
         untilSetUp(v);
-        auto* car = v.MyPlayer()->get<fw::CarController>();
+        auto* car = v.spawned()->get<fw::CarController>();
         ASSERT_NE(car, nullptr);
-        const float fromTemplate = v.Players()[1].source->get<fw::CarController>()->maxSpeed;
+        const float fromTemplate = v.vehicles()[1].source->get<fw::CarController>()->maxSpeed;
         EXPECT_EQ(car->maxSpeed, fromTemplate);
         v.three_speed();
         EXPECT_EQ(car->maxSpeed, 60.0f);
@@ -376,12 +374,12 @@ TEST_F(Outcome, SkyAndSpeedPresetsBeforeAndAfterTheVehicle) {
         v.one_speed();
         EXPECT_EQ(car->maxSpeed, 40.0f);
         // The template itself is untouched; a reload starts from its speed and sky.
-        EXPECT_EQ(v.Players()[1].source->get<fw::CarController>()->maxSpeed, fromTemplate);
+        EXPECT_EQ(v.vehicles()[1].source->get<fw::CarController>()->maxSpeed, fromTemplate);
         v.Evening();
         v.restart();
         frames(2);
         v = view();
-        EXPECT_EQ(fw::engine().scene()->sky, v.sky_Sunny());
+        EXPECT_EQ(fw::engine().scene()->sky, v.skySunny());
     }
 }
 

@@ -6,23 +6,21 @@
 #include <memory>
 #include <string>
 
+#include "state/DeviceTier.hpp"
+#include "state/VehicleChoice.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Process.hpp"
 #include "platform/core/Scene.hpp"
-#include "platform/kits/AdService.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/store/SavedPrefs.hpp"
-#include "play/Gameplay1.hpp"
-#include "play/Gameplay2.hpp"
-#include "state/DeviceTier.hpp"
+#include "play/Gameplay.hpp"
 #include "state/LevelChoice.hpp"
+#include "services/AdService.hpp"
 #include "state/SaveKeys.hpp"
 #include "state/SceneNames.hpp"
-#include "state/VehicleChoice.hpp"
 #include "support/GameFixture.hpp"
-#include "tasks/Player1.hpp"
-#include "tasks/Player2.hpp"
+#include "tasks/Player.hpp"
 
 namespace playtest {
 
@@ -31,8 +29,11 @@ enum class Mode { Farming, Wheat };
 inline const char* sceneName(Mode m) {
     return m == Mode::Farming ? fw::scenes::GameplayFarming : fw::scenes::GameplayWheat;
 }
+inline const modes::Mode& modeOf(Mode m) {
+    return m == Mode::Farming ? modes::farming : modes::wheat;
+}
 inline int& levelNo(Mode m) {
-    return m == Mode::Farming ? fw::chosenFarmingLevel : fw::chosenWheatLevel;
+    return modeOf(m).levelNo();
 }
 inline std::string modeName(Mode m) {
     return m == Mode::Farming ? "farming" : "wheat";
@@ -58,112 +59,112 @@ inline bool cameraOn(fw::SceneObject* o) {
     return c && c->enabled();
 }
 
-// Reads the same fields of either manager.
+// The manager of the loaded scene, whichever its mode.
 struct View {
-    Gameplay1* g1 = nullptr;
-    Gameplay2* g2 = nullptr;
+    Gameplay* g = nullptr;
 
-#define PLAY_FIELD(name)                     \
-    auto name() const->decltype(g1->name)& { \
-        return g1 ? g1->name : g2->name;     \
+    bool farming() const { return g && &g->mode() == &modes::farming; }
+
+#define PLAY_FIELD(name)                    \
+    auto name() const->decltype(g->name)& { \
+        return g->name;                     \
     }
-    PLAY_FIELD(strtpos)
-    PLAY_FIELD(Players)
-    PLAY_FIELD(Levels)
-    PLAY_FIELD(prefab_Lvl)
-    PLAY_FIELD(Farming_Object)
-    PLAY_FIELD(Traffic)
-    PLAY_FIELD(MyPlayer)
-    PLAY_FIELD(InstructionPannels)
-    PLAY_FIELD(drv_cam)
-    PLAY_FIELD(advertisementpannel)
-    PLAY_FIELD(loose)
-    PLAY_FIELD(black_panel)
-    PLAY_FIELD(start_Loading)
-    PLAY_FIELD(failp)
-    PLAY_FIELD(pausep)
-    PLAY_FIELD(victory)
-    PLAY_FIELD(completep)
-    PLAY_FIELD(Ui)
-    PLAY_FIELD(progressbar)
-    PLAY_FIELD(DRV_Canvas)
-    PLAY_FIELD(Passengers)
-    PLAY_FIELD(TotalCoins)
-    PLAY_FIELD(LevelNO)
-    PLAY_FIELD(myCamera)
-    PLAY_FIELD(sky_Sunny)
-    PLAY_FIELD(sky_Evening)
-    PLAY_FIELD(Sky_Clouds)
+    PLAY_FIELD(startPoints)
+    PLAY_FIELD(vehicles)
+    PLAY_FIELD(levelRoots)
+    PLAY_FIELD(sceneries)
+    PLAY_FIELD(fieldObjects)
+    PLAY_FIELD(trafficOfLevel)
+    PLAY_FIELD(spawned)
+    PLAY_FIELD(instructionPanels)
+    PLAY_FIELD(drivingCam)
+    PLAY_FIELD(advertPanel)
+    PLAY_FIELD(lostBanner)
+    PLAY_FIELD(blackCover)
+    PLAY_FIELD(loadingPanel)
+    PLAY_FIELD(failPanel)
+    PLAY_FIELD(pausePanel)
+    PLAY_FIELD(victoryBanner)
+    PLAY_FIELD(completePanel)
+    PLAY_FIELD(hud)
+    PLAY_FIELD(progressBar)
+    PLAY_FIELD(drivingCanvas)
+    PLAY_FIELD(passersBy)
+    PLAY_FIELD(totalCoinsLabel)
+    PLAY_FIELD(levelLabel)
+    PLAY_FIELD(camera)
+    PLAY_FIELD(skySunny)
+    PLAY_FIELD(skyEvening)
+    PLAY_FIELD(skyClouds)
 #undef PLAY_FIELD
 
     fw::Behaviour& script() const {
-        if (g1) return *g1;
-        return *g2;
+        return *g;
     }
     void Levelss() const {
-        g1 ? g1->Levelss() : g2->Levelss();
+        g->Levelss();
     }
     void fail() const {
-        g1 ? g1->fail() : g2->fail();
+        g->fail();
     }
     fw::Sequence complete() const {
-        return g1 ? g1->complete() : g2->complete();
+        return g->complete();
     }
     void pause() const {
-        g1 ? g1->pause() : g2->pause();
+        g->pause();
     }
     void resume() const {
-        g1 ? g1->resume() : g2->resume();
+        g->resume();
     }
     void next() const {
-        g1 ? g1->next() : g2->next();
+        g->next();
     }
     void restart() const {
-        g1 ? g1->restart() : g2->restart();
+        g->restart();
     }
     void Home() const {
-        g1 ? g1->Home() : g2->Home();
+        g->Home();
     }
     void Levelbtn() const {
-        g1 ? g1->Levelbtn() : g2->Levelbtn();
+        g->Levelbtn();
     }
     void Sunny() const {
-        g1 ? g1->Sunny() : g2->Sunny();
+        g->Sunny();
     }
     void Clouds() const {
-        g1 ? g1->Clouds() : g2->Clouds();
+        g->Clouds();
     }
     void Evening() const {
-        g1 ? g1->Evening() : g2->Evening();
+        g->Evening();
     }
     void one_speed() const {
-        g1 ? g1->one_speed() : g2->one_speed();
+        g->one_speed();
     }
     void two_speed() const {
-        g1 ? g1->two_speed() : g2->two_speed();
+        g->two_speed();
     }
     void three_speed() const {
-        g1 ? g1->three_speed() : g2->three_speed();
+        g->three_speed();
     }
 
     // Index of the vehicle template the spawned vehicle came from, -1 if none.
     int spawnedTemplate() const {
-        if (!MyPlayer()) return -1;
-        for (std::size_t i = 0; i < Players().size(); ++i)
-            if (MyPlayer()->madeFrom() == Players()[i].source) return static_cast<int>(i);
+        if (!spawned()) return -1;
+        for (std::size_t i = 0; i < vehicles().size(); ++i)
+            if (spawned()->madeFrom() == vehicles()[i].source) return static_cast<int>(i);
         return -1;
     }
     int shownInstructionPanel() const {
         int shown = -1, count = 0;
-        for (std::size_t i = 0; i < InstructionPannels()->childCount(); ++i)
-            if (InstructionPannels()->child(i)->activeSelf()) {
+        for (std::size_t i = 0; i < instructionPanels()->childCount(); ++i)
+            if (instructionPanels()->child(i)->activeSelf()) {
                 shown = static_cast<int>(i);
                 ++count;
             }
         return count > 1 ? -2 : shown;
     }
     fw::SceneObject* levelChild(int level, int k) const {
-        return Levels()[level]->child(k);
+        return levelRoots()[level]->child(k);
     }
     int instancesOf(const fw::ObjectTemplate& t) const {
         return instances(t);
@@ -187,15 +188,14 @@ class PlayFixture : public fw::test::GameFixture {
         fw::Scene* s = fw::engine().scene();
         if (!s) return v;
         s->forEachObject([&](fw::SceneObject& o) {
-            if (!v.g1) v.g1 = o.get<Gameplay1>();
-            if (!v.g2) v.g2 = o.get<Gameplay2>();
+            if (!v.g) v.g = o.get<Gameplay>();
         });
         return v;
     }
     // Steps frames until the level has been set up (the vehicle exists).
     static void untilSetUp(const View& v) {
-        for (int i = 0; i < 400 && !v.MyPlayer(); ++i) frames(1);
-        ASSERT_NE(v.MyPlayer(), nullptr) << "the level was never set up";
+        for (int i = 0; i < 400 && !v.spawned(); ++i) frames(1);
+        ASSERT_NE(v.spawned(), nullptr) << "the level was never set up";
     }
     // Steps frames until the game clock has reached t (it must be running).
     static void advanceTo(double t) {

@@ -1,8 +1,8 @@
 // When a level's run clock starts: not at the hand-over, while the instruction panel waits
 // for its OK, but at the OK or at the first drive, whichever comes first.
 #include "PlayWorld.hpp"
-#include "platform/kits/RunClock.hpp"
-#include "platform/kits/UiInput.hpp"
+#include "services/RunClock.hpp"
+#include "services/UiInput.hpp"
 
 using namespace playtest;
 
@@ -14,7 +14,7 @@ class RunClockStart : public PlayFixture {
     View handedOver(Mode m, int level) {
         View v = open(m, level);
         untilSetUp(v);
-        fw::SceneObject* panel = v.InstructionPannels()->child(static_cast<std::size_t>(level));
+        fw::SceneObject* panel = v.instructionPanels()->child(static_cast<std::size_t>(level));
         for (int i = 0; i < 60 * 40 && !panel->activeInHierarchy(); ++i) frames(1);
         EXPECT_TRUE(panel->activeInHierarchy()) << "the instruction panel never showed";
         return v;
@@ -38,7 +38,7 @@ TEST_F(RunClockStart, ThePanelsOkOrTheFirstDriveStartsItWhicheverComesFirst) {
         EXPECT_FALSE(fw::runClock().running());
         EXPECT_EQ(fw::runClock().seconds(), 0.0);
         EXPECT_EQ(fw::formatRunTime(fw::runClock().seconds()), "0:00.0");
-        auto* car = v.MyPlayer()->get<fw::CarController>();
+        auto* car = v.spawned()->get<fw::CarController>();
         if (c.okFirst) {
             ASSERT_TRUE(fw::pressKey(fw::engine().scene(), "Enter"));
         } else {
@@ -65,7 +65,7 @@ TEST_F(RunClockStart, ThePanelsOkOrTheFirstDriveStartsItWhicheverComesFirst) {
 TEST_F(RunClockStart, AVehicleThatHasMovedStartsIt) {
     View v = handedOver(Mode::Farming, 3);
     frames(30);
-    v.MyPlayer()->setWorldPosition(v.MyPlayer()->worldPosition() + glm::vec3(0.0f, 0.0f, 1.0f));
+    v.spawned()->setWorldPosition(v.spawned()->worldPosition() + glm::vec3(0.0f, 0.0f, 1.0f));
     frames(1);
     EXPECT_TRUE(fw::runClock().running());
 }
@@ -74,7 +74,7 @@ TEST_F(RunClockStart, AVehicleThatHasMovedStartsIt) {
 TEST_F(RunClockStart, AWinBeforeTheStartSavesNoBestTime) {
     View v = handedOver(Mode::Farming, 3);
     frames(120);
-    v.MyPlayer()->get<Player1>()->startSequence(v.complete());
+    v.spawned()->get<Player>()->startSequence(v.complete());
     frames(200);
     EXPECT_EQ(fw::SavedPrefs::instance().getInt(fw::keys::level(3)), 1);
     EXPECT_EQ(fw::SavedPrefs::instance().getFloat(fw::keys::bestTime(3)), 0.0f);

@@ -1,7 +1,7 @@
 // How a run's time reads on the win panel, the level buttons and the HUD.
 #include <gtest/gtest.h>
 
-#include "platform/kits/RunClock.hpp"
+#include "services/RunClock.hpp"
 
 TEST(RunTimeFormat, MinutesSecondsAndCutTenths) {
     const struct {

@@ -57,10 +57,10 @@ bool near(const glm::quat& a, const glm::quat& b) {
 class SetUpTable : public PlayFixture {
   protected:
     // Traffic of every level and the passers-by, as counts.
-    static int trafficOf(const View& v, int level) { return instances(v.Traffic()[level]); }
+    static int trafficOf(const View& v, int level) { return instances(v.trafficOfLevel()[level]); }
     static int allTraffic(const View& v) {
         int n = 0;
-        for (auto& t : v.Traffic()) n += instances(t);
+        for (auto& t : v.trafficOfLevel()) n += instances(t);
         return n;
     }
 
@@ -68,13 +68,13 @@ class SetUpTable : public PlayFixture {
         SCOPED_TRACE(describe(r, tier));
         const int selected = 2;
         View v = open(r.mode, r.level, tier, selected);
-        ASSERT_TRUE(v.g1 || v.g2) << fw::engine().lastLoadError;
+        ASSERT_TRUE(v.g) << fw::engine().lastLoadError;
 
         // Loading: nothing of the level yet.
-        EXPECT_TRUE(v.start_Loading()->activeSelf());
-        EXPECT_EQ(v.MyPlayer(), nullptr);
-        for (auto* root : v.Levels()) EXPECT_FALSE(root->activeSelf());
-        EXPECT_EQ(v.LevelNO()->text, std::to_string(r.level + 1));
+        EXPECT_TRUE(v.loadingPanel()->activeSelf());
+        EXPECT_EQ(v.spawned(), nullptr);
+        for (auto* root : v.levelRoots()) EXPECT_FALSE(root->activeSelf());
+        EXPECT_EQ(v.levelLabel()->text, std::to_string(r.level + 1));
 
         untilSetUp(v);
         const double t0 = fw::gameTime();
@@ -83,44 +83,40 @@ class SetUpTable : public PlayFixture {
         const bool harvester = r.mode == Mode::Wheat && r.level >= 4 && r.level <= 6;
         EXPECT_EQ(v.spawnedTemplate(), harvester ? 3 : selected);
         EXPECT_EQ(fw::chosenVehicle, selected);
-        EXPECT_TRUE(near(v.MyPlayer()->worldPosition(), v.strtpos()[r.level]->worldPosition()));
-        EXPECT_TRUE(near(v.MyPlayer()->worldRotation(), v.strtpos()[r.level]->worldRotation()));
-        if (r.mode == Mode::Farming) {
-            EXPECT_EQ(v.MyPlayer()->get<Player1>()->manager, v.g1);
-        } else {
-            EXPECT_EQ(v.MyPlayer()->get<Player2>()->manager, v.g2);
-        }
+        EXPECT_TRUE(near(v.spawned()->worldPosition(), v.startPoints()[r.level]->worldPosition()));
+        EXPECT_TRUE(near(v.spawned()->worldRotation(), v.startPoints()[r.level]->worldRotation()));
+        EXPECT_EQ(v.spawned()->get<Player>()->manager, v.g);
 
-        EXPECT_FALSE(v.start_Loading()->activeSelf());
-        for (int i = 0; i < 10; ++i) EXPECT_EQ(v.Levels()[i]->activeSelf(), i == r.level) << i;
-        EXPECT_EQ(instances(v.prefab_Lvl()[r.scenery]), 1);
-        EXPECT_EQ(instances(v.prefab_Lvl()[1 - r.scenery]), 0);
+        EXPECT_FALSE(v.loadingPanel()->activeSelf());
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(v.levelRoots()[i]->activeSelf(), i == r.level) << i;
+        EXPECT_EQ(instances(v.sceneries()[r.scenery]), 1);
+        EXPECT_EQ(instances(v.sceneries()[1 - r.scenery]), 0);
 
         const bool traffic = tier == 1 || tier == 2;
         const int trafficNow = r.trafficAtSetUp && traffic ? 1 : 0;
         EXPECT_EQ(allTraffic(v), trafficNow);
         EXPECT_EQ(trafficOf(v, r.level), trafficNow);
-        EXPECT_EQ(instances(v.Passengers()), trafficNow);
+        EXPECT_EQ(instances(v.passersBy()), trafficNow);
 
-        EXPECT_EQ(cameraOn(v.drv_cam()), r.cameraAtSetUp);
+        EXPECT_EQ(cameraOn(v.drivingCam()), r.cameraAtSetUp);
         EXPECT_EQ(v.shownInstructionPanel(), r.panelAfter == 0.0 ? r.level : -1);
 
         if (r.cameraBack > 0.0) {
             toFrameBefore(t0 + r.cameraBack);
-            EXPECT_FALSE(cameraOn(v.drv_cam())) << "camera back too early";
+            EXPECT_FALSE(cameraOn(v.drivingCam())) << "camera back too early";
             EXPECT_EQ(v.shownInstructionPanel(), -1);
             frames(1);
-            EXPECT_TRUE(cameraOn(v.drv_cam())) << "camera not back";
+            EXPECT_TRUE(cameraOn(v.drivingCam())) << "camera not back";
             if (r.panelAfter > r.cameraBack) {
                 // The switch to driving happens under the black cover.
-                EXPECT_TRUE(v.black_panel()->activeSelf());
+                EXPECT_TRUE(v.blackCover()->activeSelf());
                 EXPECT_EQ(v.shownInstructionPanel(), -1);
                 toFrameBefore(t0 + r.panelAfter);
-                EXPECT_TRUE(v.black_panel()->activeSelf());
+                EXPECT_TRUE(v.blackCover()->activeSelf());
                 EXPECT_EQ(v.shownInstructionPanel(), -1);
                 frames(1);
             }
-            EXPECT_FALSE(v.black_panel()->activeSelf());
+            EXPECT_FALSE(v.blackCover()->activeSelf());
             EXPECT_EQ(v.shownInstructionPanel(), r.level);
         }
 
@@ -128,10 +124,10 @@ class SetUpTable : public PlayFixture {
         advanceTo(t0 + 30.0);
         EXPECT_EQ(allTraffic(v), traffic ? 1 : 0);
         EXPECT_EQ(trafficOf(v, r.level), traffic ? 1 : 0);
-        EXPECT_EQ(instances(v.Passengers()), traffic ? 1 : 0);
+        EXPECT_EQ(instances(v.passersBy()), traffic ? 1 : 0);
         EXPECT_EQ(v.shownInstructionPanel(), r.level);
-        EXPECT_EQ(instances(v.prefab_Lvl()[r.scenery]), 1);
-        EXPECT_EQ(instances(v.Players()[harvester ? 3 : selected]), 1);
+        EXPECT_EQ(instances(v.sceneries()[r.scenery]), 1);
+        EXPECT_EQ(instances(v.vehicles()[harvester ? 3 : selected]), 1);
     }
 };
 
@@ -152,16 +148,16 @@ TEST_F(SetUpTable, CutInSetsComeAndGoWithTheirCutIns) {
         const double t0 = fw::gameTime();
         EXPECT_TRUE(v.levelChild(0, 0)->activeSelf());
         EXPECT_FALSE(v.levelChild(0, 1)->activeSelf());
-        EXPECT_TRUE(v.Farming_Object()[3]->activeSelf());
-        v.black_panel()->setActive(true);  // kind A lifts a cover it did not show
+        EXPECT_TRUE(v.fieldObjects()[3]->activeSelf());
+        v.blackCover()->setActive(true);  // kind A lifts a cover it did not show
         toFrameBefore(t0 + 26.0);
         EXPECT_TRUE(v.levelChild(0, 0)->activeSelf());
-        EXPECT_TRUE(v.black_panel()->activeSelf());
+        EXPECT_TRUE(v.blackCover()->activeSelf());
         frames(1);
         EXPECT_FALSE(v.levelChild(0, 0)->activeSelf());
         EXPECT_TRUE(v.levelChild(0, 1)->activeSelf());
-        EXPECT_FALSE(v.Farming_Object()[3]->activeSelf());
-        EXPECT_FALSE(v.black_panel()->activeSelf());
+        EXPECT_FALSE(v.fieldObjects()[3]->activeSelf());
+        EXPECT_FALSE(v.blackCover()->activeSelf());
     }
     {
         SCOPED_TRACE("farming level 1: kind A keeps farm object 3");
@@ -171,7 +167,7 @@ TEST_F(SetUpTable, CutInSetsComeAndGoWithTheirCutIns) {
         EXPECT_FALSE(v.levelChild(1, 1)->activeSelf());
         frames(1);
         EXPECT_TRUE(v.levelChild(1, 1)->activeSelf());
-        EXPECT_TRUE(v.Farming_Object()[3]->activeSelf());
+        EXPECT_TRUE(v.fieldObjects()[3]->activeSelf());
     }
     {
         SCOPED_TRACE("farming level 2: immediate");
@@ -196,14 +192,14 @@ TEST_F(SetUpTable, CutInSetsComeAndGoWithTheirCutIns) {
         View v = open(Mode::Farming, 7);
         untilSetUp(v);
         const double t0 = fw::gameTime();
-        EXPECT_TRUE(v.Farming_Object()[4]->activeSelf());
-        EXPECT_TRUE(v.Farming_Object()[5]->activeSelf());
+        EXPECT_TRUE(v.fieldObjects()[4]->activeSelf());
+        EXPECT_TRUE(v.fieldObjects()[5]->activeSelf());
         EXPECT_FALSE(v.levelChild(7, 0)->activeSelf());
         toFrameBefore(t0 + 8.5);
-        EXPECT_TRUE(v.Farming_Object()[4]->activeSelf());
+        EXPECT_TRUE(v.fieldObjects()[4]->activeSelf());
         frames(1);
-        EXPECT_FALSE(v.Farming_Object()[4]->activeSelf());
-        EXPECT_FALSE(v.Farming_Object()[5]->activeSelf());
+        EXPECT_FALSE(v.fieldObjects()[4]->activeSelf());
+        EXPECT_FALSE(v.fieldObjects()[5]->activeSelf());
         EXPECT_FALSE(v.levelChild(7, 0)->activeSelf());
         toFrameBefore(t0 + 9.5);
         EXPECT_FALSE(v.levelChild(7, 0)->activeSelf());

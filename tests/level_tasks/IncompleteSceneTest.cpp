@@ -42,16 +42,16 @@ class Incomplete : public TaskFixture<Mode> {
     void hollowScene(Gap g) {
         auto* m = this->m;
         auto* t = this->task;
-        hollow(t->Assets, g);
-        hollow(t->Anim, g);
-        t->Camera_END = nullptr;
-        hollow(m->dmmy_Pos, g);
-        hollow(m->Anim, g);
-        hollow(m->Farming_Object, g);
-        hollow(m->Levels, g);
-        m->Sound = nullptr;
-        m->DRV_Camera = nullptr;
-        m->MyPlayer = nullptr;
+        hollow(t->attachments, g);
+        hollow(t->implementAnimators, g);
+        t->finishCamera = nullptr;
+        hollow(m->markers, g);
+        hollow(m->gateAnimators, g);
+        hollow(m->fieldObjects, g);
+        hollow(m->levelRoots, g);
+        m->coinSoundSource = nullptr;
+        m->chaseRig = nullptr;
+        m->spawned = nullptr;
     }
 
     void runCourse(const LevelRow& row, Gap g) {
@@ -73,53 +73,42 @@ class Incomplete : public TaskFixture<Mode> {
         this->waitSeconds(6.0);
         EXPECT_FALSE(coin->activeSelf()) << "the coin is picked up without a sound";
         if (row.taskStart) {
-            EXPECT_FALSE(this->m->black_panel->activeSelf());
-            EXPECT_TRUE(this->m->progressbar->activeSelf());
+            EXPECT_FALSE(this->m->blackCover->activeSelf());
+            EXPECT_TRUE(this->m->progressBar->activeSelf());
             EXPECT_EQ(this->body->drag, 0.0f);
             EXPECT_FALSE(start->activeSelf());
         }
 
         this->enter(this->spawnPoint("Complete"));
         this->waitSeconds(40.0);
-        EXPECT_EQ(this->m->completep->activeSelf(), row.finishEnds);
+        EXPECT_EQ(this->m->completePanel->activeSelf(), row.finishEnds);
         EXPECT_EQ(fw::SavedPrefs::instance().getInt(Mode::completionKey(row.level)),
                   row.finishEnds ? 1 : 0);
     }
 };
-using FarmingIncomplete = Incomplete<Farming>;
-using WheatIncomplete = Incomplete<Wheat>;
+using Modes = ::testing::Types<Farming, Wheat>;
+TYPED_TEST_SUITE(Incomplete, Modes, ModeNames);
 
-TEST_F(FarmingIncomplete, CourseRunsOnWithoutTheMissingPieces) {
-    for (Gap g : {Gap::EmptyEntries, Gap::ShortLists})
-        for (const LevelRow& row : std::vector<LevelRow>{{0, false, true},
-                                                         {1, false, true},
-                                                         {2, true, false},
-                                                         {3, true, false},
-                                                         {4, true, false},
-                                                         {5, true, false},
-                                                         {6, false, true},
-                                                         {7, false, true},
-                                                         {8, false, true},
-                                                         {9, false, true}}) {
-            fw::SavedPrefs::instance().openInMemory();
-            runCourse(row, g);
-        }
-}
+// Which levels of each mode carry the vehicle into a field, and which end at the finish.
+const std::vector<std::pair<const modes::Mode*, LevelRow>> kCourses = {
+    {&modes::farming, {0, false, true}}, {&modes::farming, {1, false, true}},
+    {&modes::farming, {2, true, false}}, {&modes::farming, {3, true, false}},
+    {&modes::farming, {4, true, false}}, {&modes::farming, {5, true, false}},
+    {&modes::farming, {6, false, true}}, {&modes::farming, {7, false, true}},
+    {&modes::farming, {8, false, true}}, {&modes::farming, {9, false, true}},
+    {&modes::wheat, {0, true, false}},   {&modes::wheat, {1, true, true}},
+    {&modes::wheat, {2, true, false}},   {&modes::wheat, {3, false, true}},
+    {&modes::wheat, {4, false, true}},   {&modes::wheat, {5, true, false}},
+    {&modes::wheat, {6, false, true}},   {&modes::wheat, {7, false, true}},
+    {&modes::wheat, {8, false, true}},   {&modes::wheat, {9, false, true}},
+};
 
-TEST_F(WheatIncomplete, CourseRunsOnWithoutTheMissingPieces) {
+TYPED_TEST(Incomplete, CourseRunsOnWithoutTheMissingPieces) {
     for (Gap g : {Gap::EmptyEntries, Gap::ShortLists})
-        for (const LevelRow& row : std::vector<LevelRow>{{0, true, false},
-                                                         {1, true, true},
-                                                         {2, true, false},
-                                                         {3, false, true},
-                                                         {4, false, true},
-                                                         {5, true, false},
-                                                         {6, false, true},
-                                                         {7, false, true},
-                                                         {8, false, true},
-                                                         {9, false, true}}) {
+        for (const auto& [mode, row] : kCourses) {
+            if (mode != &TypeParam::mode()) continue;
             fw::SavedPrefs::instance().openInMemory();
-            runCourse(row, g);
+            this->runCourse(row, g);
         }
 }
 
@@ -128,7 +117,7 @@ TEST_F(WheatIncomplete, CourseRunsOnWithoutTheMissingPieces) {
 template <class Mode>
 class IncompleteField : public Incomplete<Mode> {
   protected:
-    using ChangerT = typename Mode::Changer;
+    using ChangerT = FieldChanger;
 
     void expectWin(int level, int threshold, Gap g) {
         const std::string label = "level " + std::to_string(level) + ", " + gapName(g);
@@ -136,44 +125,41 @@ class IncompleteField : public Incomplete<Mode> {
         fw::SavedPrefs::instance().openInMemory();
         this->build(level);
         auto* m = this->m;
-        hollow(m->Farming_Object, g);
-        hollow(m->Levels, g);
-        m->MyPlayer = nullptr;  // a patch counted before any vehicle was spawned
-        if (g == Gap::ShortLists) m->progressbarfill = nullptr;
+        hollow(m->fieldObjects, g);
+        hollow(m->levelRoots, g);
+        m->spawned = nullptr;  // a patch counted before any vehicle was spawned
+        if (g == Gap::ShortLists) m->progressBarFill = nullptr;
         auto& o = this->scene->addRoot(std::make_unique<fw::SceneObject>("Changer"));
         o.template add<fw::Collider>().isTrigger = true;
-        auto& changer = o.template add<ChangerT>();
-        changer.players = this->vehicle;
-        changer.cam = &o.addChild(std::make_unique<fw::SceneObject>("cam"));
-        changer.materialcount = threshold - 1;
+        auto& changer = o.template add<ChangerT>(Mode::mode());
+        changer.vehicle = this->vehicle;
+        changer.closingCamera = &o.addChild(std::make_unique<fw::SceneObject>("cam"));
+        changer.patches = threshold - 1;
 
         fw::SceneObject* bare = this->spawnPoint(Mode::harvest, 0);
         this->contact(fw::TriggerPhase::Enter, &o, bare);
-        EXPECT_EQ(changer.materialcount, threshold);
+        EXPECT_EQ(changer.patches, threshold);
         EXPECT_TRUE(this->body->isKinematic());
-        EXPECT_FALSE(m->allconttrol->activeSelf());
+        EXPECT_FALSE(m->controls->activeSelf());
         this->waitSeconds(9.0);
-        EXPECT_TRUE(m->completep->activeSelf());
+        EXPECT_TRUE(m->completePanel->activeSelf());
         EXPECT_EQ(fw::SavedPrefs::instance().getInt(Mode::completionKey(level)), 1);
     }
 };
+TYPED_TEST_SUITE(IncompleteField, Modes, ModeNames);
+
+TYPED_TEST(IncompleteField, ThresholdWinsWithoutTheMissingPieces) {
+    const std::vector<std::tuple<const modes::Mode*, int, int>> wins = {{&modes::farming, 3, 219},
+                                                                        {&modes::farming, 2, 135},
+                                                                        {&modes::wheat, 0, 210},
+                                                                        {&modes::wheat, 1, 219},
+                                                                        {&modes::wheat, 5, 180}};
+    for (Gap g : {Gap::EmptyEntries, Gap::ShortLists})
+        for (const auto& [mode, level, threshold] : wins)
+            if (mode == &TypeParam::mode()) this->expectWin(level, threshold, g);
+}
+
 using FarmingIncompleteField = IncompleteField<Farming>;
-using WheatIncompleteField = IncompleteField<Wheat>;
-
-TEST_F(FarmingIncompleteField, ThresholdWinsWithoutTheMissingPieces) {
-    for (Gap g : {Gap::EmptyEntries, Gap::ShortLists}) {
-        expectWin(3, 219, g);
-        expectWin(2, 135, g);
-    }
-}
-
-TEST_F(WheatIncompleteField, ThresholdWinsWithoutTheMissingPieces) {
-    for (Gap g : {Gap::EmptyEntries, Gap::ShortLists}) {
-        expectWin(0, 210, g);
-        expectWin(1, 219, g);
-        expectWin(5, 180, g);
-    }
-}
 
 // The count is a 32-bit field that a scene may start anywhere; at the largest value it
 // stays there instead of wrapping round to a negative count (and an empty bar).
@@ -181,13 +167,13 @@ TEST_F(FarmingIncompleteField, CountStopsAtTheLargestValue) {
     this->build(3);
     auto& o = this->scene->addRoot(std::make_unique<fw::SceneObject>("Changer"));
     o.add<fw::Collider>().isTrigger = true;
-    auto& changer = o.add<Materialchanger>();
-    changer.players = this->vehicle;
-    changer.cam = &o.addChild(std::make_unique<fw::SceneObject>("cam"));
-    changer.materialcount = INT_MAX;
+    auto& changer = o.add<FieldChanger>(modes::farming);
+    changer.vehicle = this->vehicle;
+    changer.closingCamera = &o.addChild(std::make_unique<fw::SceneObject>("cam"));
+    changer.patches = INT_MAX;
     this->contact(fw::TriggerPhase::Enter, &o, this->spawnPoint("Harvest", 2));
-    EXPECT_EQ(changer.materialcount, INT_MAX);
-    EXPECT_EQ(m->progressbarfill->fillAmount(), 1.0f);
+    EXPECT_EQ(changer.patches, INT_MAX);
+    EXPECT_EQ(m->progressBarFill->fillAmount(), 1.0f);
     EXPECT_TRUE(this->body->isKinematic()) << "past the threshold, so the level is won";
 }
 

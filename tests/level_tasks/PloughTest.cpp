@@ -12,7 +12,7 @@ namespace {
 
 template <class Mode>
 class Plough : public TaskFixture<Mode> {
-  protected:
+  public:
     std::set<int> running() const {
         std::set<int> s;
         for (std::size_t i = 0; i < this->anims.size(); ++i)
@@ -23,33 +23,53 @@ class Plough : public TaskFixture<Mode> {
 using FarmingPlough = Plough<Farming>;
 using WheatPlough = Plough<Wheat>;
 
-struct PloughRow {
-    int level;
-    std::set<int> anims;
-};
+using Modes = ::testing::Types<Farming, Wheat>;
+TYPED_TEST_SUITE(Plough, Modes, ModeNames);
 
-TEST_F(FarmingPlough, StripsStartTheLevelsImplementFromFiveKmhAndStopOnLeaving) {
-    for (const PloughRow& row : std::vector<PloughRow>{{2, {1}}, {3, {3}}, {4, {4}}, {5, {5, 6}}}) {
-        build(row.level);
+TYPED_TEST(Plough, StripsStartTheLevelsImplementFromFiveKmhAndStopOnLeaving) {
+    struct Row {
+        const modes::Mode* mode;
+        int level;
+        std::set<int> anims;
+        bool header;  // Assets[0] comes out with the implement and goes back on leaving
+    } const rows[] = {
+        {&modes::farming, 2, {1}, false}, {&modes::farming, 3, {3}, false},
+        {&modes::farming, 4, {4}, false}, {&modes::farming, 5, {5, 6}, false},
+        {&modes::wheat, 0, {1}, false},   {&modes::wheat, 1, {3}, false},
+        {&modes::wheat, 5, {0}, true},
+    };
+    auto* t = this;
+    for (const Row& row : rows) {
+        if (row.mode != &TypeParam::mode()) continue;
+        t->build(row.level);
         const std::string label = "level " + std::to_string(row.level);
-        fw::SceneObject* strip = spawnPoint("Plough");
-        car->overrideSpeed(4.9f);
-        enter(strip);
-        stay(strip);
-        EXPECT_EQ(running(), std::set<int>{}) << label << " at 4.9 km/h";
-        car->overrideSpeed(5.0f);
-        stay(strip);
-        EXPECT_EQ(running(), row.anims) << label << " at 5 km/h";
-        car->overrideSpeed(0.0f);
-        stay(strip);
-        stay(strip);
-        EXPECT_EQ(running(), row.anims) << label << ": stopping inside the strip keeps them on";
-        exit(strip);
-        EXPECT_EQ(running(), std::set<int>{}) << label << ": leaving at standstill stops them";
-        car->overrideSpeed(30.0f);
-        stay(strip);
-        exit(strip);
-        EXPECT_EQ(running(), std::set<int>{}) << label << ": leaving at speed stops them";
+        fw::SceneObject* strip = t->spawnPoint(TypeParam::plough);
+        t->car->overrideSpeed(4.9f);
+        t->enter(strip);
+        t->stay(strip);
+        EXPECT_EQ(t->running(), std::set<int>{}) << label << " at 4.9 km/h";
+        if (row.header) {
+            EXPECT_FALSE(t->assets[0]->activeSelf()) << label;
+        }
+        t->car->overrideSpeed(5.0f);
+        t->stay(strip);
+        EXPECT_EQ(t->running(), row.anims) << label << " at 5 km/h";
+        if (row.header) {
+            EXPECT_TRUE(t->assets[0]->activeSelf()) << label;
+        }
+        t->car->overrideSpeed(0.0f);
+        t->stay(strip);
+        t->stay(strip);
+        EXPECT_EQ(t->running(), row.anims) << label << ": stopping inside the strip keeps them on";
+        t->exit(strip);
+        EXPECT_EQ(t->running(), std::set<int>{}) << label << ": leaving at standstill stops them";
+        if (row.header) {
+            EXPECT_FALSE(t->assets[0]->activeSelf()) << label;
+        }
+        t->car->overrideSpeed(30.0f);
+        t->stay(strip);
+        t->exit(strip);
+        EXPECT_EQ(t->running(), std::set<int>{}) << label << ": leaving at speed stops them";
     }
 }
 
@@ -116,34 +136,6 @@ TEST_F(FarmingPlough, NothingRunsWithoutTheRowTagOrPlayerTag) {
     for (auto* a : anims) a->setEnabled(true);
     exit(strip);
     EXPECT_EQ(running().size(), anims.size());
-}
-
-TEST_F(WheatPlough, StripsStartTheLevelsImplementFromFiveKmhAndStopOnLeaving) {
-    for (const PloughRow& row : std::vector<PloughRow>{{0, {1}}, {1, {3}}, {5, {0}}}) {
-        build(row.level);
-        const std::string label = "level " + std::to_string(row.level);
-        fw::SceneObject* strip = spawnPoint("Plough_Wheat");
-        car->overrideSpeed(4.9f);
-        stay(strip);
-        EXPECT_EQ(running(), std::set<int>{}) << label;
-        if (row.level == 5) {
-            EXPECT_FALSE(assets[0]->activeSelf()) << label;
-        }
-        car->overrideSpeed(5.0f);
-        stay(strip);
-        EXPECT_EQ(running(), row.anims) << label;
-        if (row.level == 5) {
-            EXPECT_TRUE(assets[0]->activeSelf()) << label;
-        }
-        car->overrideSpeed(0.0f);
-        stay(strip);
-        EXPECT_EQ(running(), row.anims) << label;
-        exit(strip);
-        EXPECT_EQ(running(), std::set<int>{}) << label;
-        if (row.level == 5) {
-            EXPECT_FALSE(assets[0]->activeSelf()) << label;
-        }
-    }
 }
 
 TEST_F(WheatPlough, ReversingDownAStripRunsTheImplement) {

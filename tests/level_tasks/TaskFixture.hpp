@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ShippedPlans.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Scene.hpp"
@@ -20,22 +21,19 @@
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/ui/Widgets.hpp"
-#include "play/Gameplay1.hpp"
-#include "play/Gameplay2.hpp"
+#include "play/Gameplay.hpp"
+#include "state/Modes.hpp"
 #include "state/LevelChoice.hpp"
 #include "support/GameFixture.hpp"
-#include "tasks/Materialchanger.hpp"
-#include "tasks/Materialchanger1.hpp"
-#include "tasks/Player1.hpp"
-#include "tasks/Player2.hpp"
+#include "tasks/FieldChanger.hpp"
+#include "tasks/Player.hpp"
 
 namespace tasktest {
 
 struct Farming {
-    using Manager = Gameplay1;
-    using Task = Player1;
-    using Changer = Materialchanger;
-    static int& levelNo() { return fw::chosenFarmingLevel; }
+    static constexpr const char* name = "farming";
+    static const modes::Mode& mode() { return modes::farming; }
+    static int& levelNo() { return mode().levelNo(); }
     static constexpr int assets = 11;
     static constexpr int anims = 7;
     static constexpr const char* coin = "Coin";
@@ -46,10 +44,9 @@ struct Farming {
 };
 
 struct Wheat {
-    using Manager = Gameplay2;
-    using Task = Player2;
-    using Changer = Materialchanger1;
-    static int& levelNo() { return fw::chosenWheatLevel; }
+    static constexpr const char* name = "wheat";
+    static const modes::Mode& mode() { return modes::wheat; }
+    static int& levelNo() { return mode().levelNo(); }
     static constexpr int assets = 8;
     static constexpr int anims = 5;
     static constexpr const char* coin = "Coin_Wheat";
@@ -57,6 +54,14 @@ struct Wheat {
     static constexpr const char* plough = "Plough_Wheat";
     static constexpr const char* harvest = "Harvest_Wheat";
     static std::string completionKey(int n) { return "Level_Wheat" + std::to_string(n); }
+};
+
+// Names the typed tests' runs by their mode.
+struct ModeNames {
+    template <class M>
+    static std::string GetName(int) {
+        return M::name;
+    }
 };
 
 inline constexpr float SceneDistance = 8.0f;  // the chase camera as the scene has it
@@ -102,8 +107,8 @@ class CodeSceneFixture : public fw::test::GameFixture {
 template <class Mode>
 class TaskFixture : public CodeSceneFixture {
   protected:
-    using Manager = typename Mode::Manager;
-    using Task = typename Mode::Task;
+    using Manager = Gameplay;
+    using Task = Player;
 
     fw::Scene* scene = nullptr;
     Manager* m = nullptr;
@@ -137,45 +142,44 @@ class TaskFixture : public CodeSceneFixture {
         s->name = "tasks";
 
         auto& mo = root(*s, "Manager");
-        auto& mgr = mo.add<Manager>();
+        auto& mgr = mo.add<Manager>(Mode::mode());
         mgr.setEnabled(false);  // its own start-up is not part of these tests
         m = &mgr;
         auto& ui = root(*s, "Canvas");
-        m->black_panel = &add(ui, "black_panel", false);
-        m->Ui = &add(ui, "Ui");
-        m->progressbar = &add(ui, "progressbar", false);
-        m->progressbarfill = &add(*m->progressbar, "fill").template add<fw::Image>();
-        m->progressbarfill->setFillAmount(0.0f);
-        m->allconttrol = &add(ui, "allconttrol");
-        m->loose = &add(ui, "loose", false);
-        m->failp = &add(ui, "failp", false);
-        m->pausep = &add(ui, "pausep", false);
-        m->victory = &add(ui, "victory", false);
-        m->completep = &add(ui, "completep", false);
-        m->advertisementpannel = &add(ui, "advertisementpannel", false);
-        m->start_Loading = &add(ui, "start_Loading", false);
-        m->DRV_Canvas = &add(ui, "DRV_Canvas");
-        m->TotalCoins = &add(ui, "TotalCoins").template add<fw::TextLabel>();
-        m->LevelNO = &add(ui, "LevelNO").template add<fw::TextLabel>();
-        m->InstructionPannels = &add(ui, "InstructionPannels");
-        for (int i = 0; i < 10; ++i)
-            add(*m->InstructionPannels, "panel" + std::to_string(i), false);
+        m->blackCover = &add(ui, "black_panel", false);
+        m->hud = &add(ui, "Ui");
+        m->progressBar = &add(ui, "progressbar", false);
+        m->progressBarFill = &add(*m->progressBar, "fill").template add<fw::Image>();
+        m->progressBarFill->setFillAmount(0.0f);
+        m->controls = &add(ui, "allconttrol");
+        m->lostBanner = &add(ui, "loose", false);
+        m->failPanel = &add(ui, "failp", false);
+        m->pausePanel = &add(ui, "pausep", false);
+        m->victoryBanner = &add(ui, "victory", false);
+        m->completePanel = &add(ui, "completep", false);
+        m->advertPanel = &add(ui, "advertisementpannel", false);
+        m->loadingPanel = &add(ui, "start_Loading", false);
+        m->drivingCanvas = &add(ui, "DRV_Canvas");
+        m->totalCoinsLabel = &add(ui, "TotalCoins").template add<fw::TextLabel>();
+        m->levelLabel = &add(ui, "LevelNO").template add<fw::TextLabel>();
+        m->instructionPanels = &add(ui, "InstructionPannels");
+        for (int i = 0; i < 10; ++i) add(*m->instructionPanels, "panel" + std::to_string(i), false);
 
-        m->drv_cam = &root(*s, "drv_cam");
-        drivingCamera = &m->drv_cam->template add<fw::Camera>();
-        m->myCamera = drivingCamera;
-        m->DRV_Camera = &root(*s, "DRV_Camera");
-        chase = &m->DRV_Camera->template add<fw::ChaseCamera>();
+        m->drivingCam = &root(*s, "drv_cam");
+        drivingCamera = &m->drivingCam->template add<fw::Camera>();
+        m->camera = drivingCamera;
+        m->chaseRig = &root(*s, "DRV_Camera");
+        chase = &m->chaseRig->template add<fw::ChaseCamera>();
         chase->distance = SceneDistance;
         chase->height = SceneHeight;
-        m->Sound = &mo.template add<fw::AudioSource>();
+        m->coinSoundSource = &mo.template add<fw::AudioSource>();
 
         auto& markers = root(*s, "markers");
         for (int k = 0; k < 5; ++k) {
             auto& d = add(markers, "dmmy_Pos" + std::to_string(k));
             d.setWorldPosition({100.0f + 20.0f * k, 0.0f, -50.0f - 7.0f * k});
             d.rotateLocal({0.0f, 1.0f, 0.0f}, 30.0f + 25.0f * k);
-            m->dmmy_Pos.push_back(&d);
+            m->markers.push_back(&d);
         }
         auto& levels = root(*s, "Levels");
         for (int n = 0; n < 10; ++n) {
@@ -184,16 +188,17 @@ class TaskFixture : public CodeSceneFixture {
                 auto& c = add(l, "child" + std::to_string(k), false);
                 if (k == 2) c.template add<fw::Animator>().setEnabled(false);
             }
-            m->Levels.push_back(&l);
+            m->levelRoots.push_back(&l);
         }
+        shipped::addPlans(*m, m->levelRoots);
         auto& farm = root(*s, "Farming_Object");
         for (int k = 0; k < 6; ++k)
-            m->Farming_Object.push_back(&add(farm, "fo" + std::to_string(k), false));
+            m->fieldObjects.push_back(&add(farm, "fo" + std::to_string(k), false));
         auto& gates = root(*s, "Gates");
         for (int k = 0; k < 4; ++k) {
             auto& a = add(gates, "gate" + std::to_string(k)).template add<fw::Animator>();
             a.setEnabled(false);
-            m->Anim.push_back(&a);
+            m->gateAnimators.push_back(&a);
         }
 
         auto& v = root(*s, "Vehicle");
@@ -201,7 +206,7 @@ class TaskFixture : public CodeSceneFixture {
         vehicle = &v;
         body = &v.template add<fw::RigidBody>();
         car = &v.template add<fw::CarController>();
-        auto& t = v.template add<Task>();
+        auto& t = v.template add<Task>(Mode::mode());
         task = &t;
         assets.clear();
         anims.clear();
@@ -215,15 +220,15 @@ class TaskFixture : public CodeSceneFixture {
             a.setEnabled(false);
             anims.push_back(&a);
         }
-        t.Assets = assets;
-        t.Anim = anims;
-        t.Camera_END = &add(v, "Camera_END", false);
+        t.attachments = assets;
+        t.implementAnimators = anims;
+        t.finishCamera = &add(v, "Camera_END", false);
         t.manager = m;
-        m->MyPlayer = &v;
+        m->spawned = &v;
 
         scene = s.get();
         fw::engine().setScene(std::move(s));
-        Manager::Instance = m;
+        LevelHost::runningSlot(Mode::mode()) = m;
         if (beforeFirstFrame) beforeFirstFrame();
         frames(1);
     }
@@ -247,26 +252,26 @@ class TaskFixture : public CodeSceneFixture {
     void stay(fw::SceneObject* strip) { contact(fw::TriggerPhase::Stay, vehicle, strip); }
     void exit(fw::SceneObject* strip) { contact(fw::TriggerPhase::Exit, vehicle, strip); }
 
-    fw::SceneObject* levelChild(int k) const { return m->Levels[Mode::levelNo()]->child(k); }
+    fw::SceneObject* levelChild(int k) const { return m->levelRoots[Mode::levelNo()]->child(k); }
     bool at(const fw::SceneObject* marker) const {
         return glm::distance(vehicle->worldPosition(), marker->worldPosition()) < 1e-3f &&
                std::abs(glm::dot(vehicle->worldRotation(), marker->worldRotation())) > 0.9999f;
     }
-    bool placedAt(int k) const { return at(m->dmmy_Pos[k]); }
+    bool placedAt(int k) const { return at(m->markers[k]); }
 
     // Everything the task scripts can change, for "nothing happened" checks.
     std::vector<double> snapshot() const {
         std::vector<double> s;
         auto flag = [&](const fw::SceneObject* o) { s.push_back(o->activeSelf() ? 1 : 0); };
-        for (auto* o : {m->black_panel, m->Ui, m->progressbar, m->allconttrol, m->loose, m->failp,
-                        m->victory, m->completep, task->Camera_END})
+        for (auto* o : {m->blackCover, m->hud, m->progressBar, m->controls, m->lostBanner,
+                        m->failPanel, m->victoryBanner, m->completePanel, task->finishCamera})
             flag(o);
         for (auto* o : assets) flag(o);
-        for (auto* o : m->Farming_Object) flag(o);
-        for (auto* l : m->Levels)
+        for (auto* o : m->fieldObjects) flag(o);
+        for (auto* l : m->levelRoots)
             for (std::size_t k = 0; k < l->childCount(); ++k) flag(l->child(k));
         for (auto* a : anims) s.push_back(a->enabled());
-        for (auto* a : m->Anim) s.push_back(a->enabled());
+        for (auto* a : m->gateAnimators) s.push_back(a->enabled());
         s.push_back(body->drag);
         s.push_back(body->isKinematic());
         s.push_back(drivingCamera->enabled());
@@ -274,7 +279,7 @@ class TaskFixture : public CodeSceneFixture {
         s.push_back(chase->height);
         auto p = vehicle->worldPosition();
         s.insert(s.end(), {p.x, p.y, p.z});
-        s.push_back(static_cast<double>(m->Sound->playCount));
+        s.push_back(static_cast<double>(m->coinSoundSource->playCount));
         s.push_back(fw::timeScale());
         return s;
     }

@@ -56,20 +56,29 @@ class VehicleSetUp : public TaskFixture<Mode> {
 };
 
 using FarmingSetUp = VehicleSetUp<Farming>;
-using WheatSetUp = VehicleSetUp<Wheat>;
+using Modes = ::testing::Types<Farming, Wheat>;
+TYPED_TEST_SUITE(VehicleSetUp, Modes, ModeNames);
 
 constexpr float D = SceneDistance;
 constexpr float H = SceneHeight;
 
-TEST_F(FarmingSetUp, EachLevelShowsItsAttachmentsAndHitchesItsTrolleyOnTime) {
-    const std::vector<SetUpRow> rows = {
-        {0, {0}, 12, H, 0, {}, 0},       {1, {0}, D, H, 14.0, {1}, 12},
-        {2, {}, D, H, 0, {}, 0},         {3, {3}, 10, H, 0, {}, 0},
-        {4, {5}, 12, H, 0, {}, 0},       {5, {6}, 12, H, 0, {}, 0},
-        {6, {6, 7}, 12, H, 0, {}, 0},    {7, {}, D, H, 8.5, {0, 8}, 12},
-        {8, {}, D, H, 10.5, {0, 9}, 12}, {9, {}, D, H, 10.5, {0, 10}, 12},
+TYPED_TEST(VehicleSetUp, EachLevelShowsItsAttachmentsAndHitchesItsTrolleyOnTime) {
+    const modes::Mode* F = &modes::farming;
+    const modes::Mode* W = &modes::wheat;
+    const std::vector<std::pair<const modes::Mode*, SetUpRow>> rows = {
+        {F, {0, {0}, 12, H, 0, {}, 0}},       {F, {1, {0}, D, H, 14.0, {1}, 12}},
+        {F, {2, {}, D, H, 0, {}, 0}},         {F, {3, {3}, 10, H, 0, {}, 0}},
+        {F, {4, {5}, 12, H, 0, {}, 0}},       {F, {5, {6}, 12, H, 0, {}, 0}},
+        {F, {6, {6, 7}, 12, H, 0, {}, 0}},    {F, {7, {}, D, H, 8.5, {0, 8}, 12}},
+        {F, {8, {}, D, H, 10.5, {0, 9}, 12}}, {F, {9, {}, D, H, 10.5, {0, 10}, 12}},
+        {W, {0, {0}, 10, H, 0, {}, 0}},       {W, {1, {1}, 10, H, 0, {}, 0}},
+        {W, {2, {2}, 12, H, 0, {}, 0}},       {W, {3, {}, D, H, 10.5, {4, 5}, 12}},
+        {W, {4, {}, 12, 6, 0, {}, 0}},        {W, {5, {}, 12, 6, 0, {}, 0}},
+        {W, {6, {}, 12, 6, 0, {}, 0}},        {W, {7, {5}, 12, H, 0, {}, 0}},
+        {W, {8, {5}, 12, H, 10.5, {6}, 12}},  {W, {9, {5, 7}, 12, H, 0, {}, 0}},
     };
-    for (const auto& row : rows) check(row);
+    for (const auto& [mode, row] : rows)
+        if (mode == &TypeParam::mode()) this->check(row);
 }
 
 TEST_F(FarmingSetUp, LevelSixCarriesAssetSixWithoutItsBoxCollider) {
@@ -78,16 +87,6 @@ TEST_F(FarmingSetUp, LevelSixCarriesAssetSixWithoutItsBoxCollider) {
     EXPECT_TRUE(assets[7]->get<fw::Collider>()->enabled());
     build(5);
     EXPECT_TRUE(assets[6]->get<fw::Collider>()->enabled());
-}
-
-TEST_F(WheatSetUp, EachLevelShowsItsAttachmentsAndHitchesItsTrolleyOnTime) {
-    const std::vector<SetUpRow> rows = {
-        {0, {0}, 10, H, 0, {}, 0},       {1, {1}, 10, H, 0, {}, 0}, {2, {2}, 12, H, 0, {}, 0},
-        {3, {}, D, H, 10.5, {4, 5}, 12}, {4, {}, 12, 6, 0, {}, 0},  {5, {}, 12, 6, 0, {}, 0},
-        {6, {}, 12, 6, 0, {}, 0},        {7, {5}, 12, H, 0, {}, 0}, {8, {5}, 12, H, 10.5, {6}, 12},
-        {9, {5, 7}, 12, H, 0, {}, 0},
-    };
-    for (const auto& row : rows) check(row);
 }
 
 // A trolley routine runs on the vehicle: a vehicle switched off meanwhile never gets it.

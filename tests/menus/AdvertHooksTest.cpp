@@ -4,7 +4,8 @@
 #include "menus/Interstitial.hpp"
 #include "menus/LevelSelection.hpp"
 #include "menus/Top_Banners.hpp"
-#include "platform/kits/AdService.hpp"
+#include "services/AdService.hpp"
+#include "menus/VehicleSelection.hpp"
 
 using namespace menutest;
 

@@ -30,7 +30,7 @@ class LevelSelectionTest : public MenuTest {
 struct Screen {
     const char* scene;
     const char* script;
-    const fw::Mode* mode;
+    const modes::Mode* mode;
     const char* gameplay;
     int* chosenLevel;
     int* otherModesLevel;
@@ -38,9 +38,9 @@ struct Screen {
     std::string (*bestTime)(int);
 };
 const Screen kScreens[] = {
-    {"Level Selection", "LevelSelection1", &fw::kFarming, "Gameplay", &fw::chosenFarmingLevel,
+    {"Level Selection", "LevelSelection1", &modes::farming, "Gameplay", &fw::chosenFarmingLevel,
      &fw::chosenWheatLevel, &fw::keys::level, &fw::keys::bestTime},
-    {"Level Selection 1", "LevelSelection2", &fw::kWheat, "Gameplay_Wheat", &fw::chosenWheatLevel,
+    {"Level Selection 1", "LevelSelection2", &modes::wheat, "Gameplay_Wheat", &fw::chosenWheatLevel,
      &fw::chosenFarmingLevel, &fw::keys::levelWheat, &fw::keys::bestTimeWheat},
 };
 

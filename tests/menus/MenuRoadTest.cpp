@@ -110,7 +110,7 @@ TEST_F(MenuRoad, SecondNamesReachTheSameScenes) {
     enter("mainmenu");
     EXPECT_NO_THROW(script<Mainmenu>());
     enter("Levelselection");
-    EXPECT_EQ(&script<LevelSelection>().mode(), &fw::kFarming);
+    EXPECT_EQ(&script<LevelSelection>().mode(), &modes::farming);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The shipped menu scenes load and carry what their scripts need.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -34,7 +35,8 @@ namespace {
 TEST(MenuSceneFiles, ListsThatDoNotFitTogetherAreRefused) {
     fw::registerEverything();
     // Laid out as the asset folder is, so that the scenes find their models.
-    const auto dir = std::filesystem::temp_directory_path() / "fw-menu-checks";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("fw-menu-checks-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "scenes");
     std::filesystem::create_directory_symlink(std::filesystem::path(FW_ASSET_DIR) / "models",

@@ -7,11 +7,11 @@
 #include "menus/VehicleSelection.hpp"
 #include "menus/VolumeSaveController.hpp"
 #include "platform/core/Notices.hpp"
-#include "platform/kits/RunClock.hpp"
-#include "platform/kits/UiInput.hpp"
 #include "platform/store/SaveFailure.hpp"
-#include "play/Gameplay1.hpp"
+#include "play/Gameplay.hpp"
 #include "state/LevelChoice.hpp"
+#include "services/RunClock.hpp"
+#include "services/UiInput.hpp"
 #include "state/SaveKeys.hpp"
 
 using namespace menutest;
@@ -111,12 +111,12 @@ TEST_F(SavedWrites, ALevelRewardThatCannotBeSavedIsToldAndPaysNothing) {
     fw::chosenFarmingLevel = 3;
     enter("Gameplay");
     pastWait(3.0);
-    auto& gm = script<Gameplay1>();
+    auto& gm = *Gameplay::running(modes::farming);
     gm.startSequence(gm.complete());
     pastWait(3.1);
-    EXPECT_TRUE(gm.completep->activeSelf());
+    EXPECT_TRUE(gm.completePanel->activeSelf());
     EXPECT_EQ(prefs().getInt(fw::keys::TotalCash), 500);
-    EXPECT_EQ(gm.TotalCoins->text, "500");
+    EXPECT_EQ(gm.totalCoinsLabel->text, "500");
     ASSERT_EQ(fw::notices().showing().size(), 1u);
     EXPECT_EQ(fw::notices().showing()[0].rfind("Your progress could not be saved", 0), 0u);
 }
@@ -137,10 +137,10 @@ class BestTimeWrites : public SavedWrites {
         pastWait(3.0);
         ASSERT_TRUE(fw::pressKey(fw::engine().scene(), "Enter"));  // the panel's OK
         pastWait(4.0);
-        auto& gm = script<Gameplay1>();
+        auto& gm = *Gameplay::running(modes::farming);
         gm.startSequence(gm.complete());
         pastWait(3.1);
-        ASSERT_TRUE(gm.completep->activeSelf());
+        ASSERT_TRUE(gm.completePanel->activeSelf());
         EXPECT_TRUE(fw::runClock().finished());
         EXPECT_EQ(prefs().getInt(fw::keys::TotalCash), 500);
         EXPECT_EQ(prefs().getInt(fw::keys::level(3)), 0);

@@ -8,7 +8,7 @@
 #include "menus/VehicleSelection.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/RigidBody.hpp"
-#include "play/Gameplay1.hpp"
+#include "play/Gameplay.hpp"
 #include "state/SaveKeys.hpp"
 #include "state/VehicleChoice.hpp"
 
@@ -24,12 +24,12 @@ class ShowroomTest : public MenuTest {
         pastWait(3.0);
         return script<VehicleSelection>();
     }
-    // The one vehicle model and specification panel that show.
+    // The one vehicle model and panel of figures that show.
     static int shownVehicle(const VehicleSelection& vs) {
         int shown = -1;
         for (std::size_t i = 0; i < vs.vehicles.size(); ++i) {
             bool on = vs.vehicles[i]->activeSelf();
-            EXPECT_EQ(on, vs.specificationPanels[i]->activeSelf()) << i;
+            EXPECT_EQ(on, vs.figurePanels[i]->activeSelf()) << i;
             if (on) {
                 EXPECT_EQ(shown, -1) << "two vehicles show";
                 shown = static_cast<int>(i);
@@ -71,7 +71,7 @@ TEST_F(ShowroomTest, ShippedPricesStartFreeAndGrow) {
     auto& vs = open();
     ASSERT_GE(vs.vehicles.size(), 5u);
     ASSERT_EQ(vs.prices.size(), vs.vehicles.size());
-    ASSERT_EQ(vs.specificationPanels.size(), vs.vehicles.size());
+    ASSERT_EQ(vs.figurePanels.size(), vs.vehicles.size());
     EXPECT_EQ(vs.prices[0], 0);
     for (std::size_t i = 1; i < vs.prices.size(); ++i)
         EXPECT_GT(vs.prices[i], vs.prices[i - 1]) << i;
@@ -207,18 +207,18 @@ namespace {
 TEST_F(ShowroomTest, FiguresPanelsShowTheFiguresOfTheVehicleOfTheirIndex) {
     enter("Gameplay");
     std::vector<std::string> players;
-    for (const fw::ObjectTemplate& t : script<Gameplay1>().Players)
+    for (const fw::ObjectTemplate& t : Gameplay::running(modes::farming)->vehicles)
         players.push_back(t.source->name);
     VehicleSelection& vs = open();
-    ASSERT_EQ(vs.specificationPanels.size(), players.size());
+    ASSERT_EQ(vs.figurePanels.size(), players.size());
     std::set<std::string> accelerations;
-    for (std::size_t i = 0; i < vs.specificationPanels.size(); ++i) {
+    for (std::size_t i = 0; i < vs.figurePanels.size(); ++i) {
         SCOPED_TRACE(players[i]);
         if (i > 0) {
             ASSERT_TRUE(press("Canvas/Vehical_Panel/Right"));
         }
         frames(1);  // the panel's first frame fills it
-        auto* sheet = vs.specificationPanels[i]->get<VehicleFigures>();
+        auto* sheet = vs.figurePanels[i]->get<VehicleFigures>();
         ASSERT_NE(sheet, nullptr);
         const fw::SceneObject& tpl = *sheet->vehicle.source;
         EXPECT_EQ(tpl.name, players[i]);

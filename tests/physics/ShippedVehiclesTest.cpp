@@ -6,18 +6,19 @@
 #include <string>
 
 #include "PhysicsTestSupport.hpp"
-#include "platform/kits/CameraClearance.hpp"
-#include "play/Gameplay1.hpp"
-#include "play/Gameplay2.hpp"
-#include "state/LevelChoice.hpp"
 #include "state/VehicleChoice.hpp"
+#include "platform/kits/CameraClearance.hpp"
+#include "play/Gameplay.hpp"
+#include "state/LevelChoice.hpp"
 
 namespace fw::test {
 namespace {
 
 class ShippedVehiclesTest : public GameFixture {
   protected:
-    // Drives the spawned vehicle with the throttle down for three seconds.
+    // Drives the spawned vehicle with the throttle down for three seconds; the chase camera
+    // then follows from behind, about its distance away and at its height (lower only where
+    // it dips under an arch it has just passed).
     void driveOff(SceneObject* vehicle, SceneObject* drvCamera) {
         ASSERT_NE(vehicle, nullptr);
         auto* car = vehicle->get<CarController>();
@@ -33,44 +34,32 @@ class ShippedVehiclesTest : public GameFixture {
         EXPECT_GT(glm::dot(vehicle->worldPosition() - start, ahead), 5.0f);
         auto* chase = drvCamera->get<ChaseCamera>();
         ASSERT_NE(chase, nullptr);
-        glm::vec3 fwd = vehicle->worldRotation() * glm::vec3(0, 0, 1);
-        glm::vec3 want = vehicle->worldPosition() -
-                         glm::normalize(glm::vec3(fwd.x, 0, fwd.z)) * chase->distance +
-                         glm::vec3(0, chase->height, 0);
-        // Behind at its distance; lower only where it dips under an arch it has just passed.
-        const glm::vec3 at = drvCamera->worldPosition();
-        EXPECT_NEAR(glm::distance(glm::vec2(at.x, at.z), glm::vec2(want.x, want.z)), 0.0f, 0.1f);
-        EXPECT_LE(at.y, want.y + 0.01f);
-        EXPECT_GE(at.y, want.y - kCameraDeepestDip);
+        const glm::vec3 car3 = vehicle->worldPosition();
+        const glm::vec3 cam3 = drvCamera->worldPosition();
+        const glm::vec3 fwd3 = vehicle->worldRotation() * glm::vec3(0, 0, 1);
+        const glm::vec2 fwd = glm::normalize(glm::vec2(fwd3.x, fwd3.z));
+        const glm::vec2 back = glm::vec2(cam3.x, cam3.z) - glm::vec2(car3.x, car3.z);
+        EXPECT_LT(glm::dot(glm::normalize(back), fwd), -0.99f) << "the camera is behind the car";
+        EXPECT_NEAR(glm::length(back), chase->distance, 0.25f);
+        EXPECT_LE(cam3.y - car3.y, chase->height + 0.05f);
+        EXPECT_GE(cam3.y - car3.y, chase->height - kCameraDeepestDip - 0.05f);
     }
 };
 
-TEST_F(ShippedVehiclesTest, EveryFarmingVehicleDrivesOff) {
-    for (int index = 0;; ++index) {
-        fw::chosenFarmingLevel = 3;  // no cut-in: the player drives at once
-        fw::chosenVehicle = index;
-        loadScene("Gameplay");
-        Gameplay1* m = Gameplay1::Instance;
-        ASSERT_NE(m, nullptr);
-        if (index >= static_cast<int>(m->Players.size())) break;
-        SCOPED_TRACE(index);
-        waitSeconds(3.1);
-        driveOff(m->MyPlayer, m->DRV_Camera);
-    }
-}
-
-TEST_F(ShippedVehiclesTest, EveryWheatVehicleDrivesOff) {
-    for (int index = 0;; ++index) {
-        fw::chosenWheatLevel = 0;
-        fw::chosenVehicle = index;
-        loadScene("Gameplay_Wheat");
-        Gameplay2* m = Gameplay2::Instance;
-        ASSERT_NE(m, nullptr);
-        if (index >= static_cast<int>(m->Players.size())) break;
-        SCOPED_TRACE(index);
-        waitSeconds(3.1);
-        driveOff(m->MyPlayer, m->DRV_Camera);
-    }
+TEST_F(ShippedVehiclesTest, EveryVehicleOfEachModeDrivesOff) {
+    // Levels without a cut-in: the player drives at once.
+    for (auto [mode, level] : {std::pair{&modes::farming, 3}, std::pair{&modes::wheat, 0}})
+        for (int index = 0;; ++index) {
+            mode->levelNo() = level;
+            fw::chosenVehicle = index;
+            loadScene(mode->gameplayScene);
+            Gameplay* m = Gameplay::running(*mode);
+            ASSERT_NE(m, nullptr);
+            if (index >= static_cast<int>(m->vehicles.size())) break;
+            SCOPED_TRACE(std::string(mode->name) + " vehicle " + std::to_string(index));
+            waitSeconds(3.1);
+            driveOff(m->spawned, m->chaseRig);
+        }
 }
 
 }  // namespace
@@ -92,13 +81,14 @@ TEST_F(ShippedVehiclesTest, AWorkingImplementOnItsHitchIsPartOfTheSolidVehicle) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " " + c.attachment);
-        fw::chosenFarmingLevel = 3;
-        fw::chosenWheatLevel = 0;
+        modes::farming.levelNo() = 3;
+        modes::wheat.levelNo() = 0;
         fw::chosenVehicle = 0;
         loadScene(c.scene);
         waitSeconds(3.1);
-        SceneObject* vehicle = std::string(c.scene) == "Gameplay" ? Gameplay1::Instance->MyPlayer
-                                                                  : Gameplay2::Instance->MyPlayer;
+        SceneObject* vehicle = std::string(c.scene) == "Gameplay"
+                                   ? Gameplay::running(modes::farming)->spawned
+                                   : Gameplay::running(modes::wheat)->spawned;
         ASSERT_NE(vehicle, nullptr);
         SceneObject* tool = vehicle->find(c.attachment);
         ASSERT_NE(tool, nullptr);

@@ -17,11 +17,11 @@
 #include "app/ReplayRecorder.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Scene.hpp"
-#include "platform/kits/CourseGuidance.hpp"
-#include "platform/kits/UiInput.hpp"
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "state/DeviceTier.hpp"
+#include "services/CourseGuidance.hpp"
+#include "services/UiInput.hpp"
 #include "state/SaveKeys.hpp"
 #include "support/GameFixture.hpp"
 #include "support/RunFieldwork.hpp"
@@ -47,7 +47,7 @@ TEST_F(Replays, EveryLevelHasARecordedRun) {
     std::vector<std::string> names;
     for (const auto& f : recordedRuns()) names.push_back(f.filename().string());
     for (const char* mode : {"farming", "wheat"})
-        for (int level = 1; level <= 10; ++level) {
+        for (int level = 1, count = fw::levelCount(mode); level <= count; ++level) {
             const std::string want = std::string(mode) + "_" + std::to_string(level) + ".fwr";
             EXPECT_NE(std::find(names.begin(), names.end(), want), names.end())
                 << want << " is missing; " << kRegenerate;

@@ -537,6 +537,17 @@ const std::vector<BrokenCase>& brokenCases() {
          4,
          "tag",
          "given twice"},
+        {"repeated key among many",
+         {{"main.yaml",
+           [] {
+               std::string s = "materials:\n";
+               for (int i = 0; i < 14; ++i) s += "  M" + std::to_string(i) + ": {}\n";
+               return s + "  M3: {}\n";
+           }()}},
+         "main.yaml",
+         16,
+         "M3",
+         "given twice in one mapping (first on line 5)"},
         {"object without a name",
          {{"main.yaml", "objects:\n  - tag: x\n"}},
          "main.yaml",
@@ -784,6 +795,31 @@ const std::vector<BrokenCase>& brokenCases() {
          5,
          "name",
          "already called \"X\""},
+        {"duplicate sibling name among many",
+         {{"main.yaml",
+           [] {
+               std::string s = "objects:\n  - name: A\n    children:\n";
+               for (int i = 0; i < 20; ++i) s += "      - name: X" + std::to_string(i) + "\n";
+               return s + "      - name: X7\n";
+           }()}},
+         "main.yaml",
+         24,
+         "name",
+         "already called \"X7\""},
+        {"path to a missing child among many",
+         {{"main.yaml",
+           [] {
+               std::string s =
+                   "objects:\n  - name: M\n    components:\n"
+                   "      - { type: ProbeScript, targets: [/A/X3, /A/X9, /A/Y] }\n"
+                   "  - name: A\n    children:\n";
+               for (int i = 0; i < 20; ++i) s += "      - name: X" + std::to_string(i) + "\n";
+               return s;
+           }()}},
+         "main.yaml",
+         4,
+         "targets",
+         "item 3: nothing at \"/A/Y\": \"/A\" has no child \"Y\""},
         {"duplicate root name",
          {{"main.yaml", std::string(kObjA) + "  - name: A\n"}},
          "main.yaml",
@@ -972,6 +1008,28 @@ TEST_F(SceneFiles, EveryDamagedFileFailsWithFileLineAndField) {
         }
         for (auto& f : c.files) fs::remove(dir_ / f.first);
     }
+}
+
+// Paths through parents of many children: the first path through one, the ones after it,
+// among roots and children alike.
+TEST_F(SceneFiles, PathsFindTheirObjectsAmongManySiblings) {
+    std::string text = "templates:\n  T:\n    children:\n";
+    for (int i = 0; i < 20; ++i) text += "      - name: C" + std::to_string(i) + "\n";
+    text +=
+        "objects:\n  - name: Manager\n    components:\n      - type: ProbeScript\n"
+        "        target: /R19\n"
+        "        targets: [/R0, /R7/C3, /R7/C19, /R7/C3, /R12/C0]\n"
+        "        prefab: T\n";
+    for (int i = 0; i < 20; ++i) text += "  - { name: R" + std::to_string(i) + ", use: T }\n";
+    auto scene = fw::loadSceneFile(write("main.yaml", text));
+    const auto* s = scene->find("/Manager")->get<ProbeScript>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->target, scene->find("/R19"));
+    const std::vector<fw::SceneObject*> expected = {scene->find("/R0"), scene->find("/R7/C3"),
+                                                    scene->find("/R7/C19"), scene->find("/R7/C3"),
+                                                    scene->find("/R12/C0")};
+    for (const auto* o : expected) ASSERT_NE(o, nullptr);
+    EXPECT_EQ(s->targets, expected);
 }
 
 // A Scatter's text reads as copies (commas and line breaks alike separate numbers), each
@@ -1186,7 +1244,7 @@ TEST_F(SceneFiles, FailedLoadKeepsTheOldScene) {
         write("good.yaml", "objects:\n  - name: Keep\n    components: [{ type: ProbeScript }]\n");
     fs::path bad =
         write("bad.yaml", "objects:\n  - name: Broken\n    components: [{ type: Nope }]\n");
-    fw::engine().setSceneList({{{"Good"}, good}, {{"Bad"}, bad}});
+    fw::engine().setSceneList({{{"Good"}, good}, {{"Bad"}, bad}}, fw::loadSceneFile);
 
     fw::engine().loadNow("Good");
     fw::Scene* before = fw::engine().scene();

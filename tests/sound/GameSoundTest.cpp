@@ -8,10 +8,10 @@
 #include "platform/audio/Mixer.hpp"
 #include "platform/core/Reflect.hpp"
 #include "platform/core/Scene.hpp"
-#include "platform/kits/GameSound.hpp"
-#include "platform/kits/RunClock.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "services/GameSound.hpp"
+#include "services/RunClock.hpp"
 
 namespace fw {
 namespace {
@@ -156,6 +156,27 @@ TEST(GameSound, BrakingAtSpeedSquealsAndSkidsOnceAPress) {
     yard.car->brake = 1.0f;
     heard(m, g, yard.scene.get());
     EXPECT_NEAR(heard(m, g, yard.scene.get()), 0.35f, 1e-3f);
+}
+
+TEST(GameSound, APumpedBrakeSquealsOnceNotFromTheTopAtEveryPress) {
+    // A squeal that rises through its clip: started again at a press, it would fall back.
+    audio::ClipBank bank;
+    std::vector<float> rising(400);
+    for (std::size_t i = 0; i < rising.size(); ++i) rising[i] = static_cast<float>(i) / 400.0f;
+    bank.add(audio::Clip{"brake", kRate, rising});
+    Yard yard({0.7f, 0.85f, 1.0f, 1.0f});
+    audio::Mixer m(kRate, bank);
+    GameSound g(m);
+    yard.car->overrideSpeed(10.0f);
+    float last = -1.0f;
+    for (int i = 0; i < 20; ++i) {  // pressed every other frame for a third of a second
+        yard.car->brake = i % 2 ? 0.0f : 1.0f;
+        const float now = heard(m, g, yard.scene.get());
+        if (i > 0) {
+            EXPECT_GT(now, last) << "frame " << i;
+        }
+        last = now;
+    }
 }
 
 TEST(GameSound, TheWinPlaysItsJingleOnceWhenTheRunsClockStops) {

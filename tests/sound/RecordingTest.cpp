@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 
 #include <ebur128.h>
+#include <unistd.h>
 
+#include "app/AutoplayCommand.hpp"
 #include "app/ScenarioRunner.hpp"
 #include "platform/audio/SoundFiles.hpp"
 #include "platform/audio/WavRecorder.hpp"
@@ -26,11 +29,15 @@ struct Recording {
     }
 };
 
+// A file of this test's own: the same test may run at once in another build of the tree.
+std::filesystem::path recordingFile() {
+    return std::filesystem::temp_directory_path() /
+           ("fw-rec-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav");
+}
+
 Recording record(const std::string& scenario) {
-    const auto file =
-        std::filesystem::temp_directory_path() /
-        ("fw-rec-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-         ".wav");
+    const auto file = recordingFile();
     ScenarioOptions o;
     o.recordAudio = file;
     std::istringstream text(scenario);
@@ -238,6 +245,79 @@ TEST(Recording, EveryMusicTrackLoopsWithoutAClickAtItsSeam) {
         for (std::size_t at = W; at + W < n; at += W) others.push_back(hf(at));
         std::sort(others.begin(), others.end());
         EXPECT_LE(hf(0), others[others.size() * 99 / 100]) << "the seam's high band";
+    }
+}
+
+TEST(Recording, AnAutopilotsLevelIsRecordedOnItsFrames) {
+    // The headless game's autopilot with --record-audio: the file is as long as the level's
+    // run, a frame of 1/60 s after another, and heard.
+    const auto file = recordingFile();
+    const CommandLine cl = parseCommandLine(
+        {"--headless", "--autoplay", "farming:2", "--record-audio", file.string()});
+    std::ostringstream out, err;
+    ASSERT_EQ(runAutoplayCommand(cl, out, err), 0) << out.str() << err.str();
+    double seconds = 0.0;
+    ASSERT_EQ(std::sscanf(out.str().c_str(), "farming 2 won %lf s", &seconds), 1) << out.str();
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(audio::readWav(file, r.wav, error)) << error;
+    std::filesystem::remove(file);
+    EXPECT_NEAR(r.seconds(), seconds, 0.01);
+    EXPECT_GT(rms(r.beforeEnd(r.seconds(), 0.0)), 0.01);
+}
+
+// How alike a stretch of a recording is to a clip played from near `from` seconds into it:
+// the best normalised correlation over the clip's offsets within 50 ms of that.
+double likeness(const std::vector<float>& heard, const audio::Clip& clip, double from) {
+    const auto& c = clip.samples;
+    const auto centre = static_cast<long>(from * clip.sampleRate);
+    double best = 0.0, eh = 0.0;
+    for (float v : heard) eh += static_cast<double>(v) * v;
+    for (long at = std::max(0L, centre - clip.sampleRate / 20); at < centre + clip.sampleRate / 20;
+         ++at) {
+        if (at + static_cast<long>(heard.size()) > static_cast<long>(c.size())) break;
+        double s = 0.0, ec = 0.0;
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            const double x = c[static_cast<std::size_t>(at) + i];
+            s += heard[i] * x;
+            ec += x * x;
+        }
+        if (eh > 0.0 && ec > 0.0) best = std::max(best, s / std::sqrt(eh * ec));
+    }
+    return best;
+}
+
+TEST(Recording, EachScreenPlaysTheTrackItsPlayerChose) {
+    // The main menu starts the first track; its next arrow switches to the second, and the
+    // mode selection's player carries the second on, from its start.
+    // (The menu's buttons take presses once its opening is over, after 3 s.)
+    Recording r = record(
+        "scene Mainmenu\nwait 3.1\npress Music.forwardBtn\nexpect value Music::_index 1\nwait 2\n"
+        "scene \"Mode Selection\"\nwait 2\n");
+    std::vector<std::string> problems;
+    const audio::ClipBank bank =
+        audio::loadGameClips(std::filesystem::path(FW_ASSET_DIR) / "sounds", 44100, problems);
+    struct Stretch {
+        const char* what;
+        double beforeEnd;  // where the stretch starts, seconds before the end of the run
+        double intoTrack;  // where the track is then, to a frame (loads take a few)
+        const char* track;
+    };
+    const Stretch stretches[] = {{"the main menu", 5.0, 2.15, "music0"},
+                                 {"after the next arrow", 3.0, 1.03, "music1"},
+                                 {"the mode selection", 1.0, 1.02, "music1"}};
+    constexpr double kSpan = 2048.0 / 44100.0;
+    for (const Stretch& st : stretches) {
+        SCOPED_TRACE(st.what);
+        const std::vector<float> heard = r.beforeEnd(st.beforeEnd, st.beforeEnd - kSpan);
+        for (const char* track : {"music0", "music1", "music2"}) {
+            const double like = likeness(heard, *bank.find(track), st.intoTrack);
+            std::printf("%s: %s %.3f\n", st.what, track, like);
+            if (std::string_view(track) == st.track)
+                EXPECT_GT(like, 0.99) << track;
+            else
+                EXPECT_LT(like, 0.8) << track;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The sound files the game ships, and what becomes of one that is missing or damaged.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,10 +40,9 @@ TEST(SoundFiles, EveryShippedSoundDecodesAsMonoAtTheMixersRate) {
 }
 
 struct TempDir {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() /
-        ("fw-sounds-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("fw-sounds-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     TempDir() { std::filesystem::create_directories(path); }
     ~TempDir() { std::filesystem::remove_all(path); }
     void write(const std::string& name, const std::vector<unsigned char>& bytes) const {

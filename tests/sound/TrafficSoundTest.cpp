@@ -8,9 +8,9 @@
 #include "platform/audio/Mixer.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Scene.hpp"
-#include "platform/kits/GameSound.hpp"
 #include "platform/kits/TrafficKit.hpp"
 #include "platform/kits/VehicleKit.hpp"
+#include "services/GameSound.hpp"
 
 namespace fw {
 namespace {

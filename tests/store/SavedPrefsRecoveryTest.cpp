@@ -149,6 +149,56 @@ TEST(SavedPrefsRecovery, ADamagedFileIsSetAsideAndTheBackupRestored) {
     }
 }
 
+// A saved key is kept three times (the table, the index of keys and prefs_check) and a value
+// twice; a change to any one copy is damage, in a small store and in one of over 8 MB.
+TEST(SavedPrefsRecovery, AChangeToAnyCopyOfAKeyOrAValueIsDamageAtEverySize) {
+    for (const int fields : {kFields, 120000}) {
+        SCOPED_TRACE(std::to_string(fields) + " entries");
+        TempDir made;
+        {
+            SavedPrefs store;
+            store.open(made.path());
+            store.transaction([&] {
+                for (int i = 0; i < fields; ++i) store.setInt("field." + std::to_string(i), i);
+                store.setInt("prize.horse", 7);
+                store.setFloat("fuel", 0.75f);
+            });
+            store.close();
+            store.open(made.path());  // takes the backup
+            store.close();
+        }
+        const std::string healthy = test::readBytes(made / "saves.db");
+        const std::string backup = test::readBytes(made / "saves.db.bak");
+        struct Copy {
+            std::string bytes;
+            std::size_t at;  // where in bytes to change one
+            std::size_t copies;
+        } const copies[] = {{"prize.horse", 6, 3}, {std::string("\x3f\xe8\0\0\0\0\0\0", 8), 1, 2}};
+        for (const Copy& c : copies) {
+            std::vector<std::size_t> found;
+            for (std::size_t at = healthy.find(c.bytes); at != std::string::npos;
+                 at = healthy.find(c.bytes, at + 1))
+                found.push_back(at);
+            ASSERT_EQ(found.size(), c.copies) << "copies of one of the bytes looked for";
+            for (const std::size_t at : found) {
+                SCOPED_TRACE("the copy at byte " + std::to_string(at));
+                TempDir dir;
+                std::string damaged = healthy;
+                damaged[at + c.at] ^= 0x01;
+                test::writeBytes(dir / "saves.db", damaged);
+                test::writeBytes(dir / "saves.db.bak", backup);
+                SavedPrefs store;
+                store.open(dir.path());
+                EXPECT_TRUE(test::readBytes(dir / onlySetAside(dir.path(), "saves.db.damaged-")) ==
+                            damaged);
+                EXPECT_EQ(store.getInt("prize.horse"), 7);
+                EXPECT_EQ(store.getFloat("fuel"), 0.75f);
+                EXPECT_EQ(store.all().size(), std::size_t(fields + 2));
+            }
+        }
+    }
+}
+
 // A game that was killed leaves its write-ahead log beside the file. When the file is then found
 // damaged, the log belongs to it: folding it in would write into the damaged file, and leaving
 // it behind would replay it into the restored one.

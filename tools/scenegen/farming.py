@@ -1,16 +1,18 @@
-"""The ten levels of the farming mode (scene "Gameplay")."""
+"""The levels of the farming mode (scene "Gameplay"); docs/levels.md says how to add one."""
 
 import geom
 from course import Course, start
 from emit import O
 from level import Level
+from plans import CUT_IN_SET_UP, FINISH_VIEW, carried, closing, cut_in_a, cut_in_b, cut_in_c, cut_in_d, plan, straight  # noqa: F401
 from parts import part, ring_road, v3
 from scene import cut_in_camera, gate, slide_camera
 
 
 def area(n):
-    """Each level has an area of its own, 500 m from the next (only one root is live)."""
-    return (-1000 + 500 * (n % 5), 0 if n < 5 else 600)
+    """Each level has an area of its own, 500 m from the next and five to a row, the rows
+    600 m apart (only one root is live)."""
+    return (-1000 + 500 * (n % 5), 600 * (n // 5))
 
 
 TEXTS = [
@@ -376,3 +378,40 @@ MARKERS = ["/Levels/Level2/Markers/Marker0", "/Levels/Level2/Markers/Marker1", "
 
 def world_extras():
     return []
+
+# What each level does (plans.py, docs/levels.md): the set-up and cut-in, the vehicle's
+# attachments and trolleys, the task points, gates and finish, the strips and the crop.
+_CLOSE = closing(["hide farm 1", "hide farm 2"])
+_GATES = [f"enable gate {i}" for i in range(4)]
+PLANS = [
+    plan(set_up=["camera off", "scenery 0"], cut_in=cut_in_a(26, 0, hide_farm=3),
+         vehicle_set_up=["show asset 0", "chase distance 12"],
+         finish=["destroy point", "brake", "hide hud", "camera off", "show level 2", "wait 19.3", "hide black",
+                 "show level 2", "camera on", "complete"],
+         crop_target=219, crop_won=_CLOSE),
+    plan(set_up=["camera off", "scenery 0"], cut_in=cut_in_a(14, 1),
+         vehicle_set_up=["show asset 0", "wait 14", "show asset 1", "chase distance 12"],
+         finish=FINISH_VIEW, crop_target=219, crop_won=_CLOSE),
+    plan(set_up=["camera off", "scenery 1", "camera on", "show level 1", "traffic", "panel 2"],
+         task_point=carried(0, anims=[0, 1]), gate=_GATES,
+         finish=["destroy point", "brake", "show black", "wait 1", "show asset 2", "place 1", "hide level 1",
+                 "show level 2", "wait 1", "hide black", "release"],
+         working=["enable anim 1"], crop_target=135, crop_won=_CLOSE),
+    plan(set_up=straight(3), vehicle_set_up=["show asset 3", "chase distance 10"],
+         task_point=carried(2, anims=[2, 3]), gate=_GATES, working=["enable anim 3"],
+         crop_target=219, crop_won=_CLOSE),
+    plan(cut_in=cut_in_b(24.5, 2, 4), vehicle_set_up=["show asset 5", "chase distance 12"],
+         task_point=carried(3, before_place=["show asset 4", "hide asset 5"]), working=["enable anim 4"],
+         crop_target=219, crop_won=_CLOSE),
+    plan(set_up=straight(5), vehicle_set_up=["show asset 6", "chase distance 12"],
+         task_point=carried(4), working=["enable anim 5", "enable anim 6"], crop_target=135, crop_won=_CLOSE),
+    plan(set_up=straight(6),
+         vehicle_set_up=["show asset 6", "passthrough asset 6", "show asset 7", "chase distance 12"],
+         finish=FINISH_VIEW),
+    plan(set_up=["camera off", "show farm 4", "show farm 5", "scenery 1", "traffic"], cut_in=cut_in_c(8.5, 1, 7),
+         vehicle_set_up=["wait 8.5", "show asset 0", "show asset 8", "chase distance 12"], finish=FINISH_VIEW),
+    plan(set_up=CUT_IN_SET_UP, cut_in=cut_in_d(10, 2, 8),
+         vehicle_set_up=["wait 10.5", "show asset 0", "show asset 9", "chase distance 12"], finish=FINISH_VIEW),
+    plan(set_up=CUT_IN_SET_UP, cut_in=cut_in_d(10, 2, 9),
+         vehicle_set_up=["wait 10.5", "show asset 0", "show asset 10", "chase distance 12"], finish=FINISH_VIEW),
+]

@@ -68,6 +68,7 @@ class Level:
         self.names = set()
         self.course = []        # points of the course that are not slots of their own
         self.task = ""          # the task text of the level's instruction panel
+        self.plan = None        # what the level does: its LevelPlan (plans.py)
         self.course_problems = []
         self.fields = []        # (name, origin, yaw, working area (x0, x1, z0, z1) in its frame)
 
@@ -458,7 +459,7 @@ class Level:
                  "failLegs": [base + l.name for l in self.fail_legs]}
         course = {"type": "CourseRoute", "points": self.course_order(kids), "task": Quoted(self.task)}
         return O(f"Level{self.n}", active=False, pos=v3(self.origin), note=self.title,
-                 comps=[route, course], children=kids)
+                 comps=[route, course, self.plan], children=kids)
 
 
 def _simplify(pts, tol=0.05):

@@ -107,7 +107,7 @@ def canvas(mode, texts):
         hud.add(panel("TankGauge", [0.15, 0.2, 0.35, 0.75], ([1, 1], [1, 1], [-246, -156], [-16, -96]),
                       children=[label("Text", "Hopper and tank: full", FULL, 18)]))
     instr = O("Instructions")
-    for n in range(10):
+    for n in range(len(texts)):
         path = f"/Canvas/Instructions/Instruction{n}"
         instr.add(panel(f"Instruction{n}", [0, 0, 0, 0.78], ([0.5, 0.5], [0.5, 0.5], [-420, -70], [420, 110]),
                         comps=[{"type": "PanelCloser", "panel": path}],
@@ -187,16 +187,17 @@ def canvas(mode, texts):
     return c
 
 
-def manager(mode, n_markers, gate_wings, farm_objects, prefabs, players):
+def manager(mode, count, n_markers, gate_wings, farm_objects, prefabs, players):
     farming = mode == "farming"
     g = {"type": "Gameplay1" if farming else "Gameplay2"}
-    g["strtpos"] = [f"/Levels/Level{n}/Start" for n in range(10)]
+    g["levelPlans"] = [f"/Levels/Level{n}" for n in range(count)]
+    g["strtpos"] = [f"/Levels/Level{n}/Start" for n in range(count)]
     g["Players"] = players
-    g["Levels"] = [f"/Levels/Level{n}" for n in range(10)]
+    g["Levels"] = [f"/Levels/Level{n}" for n in range(count)]
     g["dmmy_Pos"] = [m for m in n_markers]
     g["prefab_Lvl"] = prefabs
     g["Farming_Object"] = farm_objects
-    g["Traffic"] = [f"Traffic{n}" for n in range(10)]
+    g["Traffic"] = [f"Traffic{n}" for n in range(count)]
     if farming:
         g["skip"] = []
     g.update({

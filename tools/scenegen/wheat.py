@@ -6,6 +6,7 @@ import geom
 from course import Course, start
 from emit import O
 from level import Level, field_fence_corners, field_gate
+from plans import CUT_IN_SET_UP, FINISH_VIEW, carried, closing, cut_in_a, cut_in_b, cut_in_c, cut_in_d, plan, straight  # noqa: F401
 from parts import R, part, ring_road, v3
 from scene import cut_in_camera, gate, slide_camera
 
@@ -346,3 +347,43 @@ def farm_objects():
     refs = ["/Canvas/Hud/TankGauge", "/Canvas/Hud/WorkBadge", "/Canvas/Hud/WorkHint",
             "/World/FarmObjects/Scarecrow", "/World/FarmObjects/WeatherVane", "/Canvas/FieldDone"]
     return world, refs
+
+# What each level does (plans.py, docs/levels.md): the set-up and cut-in, the vehicle's
+# attachments and trolleys, the task points, gates and finish, the strips and the crop.
+# Levels 4 to 6 are played with the combine harvester (vehicle 3), whatever was chosen.
+_SWAP = ["hide farm 0", "hide farm 1", "hide farm 2", "show farm 5"]
+_CLOSE_SWAPPED = closing(_SWAP + ["hide level 3", "hide level 4", "show level 5"])
+_GATES = ["enable gate 0", "enable gate 1"]
+_HARVESTER = ["chase height 6", "chase distance 12"]
+PLANS = [
+    plan(set_up=straight(0), vehicle_set_up=["show asset 0", "chase distance 10"],
+         task_point=carried(0, anims=[0, 1]), gate=_GATES, working=["enable anim 1"],
+         crop_target=210, crop_won=_CLOSE_SWAPPED),
+    plan(set_up=straight(1), vehicle_set_up=["show asset 1", "chase distance 10"],
+         task_point=carried(1, anims=[2, 3], before_place=["show farm 0"]), gate=_GATES,
+         finish=FINISH_VIEW, working=["enable anim 3"], crop_target=219, crop_won=_CLOSE_SWAPPED),
+    plan(set_up=CUT_IN_SET_UP, cut_in=cut_in_d(19.5, 1, 2),
+         vehicle_set_up=["show asset 2", "chase distance 12"],
+         task_point=["show black", "brake", "wait 0.1", "hide asset 2", "chase distance 11", "chase height 1.2",
+                     "show farm 0", "place 2", "wait 0.1", "show asset 2", "wait 2", "hide black",
+                     "show progress", "enable anim 4", "release", "hide point", "wait 3", "show asset 3"],
+         gate=_GATES, crop_target=219, crop_won=_CLOSE_SWAPPED),
+    plan(set_up=CUT_IN_SET_UP, cut_in=cut_in_d(8.5, 1, 3),
+         vehicle_set_up=["wait 10.5", "show asset 5", "show asset 4", "chase distance 12"],
+         finish=["show black", "hide hud", "brake", "wait 0.1", "hide asset 5", "hide asset 4", "place 3",
+                 "wait 2", "hide black", "camera off", "show level 1", "animate level 2", "wait 31",
+                 "camera on", "hide level 1", "hide level 2", "complete"]),
+    plan(vehicle=3, set_up=straight(4), vehicle_set_up=_HARVESTER, finish=FINISH_VIEW),
+    plan(vehicle=3, set_up=straight(5), vehicle_set_up=_HARVESTER,
+         task_point=["show black", "brake", "wait 2", "release", "hide black", "show progress", "enable anim 0",
+                     "show asset 0", "hide point"],
+         working=["enable anim 0", "show asset 0"], leave_strip=["disable anim 0", "hide asset 0"],
+         crop_target=180, crop_won=["hide vehiclepart 0"] + closing(_SWAP)),
+    plan(vehicle=3, set_up=straight(6), vehicle_set_up=_HARVESTER, finish=FINISH_VIEW),
+    plan(set_up=CUT_IN_SET_UP, cut_in=cut_in_d(19.5, 1, 7),
+         vehicle_set_up=["show asset 5", "chase distance 12"], finish=FINISH_VIEW),
+    plan(set_up=CUT_IN_SET_UP, cut_in=cut_in_d(10.5, 2, 8),
+         vehicle_set_up=["show asset 5", "chase distance 12", "wait 10.5", "show asset 6"], finish=FINISH_VIEW),
+    plan(set_up=straight(9), vehicle_set_up=["show asset 5", "show asset 7", "chase distance 12"],
+         finish=FINISH_VIEW),
+]

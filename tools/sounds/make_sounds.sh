@@ -152,3 +152,43 @@ $SOX -n -r $R -c 1 "$tmp/p1.wav" synth 0.12 sine 880 fade q 0.005 0.12 0.05 gain
 $SOX -n -r $R -c 1 "$tmp/p2.wav" synth 0.2 sine 659 fade q 0.005 0.2 0.15 gain -n -8
 $SOX "$tmp/p1.wav" "$tmp/p2.wav" "$tmp/s.wav"
 ogg pause "$tmp/s.wav"
+
+# Off the quarry's edge: loose stones slide, then the vehicle lands on rock below.
+$SOX -n -r $R -c 1 "$tmp/f1.wav" synth 0.6 brownnoise highpass 400 lowpass 3000 tremolo 17 80 \
+    fade 0.05 0.6 0.2 gain -n -8
+$SOX -n -r $R -c 1 "$tmp/f2.wav" synth 0.8 sine 80:28 fade q 0.002 0.8 0.7 gain -n -2
+$SOX -n -r $R -c 1 "$tmp/f3.wav" synth 0.8 brownnoise lowpass 1200 fade q 0.002 0.8 0.6 gain -n -5
+$SOX -m "$tmp/f2.wav" "$tmp/f3.wav" "$tmp/f4.wav"
+$SOX "$tmp/f1.wav" "$tmp/f4.wav" "$tmp/s.wav" gain -n -1
+ogg fall "$tmp/s.wav"
+
+# The farms' animals, heard from afar: voiced tones (a sawtooth's harmonics) through the
+# band of the animal's mouth, so that a distant call is mostly that band.
+# call OUT.wav SECONDS FROM:TO BANDPASS-CENTRE WIDTH: one gliding voiced segment.
+call() {
+    $SOX -n -r $R -c 1 "$1" synth "$2" sawtooth "$3" bandpass "$4" "$5" lowpass 3000 \
+        fade q 0.04 "$2" 0.1 gain -n -3
+}
+# A cow's moo: up from 95 Hz and a long fall, through a low, open mouth.
+call "$tmp/m1.wav" 0.45 95:125 450 350
+call "$tmp/m2.wav" 1.1 125:88 400 350
+$SOX "$tmp/m1.wav" "$tmp/m2.wav" "$tmp/s.wav" lowpass 1500 fade 0.1 -0 0.3 gain -n -2
+ogg cow "$tmp/s.wav"
+# A sheep's bleat: a nasal 320 Hz with the quick tremble of its voice.
+call "$tmp/s1.wav" 0.75 330:300 1100 900
+$SOX "$tmp/s1.wav" "$tmp/s.wav" tremolo 7 70 fade 0.05 -0 0.25 gain -n -2
+ogg sheep "$tmp/s.wav"
+# A dog's two barks: a short bright voiced burst with breath in it, twice.
+$SOX -n -r $R -c 1 "$tmp/d1.wav" synth 0.16 sawtooth 520:380 bandpass 900 700 fade q 0.005 0.16 0.1 gain -n -3
+$SOX -n -r $R -c 1 "$tmp/d2.wav" synth 0.16 pinknoise bandpass 1200 800 fade q 0.005 0.16 0.12 gain -n -12
+$SOX -m "$tmp/d1.wav" "$tmp/d2.wav" "$tmp/d3.wav"
+$SOX "$tmp/d3.wav" "$tmp/d4.wav" pad 0 0.18
+$SOX "$tmp/d4.wav" "$tmp/d3.wav" "$tmp/s.wav" pad 0 0.1 gain -n -2
+ogg dog "$tmp/s.wav"
+# A rooster's crow: two short rising notes, a long held one and its fall.
+call "$tmp/r1.wav" 0.14 560:700 1400 1000
+call "$tmp/r2.wav" 0.14 620:760 1400 1000
+call "$tmp/r3.wav" 0.6 800:860 1500 1000
+call "$tmp/r4.wav" 0.35 860:560 1300 1000
+$SOX "$tmp/r1.wav" "$tmp/r2.wav" "$tmp/r3.wav" "$tmp/r4.wav" "$tmp/s.wav" tremolo 22 25 gain -n -2
+ogg rooster "$tmp/s.wav"

@@ -8,9 +8,9 @@
 #include "effects/Percent.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameSettings.hpp"
-#include "platform/kits/CourseGuidance.hpp"
-#include "platform/kits/RunClock.hpp"
 #include "platform/kits/VehicleKit.hpp"
+#include "services/CourseGuidance.hpp"
+#include "services/RunClock.hpp"
 
 namespace fw::drivers {
 

@@ -1,5 +1,6 @@
 #include "drivers/hud/UiRenderer.hpp"
 
+#include "drivers/hud/FontFile.hpp"
 #include "drivers/render/ShaderSource.hpp"
 
 #include "platform/core/FileRead.hpp"
@@ -208,7 +209,7 @@ float Font::kern(std::uint32_t a, std::uint32_t b) const {
     return k;
 }
 
-UiRenderer::UiRenderer() : font_(kInterfaceFont) {
+UiRenderer::UiRenderer() : font_(interfaceFontFile()) {
     for (int m = 0; m < kModes; ++m) {
         programs_[m] = buildProgram(
             "interface", shaderSource("interface.vert").c_str(),

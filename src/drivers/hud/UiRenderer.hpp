@@ -16,7 +16,8 @@
 
 namespace fw::drivers {
 
-// The interface's typeface (Debian's fonts-dejavu-core).
+// The interface's typeface where Debian's fonts-dejavu-core puts it: the font when the
+// system's font configuration cannot say (see FontFile.hpp).
 inline constexpr const char* kInterfaceFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class Font {

@@ -7,9 +7,9 @@
 #include "platform/core/GameSettings.hpp"
 #include "platform/core/Notices.hpp"
 #include "platform/core/Scene.hpp"
-#include "platform/kits/AdService.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "services/AdService.hpp"
 
 namespace fw::drivers {
 

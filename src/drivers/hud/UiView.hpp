@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "drivers/hud/UiRenderer.hpp"
-#include "platform/kits/UiInput.hpp"
+#include "services/UiInput.hpp"
 
 namespace fw {
 class Scene;

@@ -7,7 +7,7 @@
 
 #include "drivers/render/SceneRenderer.hpp"
 #include "platform/core/Components.hpp"
-#include "platform/kits/GhostRun.hpp"
+#include "services/GhostRun.hpp"
 
 namespace fw::drivers {
 

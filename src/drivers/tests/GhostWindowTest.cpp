@@ -4,9 +4,9 @@
 
 #include "WindowTestSupport.hpp"
 #include "platform/core/GameSettings.hpp"
-#include "platform/kits/GhostRun.hpp"
-#include "platform/kits/RunClock.hpp"
-#include "play/Gameplay1.hpp"
+#include "services/GhostRun.hpp"
+#include "services/RunClock.hpp"
+#include "play/Gameplay.hpp"
 #include "state/LevelChoice.hpp"
 
 namespace fw::drivers::test {
@@ -28,9 +28,12 @@ TEST_F(GhostWindow, TheGhostStandsWhereItsRunWasAndLetsTheLevelShowThrough) {
     open("Mainmenu");
     fw::chosenFarmingLevel = 3;  // control comes with the set-up
     engine().requestLoad("Gameplay");
-    ASSERT_TRUE(
-        stepUntil([] { return Gameplay1::Instance && Gameplay1::Instance->MyPlayer; }, 8.0));
-    SceneObject* car = Gameplay1::Instance->MyPlayer;
+    ASSERT_TRUE(stepUntil(
+        [] {
+            return Gameplay::running(modes::farming) && Gameplay::running(modes::farming)->spawned;
+        },
+        8.0));
+    SceneObject* car = Gameplay::running(modes::farming)->spawned;
     // The instruction panel goes with OK (Enter), and the run clock starts.
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         SDL_Event e{};
@@ -46,7 +49,7 @@ TEST_F(GhostWindow, TheGhostStandsWhereItsRunWasAndLetsTheLevelShowThrough) {
     GhostTrack track;
     const GhostPose pose{car->worldPosition() + ahead, std::atan2(ahead.x, ahead.z) + 1.5f};
     track.samples.assign(60 * GhostTrack::kRate, pose);
-    GhostRun::instance().race(track, Gameplay1::Instance->Players[0].source);
+    GhostRun::instance().race(track, Gameplay::running(modes::farming)->vehicles[0].source);
     ASSERT_TRUE(GhostRun::instance().shown().has_value());
 
     capture(data.path() / "with.png");

@@ -8,9 +8,9 @@
 
 #include "WindowTestSupport.hpp"
 #include "drivers/hud/HudGuidance.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/VehicleKit.hpp"
-#include "play/Gameplay1.hpp"
+#include "play/Gameplay.hpp"
+#include "services/CourseGuidance.hpp"
 
 namespace fw::drivers::test {
 namespace {
@@ -26,8 +26,9 @@ class Guidance : public WindowFixture {
         SDL_PushEvent(&e);
     }
     static bool cutInShows() {
-        const Camera* cam =
-            Gameplay1::Instance ? Gameplay1::Instance->drv_cam->get<Camera>() : nullptr;
+        const Camera* cam = Gameplay::running(modes::farming)
+                                ? Gameplay::running(modes::farming)->drivingCam->get<Camera>()
+                                : nullptr;
         return cam && !cam->enabled();
     }
     // The angle (degrees, clockwise from up) from the compass's centre to the middle of
@@ -95,8 +96,9 @@ TEST_F(Guidance, FastForwardThroughTheCutInThenTheCompassAndMapGuideTheDriver) {
     const long long frames0 = app->gameFramesRun();
     int drawn = 0, cutInDrawn = 0, fastSteps = 0;
     while (CourseSystem::instance().playerWaits() && drawn < 2000) {
-        const Camera* cam =
-            Gameplay1::Instance ? Gameplay1::Instance->drv_cam->get<Camera>() : nullptr;
+        const Camera* cam = Gameplay::running(modes::farming)
+                                ? Gameplay::running(modes::farming)->drivingCam->get<Camera>()
+                                : nullptr;
         const bool cutIn = cam && !cam->enabled();
         const bool shoot = cutIn && cutInDrawn == 40;
         if (shoot) app->captureNextFrame();
@@ -130,12 +132,12 @@ TEST_F(Guidance, FastForwardThroughTheCutInThenTheCompassAndMapGuideTheDriver) {
     key(SDLK_TAB, false);
 
     // The instruction panel's OK, then off along the lane with a little steering.
-    SceneObject* panels = Gameplay1::Instance->InstructionPannels;
+    SceneObject* panels = Gameplay::running(modes::farming)->instructionPanels;
     std::vector<Button*> buttons;
     panels->getAllInChildren(buttons);
     for (Button* b : buttons)
         if (b->object()->activeInHierarchy() && b->interactable) b->press();
-    CarController* car = Gameplay1::Instance->MyPlayer->get<CarController>();
+    CarController* car = Gameplay::running(modes::farming)->spawned->get<CarController>();
     ASSERT_NE(car, nullptr);
     car->throttle = 0.7f;
     seconds(2.0);

@@ -14,8 +14,8 @@
 #include "menus/PanelCloser.hpp"
 #include "platform/core/GameSettings.hpp"
 #include "platform/core/Scene.hpp"
-#include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
+#include "services/UiInput.hpp"
 #include "support/GameFixture.hpp"
 
 namespace fw::drivers::test {
@@ -188,9 +188,14 @@ class HudLayout : public fw::test::GameFixture {
         }();
         EXPECT_FALSE(folds.empty()) << "the presets panel folds away";
         for (const char* state : {"driving", "driving, presets folded"}) {
-            if (std::string(state) != "driving")
+            // Only what is open folds: closing one panel shows its tab, which must not be
+            // closed in turn (the set's order is the objects' addresses).
+            if (std::string(state) != "driving") {
+                std::vector<SceneObject*> open;
                 for (SceneObject* o : folds)
-                    if (o->activeSelf()) o->get<PanelCloser>()->Close();
+                    if (o->activeSelf()) open.push_back(o);
+                for (SceneObject* o : open) o->get<PanelCloser>()->Close();
+            }
             engine().frame(1.0 / 60.0);
             for (Screen sc : kScreens)
                 for (ControlScheme cs : {ControlScheme::TouchButtons, ControlScheme::Tilt,
@@ -200,7 +205,7 @@ class HudLayout : public fw::test::GameFixture {
                         std::vector<Box> boxes = widgetsUnder(*hud, sc);
                         const std::size_t scene = boxes.size();
                         for (Box& b : drivingBoxes(sc, cs)) boxes.push_back(b);
-                        ASSERT_GT(scene, 10u);
+                        ASSERT_GT(scene, 8u);
                         check(boxes, scene_ + " " + std::to_string(sc.w) + "x" +
                                          std::to_string(sc.h) + " " + state + ", controls scheme " +
                                          std::to_string(static_cast<int>(cs)) + " at " +

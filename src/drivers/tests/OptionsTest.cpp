@@ -45,6 +45,40 @@ TEST(WindowOptions, ReadsEveryOption) {
     EXPECT_EQ(cl.settings.size(), 5u);
 }
 
+TEST(WindowOptions, BothValueFormsAndBothHelpNamesReadTheSame) {
+    struct Case {
+        std::vector<std::string> args;
+        std::function<bool(const CommandLine&)> holds;
+    };
+    const Case cases[] = {
+        {{"--width", "800"}, [](const CommandLine& c) { return c.options.width == 800; }},
+        {{"--width=800"}, [](const CommandLine& c) { return c.options.width == 800; }},
+        {{"--memory-mb=2049"}, [](const CommandLine& c) { return c.options.memoryMB == 2049; }},
+        {{"--after=0.5", "--frame-dt", "0.02"},
+         [](const CommandLine& c) { return c.options.after == 0.5 && c.options.frameDt == 0.02; }},
+        {{"--record-audio=a.wav", "--replay", "r.fwr"},
+         [](const CommandLine& c) {
+             return c.options.recordAudio == "a.wav" && c.options.replay == "r.fwr";
+         }},
+        // A script may add to a command line it was given: the last value wins.
+        {{"--width=800", "--width", "900"},
+         [](const CommandLine& c) {
+             return c.options.width == 900 && c.settings.size() == 1 &&
+                    c.settings[0].second == "900";
+         }},
+        {{"-h"}, [](const CommandLine& c) { return c.options.help; }},
+        {{"--help"}, [](const CommandLine& c) { return c.options.help; }},
+        {{}, [](const CommandLine& c) { return !c.options.help && c.options.memoryMB < 0; }},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        CommandLine cl;
+        ASSERT_NO_THROW(cl = parse(c.args)) << line;
+        EXPECT_TRUE(c.holds(cl)) << line;
+    }
+}
+
 TEST(WindowOptions, WrongValuesNameTheOptionAndTheValue) {
     struct Case {
         std::vector<std::string> args;
@@ -65,7 +99,11 @@ TEST(WindowOptions, WrongValuesNameTheOptionAndTheValue) {
         {{"--screenshot"}, "--screenshot needs a value"},
         {{"--heartbeat", ""}, "--heartbeat"},
         {{"--test-pad"}, "--test-pad needs a value"},
-        {{"--colour", "red"}, "\"--colour\""},
+        {{"--colour", "red"}, "unknown option --colour"},
+        {{"--frame-stats=many"}, "--frame-stats: \"many\" is not a number of frames"},
+        {{"--width="}, "--width needs a value"},
+        {{"stray"}, "unexpected argument stray"},
+        {{"--help=off"}, "--help takes no value"},
     };
     for (const Case& c : cases) {
         try {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "WindowTestSupport.hpp"
-#include "play/Gameplay1.hpp"
 #include "state/LevelChoice.hpp"
+#include "play/Gameplay.hpp"
 
 namespace fw::drivers::test {
 namespace {
@@ -23,16 +23,20 @@ class PanelKeys : public WindowFixture {
         SDL_PushEvent(&e);
     }
     static bool failShown() {
-        return Gameplay1::Instance && Gameplay1::Instance->failp->activeInHierarchy();
+        return Gameplay::running(modes::farming) &&
+               Gameplay::running(modes::farming)->failPanel->activeInHierarchy();
     }
 };
 
 TEST_F(PanelKeys, EnterPressedAsTheFailPanelComesUpDoesNotRestart) {
     fw::chosenFarmingLevel = 3;
     open("Gameplay");
-    ASSERT_TRUE(
-        stepUntil([] { return Gameplay1::Instance && Gameplay1::Instance->MyPlayer; }, 5.0));
-    Gameplay1::Instance->fail();
+    ASSERT_TRUE(stepUntil(
+        [] {
+            return Gameplay::running(modes::farming) && Gameplay::running(modes::farming)->spawned;
+        },
+        5.0));
+    Gameplay::running(modes::farming)->fail();
     // Enter goes down while the frame that brings the fail panel up is being drawn.
     const std::function<void()> draw = engine().drawHook;
     bool pushed = false;

@@ -2,6 +2,7 @@
 // file reach SDL as a game controller's buttons and axes; a line it cannot use is named
 // with its file and line and skipped.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -16,8 +17,7 @@ namespace {
 TEST(TestPad, LinesAppendedToItsFileWorkAController) {
     ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
     const auto dir =
-        std::filesystem::temp_directory_path() /
-        ("fw-testpad-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        std::filesystem::temp_directory_path() / ("fw-testpad-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "pad";
     std::ofstream(file).close();

@@ -10,8 +10,8 @@
 #include "platform/core/Components.hpp"
 #include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
-#include "platform/kits/AdService.hpp"
 #include "platform/kits/VehicleKit.hpp"
+#include "services/AdService.hpp"
 
 namespace fw::drivers::test {
 namespace {

@@ -4,12 +4,12 @@
 
 #include "drivers/window/ConfigPlace.hpp"
 #include "platform/core/FileRead.hpp"
+#include "platform/core/TextValues.hpp"
 
 #include <ini.h>
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -32,11 +32,9 @@ std::string lower(std::string s) {
     return s;
 }
 
-bool parseInt(const std::string& s, long long lo, long long hi, int& out) {
+bool wholeIn(const std::string& s, long long lo, long long hi, int& out) {
     long long v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || s.empty() || v < lo || v > hi)
-        return false;
+    if (!fw::parseInt(s, v) || v < lo || v > hi) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -67,7 +65,7 @@ std::string applySetting(WindowOptions& o, const std::string& key, const std::st
     auto quoted = "\"" + value + "\"";
     if (key == "width" || key == "height") {
         int v = 0;
-        if (!parseInt(value, key == "width" ? 320 : 240, 16384, v))
+        if (!wholeIn(value, key == "width" ? 320 : 240, 16384, v))
             return quoted + " is not a " + key + " in pixels (a whole number from " +
                    (key == "width" ? "320" : "240") + " to 16384)";
         (key == "width" ? o.width : o.height) = v;
@@ -128,7 +126,7 @@ std::string applySetting(WindowOptions& o, const std::string& key, const std::st
     if (key == "controls_size" || key == "controls_opacity") {
         const bool size = key == "controls_size";
         int v = 0;
-        if (!parseInt(value, size ? 75 : 20, size ? 150 : 100, v))
+        if (!wholeIn(value, size ? 75 : 20, size ? 150 : 100, v))
             return quoted + " is not a percentage (" + (size ? "75 to 150" : "20 to 100") + ")";
         (size ? o.game.controlsSizePercent : o.game.controlsOpacityPercent) = v;
         return {};
@@ -150,7 +148,7 @@ std::string applySetting(WindowOptions& o, const std::string& key, const std::st
 }
 
 std::string helpText() {
-    return R"(Usage: fieldwork-window [OPTION VALUE]...
+    return R"(Usage: fieldwork-window [--OPTION VALUE or --OPTION=VALUE]...
 Plays Fieldwork in a window.
 
 Window (also kept in settings.ini in the config folder; the command line wins):
@@ -192,7 +190,7 @@ Captures and measurements:
   --test-pad FILE         add a virtual game controller worked by the lines appended to FILE:
                           "button NAME 1|0" or "axis NAME -1..1" (SDL's names: a, start,
                           dpleft, leftx, righttrigger, ...)
-  --help                  show this text
+  -h, --help              show this text
 
 Exit status: 0 when the game ended normally, 1 when it could not start or a scenario
 check failed, 2 for a wrong option or value or a scenario that cannot run, 3 when no
@@ -203,106 +201,42 @@ window can be opened (no display).
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine cl;
     WindowOptions& o = cl.options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool hasValue = false;
-        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            hasValue = true;
-        }
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-            continue;
-        }
-        static const char* known[] = {
-            "--width",       "--height",      "--fullscreen", "--vsync",     "--adverts",
-            "--data-dir",    "--memory-mb",   "--scene",      "--scenario",  "--after",
-            "--screenshot",  "--frame-stats", "--frame-dt",   "--controls",  "--config-dir",
-            "--replay",      "--record",      "--level",      "--heartbeat", "--test-pad",
-            "--record-audio"};
-        bool isKnown = false;
-        for (const char* k : known) isKnown = isKnown || arg == k;
-        if (!isKnown) throw OptionError("unknown option \"" + printable(arg) + "\" (see --help)");
-        if (!hasValue) {
-            if (i + 1 >= argc) throw OptionError(arg + " needs a value (see --help)");
-            value = argv[++i];
-        }
-        const std::string name = arg.substr(2);
-        auto bad = [&](const std::string& why) {
-            return OptionError(arg + ": \"" + printable(value) + "\" " + why);
-        };
-        bool isSetting = false;
-        for (const char* k : kSettingKeys) isSetting = isSetting || name == k;
-        if (isSetting) {
-            std::string err = applySetting(o, name, value);
-            if (!err.empty()) throw OptionError(arg + ": " + printable(err));
-            cl.settings.emplace_back(name, value);
-        } else if (arg == "--data-dir") {
-            if (value.empty()) throw bad("is not a folder");
-            o.dataDir = value;
-        } else if (arg == "--config-dir") {
-            if (value.empty()) throw bad("is not a folder");
-            o.configDir = value;
-        } else if (arg == "--memory-mb") {
-            if (!parseInt(value, 1, 1 << 24, o.memoryMB))
-                throw bad("is not a memory size in megabytes (a whole number from 1 to 16777216)");
-        } else if (arg == "--scene") {
-            if (value.empty()) throw bad("is not a scene name");
-            o.startScene = value;
-        } else if (arg == "--scenario") {
-            if (value.empty()) throw bad("is not a file");
-            o.scenario = value;
-        } else if (arg == "--after") {
-            if (!parseDouble(value, 0.0, 86400.0, o.after))
-                throw bad("is not a number of seconds (0 to 86400)");
-        } else if (arg == "--record") {
-            if (value.empty()) throw bad("is not a file name");
-            o.record = value;
-        } else if (arg == "--record-audio") {
-            if (value.empty()) throw bad("is not a file name");
-            o.recordAudio = value;
-        } else if (arg == "--level") {
-            if (value.empty()) throw bad("is not a level (farming:N or wheat:N)");
-            o.level = value;
-        } else if (arg == "--replay") {
-            if (value.empty()) throw bad("is not a file name");
-            o.replay = value;
-        } else if (arg == "--heartbeat") {
-            if (value.empty()) throw bad("is not a file name");
-            o.heartbeat = value;
-        } else if (arg == "--test-pad") {
-            if (value.empty()) throw bad("is not a file name");
-            o.testPad = value;
-        } else if (arg == "--screenshot") {
-            if (value.empty()) throw bad("is not a file name");
-            o.screenshot = value;
-        } else if (arg == "--frame-stats") {
-            if (!parseInt(value, 1, 10000000, o.frameStats))
-                throw bad("is not a number of frames (a whole number from 1 to 10000000)");
-        } else if (arg == "--frame-dt") {
-            if (!parseDouble(value, 0.001, 0.1, o.frameDt))
-                throw bad("is not a frame time in seconds (0.001 to 0.1)");
-        }
-    }
+    OptionParser parser(OptionParser::Repeats::LastWins);
+    SharedOptions shared;
+    addSharedOptions(parser, shared);
+    for (const char* key : kSettingKeys)
+        parser.value(std::string("--") + key, [&cl, key](const std::string& v) {
+            std::string err = applySetting(cl.options, key, v);
+            if (!err.empty()) throw OptionError("--" + std::string(key) + ": " + printable(err));
+            cl.settings.emplace_back(key, v);
+        });
+    auto seconds = [&parser](const char* name, double lo, double hi, double& target,
+                             const char* what) {
+        parser.value(name, [=, &target](const std::string& v) {
+            if (!parseDouble(v, lo, hi, target))
+                throw OptionError(std::string(name) + ": \"" + printable(v) + "\" is not " + what);
+        });
+    };
+    parser.path("--config-dir", o.configDir);
+    parser.value("--scene", [&o](const std::string& v) { o.startScene = v; });
+    parser.value("--level", [&o](const std::string& v) { o.level = v; });
+    parser.path("--heartbeat", o.heartbeat);
+    parser.path("--test-pad", o.testPad);
+    parser.path("--screenshot", o.screenshot);
+    seconds("--after", 0.0, 86400.0, o.after, "a number of seconds (0 to 86400)");
+    seconds("--frame-dt", 0.001, 0.1, o.frameDt, "a frame time in seconds (0.001 to 0.1)");
+    parser.value("--frame-stats", [&o](const std::string& v) {
+        o.frameStats = wholeNumber("--frame-stats", v, 1, 10000000, "a number of frames");
+    });
+    parser.parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    o.help = shared.help;
+    o.dataDir = shared.dataDir;
+    o.memoryMB = shared.memoryMB.value_or(-1);
+    o.scenario = shared.scenario;
+    o.recordAudio = shared.recordAudio;
+    o.replay = shared.replay;
+    o.record = shared.record;
     return cl;
-}
-
-std::string printable(std::string_view s) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    out.reserve(s.size());
-    for (unsigned char c : s) {
-        if (c < 0x20 || c >= 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 namespace {

@@ -2,12 +2,13 @@
 // The window's options: a small settings file in the config folder (settings.ini) and the
 // command line, whose values win over the file's.
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/OptionParser.hpp"
 #include "platform/core/GameSettings.hpp"
+#include "platform/core/TextValues.hpp"
 
 namespace fw::drivers {
 
@@ -49,10 +50,7 @@ struct WindowOptions {
 };
 
 // A wrong command-line value; the message names the option and the value.
-class OptionError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+using OptionError = UsageError;
 
 // Reads the command line. Throws OptionError.
 struct CommandLine {
@@ -82,8 +80,6 @@ std::string settingsText(const WindowOptions& o);
 bool writeSettingsFile(const std::filesystem::path& file, const WindowOptions& o,
                        std::string* error = nullptr);
 
-// The text with control characters and bytes outside ASCII written as \xNN, so that a
-// damaged file or argument cannot drive the terminal it is reported on.
-std::string printable(std::string_view s);
+using fw::printable;
 
 }  // namespace fw::drivers

@@ -28,12 +28,12 @@
 #include "platform/core/GameSettings.hpp"
 #include "platform/core/Notices.hpp"
 #include "platform/core/Process.hpp"
-#include "platform/kits/AdService.hpp"
-#include "platform/kits/CourseGuidance.hpp"
-#include "platform/kits/GameSound.hpp"
-#include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/store/SavedPrefs.hpp"
+#include "services/AdService.hpp"
+#include "services/CourseGuidance.hpp"
+#include "services/GameSound.hpp"
+#include "services/UiInput.hpp"
 #include "state/ChosenVolume.hpp"
 
 namespace fw::drivers {

@@ -6,8 +6,8 @@
 #include "drivers/window/WindowApp.hpp"
 #include "platform/core/GameSettings.hpp"
 #include "platform/core/Notices.hpp"
-#include "platform/kits/AdService.hpp"
 #include "platform/kits/VehicleKit.hpp"
+#include "services/AdService.hpp"
 
 namespace fw::drivers {
 

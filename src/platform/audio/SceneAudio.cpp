@@ -102,6 +102,9 @@ void SceneAudio::sync(Scene* scene, const FrameAudio& frame) {
             }
         }
         if (s.playing && !mixer_.clips().find(a->clip)) unknown_.insert(a->clip);
+        if (s.playing && frame.placeInWorld && a->clip != "engine" &&
+            a->clip.rfind("music", 0) != 0)
+            frame.placeInWorld(s);
     }
     if (!engineHeard && frame.implicitEngineVolume > 0.0f) {
         SourceState& s = nextState(n);

@@ -4,6 +4,7 @@
 // each has played (AudioSource::position).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,6 +38,9 @@ struct FrameAudio {
     // Voices of the game's own beside the scene's sources (the farm around the player,
     // the interface's clicks); their keys are below kOwnKeysEnd.
     std::vector<SourceState> ownVoices;
+    // Places a scene's source that plays in the world (not the music, not the engine) where
+    // it is heard from: sets its volume and pan. None: every source is heard as it is.
+    std::function<void(SourceState&)> placeInWorld;
 };
 
 // A one-shot of the game's own into fa, started again from the top at each step of count;

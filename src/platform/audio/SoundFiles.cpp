@@ -23,7 +23,9 @@ const std::vector<std::string>& soundNames() {
         "coin", "music0", "music1", "music2", "music3",
         // The world and the interface.
         "brake", "skid", "hit", "splash", "plough", "seeder", "cutter", "hitch", "gate", "arch",
-        "win", "fail", "button", "panel", "pause", "birds", "wind", "crickets"};
+        "win", "fail", "button", "panel", "pause", "birds", "wind", "crickets", "fall",
+        // The farms' animals, heard from afar (FarmAnimals).
+        "cow", "sheep", "dog", "rooster"};
     return names;
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Process.hpp"
-#include "platform/scene/SceneLoader.hpp"
+#include "platform/core/SceneError.hpp"
 
 namespace fw {
 
@@ -13,7 +13,10 @@ Engine& Engine::get() {
     return e;
 }
 
-void Engine::setSceneList(std::vector<SceneEntry> list) { sceneList_ = std::move(list); }
+void Engine::setSceneList(std::vector<SceneEntry> list, SceneReader read) {
+    sceneList_ = std::move(list);
+    readScene_ = std::move(read);
+}
 
 int Engine::sceneIndexOf(const std::string& name) const {
     for (std::size_t i = 0; i < sceneList_.size(); ++i)
@@ -43,7 +46,8 @@ void Engine::requestLoadIndex(int buildIndex) {
 void Engine::loadNow(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneList_.size()))
         throw SceneError("", 0, "", "no scene at position " + std::to_string(buildIndex));
-    auto s = loadSceneFile(sceneList_[buildIndex].file);
+    if (!readScene_) throw SceneError("", 0, "", "no reader of scene files was given");
+    auto s = readScene_(sceneList_[buildIndex].file);
     s->buildIndex = buildIndex;
     if (!sceneList_[buildIndex].names.empty()) s->name = sceneList_[buildIndex].names.front();
     setScene(std::move(s));

@@ -9,7 +9,7 @@
 #include "platform/core/Input.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/time/Clock.hpp"
-#include "platform/time/Scheduler.hpp"
+#include "platform/core/Scheduler.hpp"
 
 namespace fw {
 
@@ -45,7 +45,10 @@ public:
         std::vector<std::string> names;
         std::filesystem::path file;
     };
-    void setSceneList(std::vector<SceneEntry> list);
+    // Reads a scene file into a scene not yet live; throws SceneError. The scene files are
+    // the scene loader's, above the engine, so it comes with the list.
+    using SceneReader = std::function<std::unique_ptr<Scene>(const std::filesystem::path&)>;
+    void setSceneList(std::vector<SceneEntry> list, SceneReader read);
     const std::vector<SceneEntry>& sceneList() const { return sceneList_; }
     int sceneIndexOf(const std::string& name) const;  // -1 when no scene has that name
     std::filesystem::path assetDir;
@@ -91,6 +94,7 @@ private:
     void applyPendingLoad();
     std::unique_ptr<Scene> scene_;
     std::vector<SceneEntry> sceneList_;
+    SceneReader readScene_;
     std::vector<System*> systems_;
     int pendingIndex_ = -1;
     double physicsAccumulator_ = 0.0;

@@ -27,7 +27,7 @@ const char* fieldKindName(FieldKind k) {
     return "?";
 }
 
-const FieldInfo* ClassInfo::field(const std::string& n) const {
+const FieldInfo* ClassInfo::field(std::string_view n) const {
     for (auto& f : fields)
         if (f.name == n) return &f;
     return nullptr;
@@ -48,7 +48,7 @@ ClassRegistry& ClassRegistry::instance() {
     return r;
 }
 void ClassRegistry::add(const ClassInfo& info) { byName_[info.name] = &info; }
-const ClassInfo* ClassRegistry::find(const std::string& name) const {
+const ClassInfo* ClassRegistry::find(std::string_view name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <variant>
@@ -117,7 +118,7 @@ struct ClassInfo {
     // returns what is wrong, or an empty text.
     std::vector<std::function<std::string(const fw::Component&)>> checks;
 
-    const FieldInfo* field(const std::string& n) const;
+    const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(const std::string& n) const;
     const StaticInfo* staticField(const std::string& n) const;
 };
@@ -354,11 +355,11 @@ class ClassRegistry {
   public:
     static ClassRegistry& instance();
     void add(const ClassInfo& info);
-    const ClassInfo* find(const std::string& name) const;
+    const ClassInfo* find(std::string_view name) const;
     std::vector<const ClassInfo*> all() const;
 
   private:
-    std::map<std::string, const ClassInfo*> byName_;
+    std::map<std::string, const ClassInfo*, std::less<>> byName_;
 };
 
 }  // namespace fw

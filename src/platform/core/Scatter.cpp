@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/core/NumberText.hpp"
-#include "platform/scene/SceneValues.hpp"
+#include "platform/core/WorldExtent.hpp"
 
 namespace fw {
 
@@ -45,7 +45,7 @@ std::string Scatter::parse(const std::string& text, std::vector<float>& out) {
         float v = 0.0f;
         auto [q, ec] = fw::fromChars(p, wordEnd, v);
         if (ec != std::errc() || q != wordEnd || !std::isfinite(v) ||
-            std::fabs(static_cast<double>(v)) > sceneload::kWorldExtent) {
+            std::fabs(static_cast<double>(v)) > kWorldExtent) {
             std::string word(p,
                              static_cast<std::size_t>(std::min<std::ptrdiff_t>(wordEnd - p, 40)));
             for (char& c : word)

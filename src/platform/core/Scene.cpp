@@ -1,7 +1,9 @@
 #include "platform/core/Scene.hpp"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Behaviour.hpp"
 #include "platform/core/Engine.hpp"
@@ -148,9 +150,33 @@ void Scene::unload() {
 }
 
 namespace {
+// Each object and component of the source beside its copy: sorted flat lists, filled once and
+// searched while re-pointing. Most copies are of a few objects (a loader's template or grid
+// cell, a prefab): no allocation per entry.
+template <class T>
+class CopyMap {
+  public:
+    void add(const T* from, T* to) { pairs_.emplace_back(from, to); }
+    void seal() {
+        std::sort(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) {
+            return std::less<const T*>()(a.first, b.first);
+        });
+    }
+    // The copy of `from`, or null when it lies outside the source.
+    T* find(const T* from) const {
+        auto it = std::lower_bound(
+            pairs_.begin(), pairs_.end(), from,
+            [](const auto& a, const T* key) { return std::less<const T*>()(a.first, key); });
+        return it != pairs_.end() && it->first == from ? it->second : nullptr;
+    }
+
+  private:
+    std::vector<std::pair<const T*, T*>> pairs_;
+};
+
 struct RefMaps {
-    std::unordered_map<const SceneObject*, SceneObject*> objects;
-    std::unordered_map<const Component*, Component*> components;
+    CopyMap<SceneObject> objects;
+    CopyMap<Component> components;
 };
 
 std::unique_ptr<SceneObject> copyTree(const SceneObject& src, RefMaps& maps) {
@@ -161,10 +187,10 @@ std::unique_ptr<SceneObject> copyTree(const SceneObject& src, RefMaps& maps) {
     o->setLocalScale(src.local().scale);
     if (!src.activeSelf()) o->setActive(false);
     o->setMadeFrom(src.madeFrom());
-    maps.objects[&src] = o.get();
+    maps.objects.add(&src, o.get());
     for (auto& c : src.components()) {
         auto copy = c->clone();
-        maps.components[c.get()] = copy.get();
+        maps.components.add(c.get(), copy.get());
         o->addComponent(std::move(copy));
     }
     for (auto& ch : src.children()) o->addChild(copyTree(*ch, maps));
@@ -173,12 +199,10 @@ std::unique_ptr<SceneObject> copyTree(const SceneObject& src, RefMaps& maps) {
 
 void remap(SceneObject& o, const RefMaps& maps) {
     auto mapObj = [&](SceneObject*& p) {
-        auto it = maps.objects.find(p);
-        if (it != maps.objects.end()) p = it->second;
+        if (SceneObject* c = maps.objects.find(p)) p = c;
     };
     auto mapComp = [&](Component*& p) {
-        auto it = maps.components.find(p);
-        if (it != maps.components.end()) p = it->second;
+        if (Component* c = maps.components.find(p)) p = c;
     };
     for (auto& c : o.components()) {
         for (const FieldInfo& f : c->info().fields) {
@@ -212,6 +236,8 @@ void remap(SceneObject& o, const RefMaps& maps) {
 std::unique_ptr<SceneObject> cloneTree(const SceneObject& source) {
     RefMaps maps;
     auto copy = copyTree(source, maps);
+    maps.objects.seal();
+    maps.components.seal();
     remap(*copy, maps);
     return copy;
 }

@@ -6,7 +6,6 @@
 #include "platform/core/Components.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/kits/CameraScenery.hpp"
-#include "platform/kits/CourseGuidance.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 
@@ -24,16 +23,23 @@ bool moving(const SceneObject& o) {
     return false;
 }
 
+std::vector<CameraBlocker*>* g_blockers = nullptr;
+CameraScenery* g_scenery = nullptr;
+
 }  // namespace
 
+void lendCameraObstacles(std::vector<CameraBlocker*>* blockers, CameraScenery* scenery) {
+    g_blockers = blockers;
+    g_scenery = scenery;
+}
+
 void CameraBlocker::onActivated() {
-    if (CourseSystem::alive())
-        CourseSystem::instance().join(CourseSystem::instance().blockers, this);
+    if (g_blockers && std::find(g_blockers->begin(), g_blockers->end(), this) == g_blockers->end())
+        g_blockers->push_back(this);
 }
 
 void CameraBlocker::onDeactivated() {
-    if (CourseSystem::alive())
-        CourseSystem::instance().leave(CourseSystem::instance().blockers, this);
+    if (g_blockers) std::erase(*g_blockers, this);
 }
 
 const ClassInfo& CameraBlocker::classInfo() {
@@ -48,10 +54,10 @@ void registerCameraClearance() {
 float cameraWayClear(const glm::vec3& from, const glm::vec3& to, float radius) {
     float best =
         PhysicsWorld::alive() ? PhysicsWorld::instance().firstStaticHit(from, to, radius) : 1.0f;
-    if (!CourseSystem::alive()) return best;
-    best = std::min(best, CourseSystem::instance().scenery.firstHit(from, to, radius));
+    if (!g_blockers || !g_scenery) return best;
+    best = std::min(best, g_scenery->firstHit(from, to, radius));
     const float reach = glm::length(to - from);
-    for (const CameraBlocker* b : CourseSystem::instance().blockers) {
+    for (const CameraBlocker* b : *g_blockers) {
         if (!b->live()) continue;
         const SceneObject& o = b->obj();
         const glm::mat4 m = o.worldMatrix();

@@ -26,6 +26,13 @@ class CameraBlocker : public Component {
 
 void registerCameraClearance();
 
+class CameraScenery;
+// Besides the static solids the camera keeps out of the live camera blockers and the blocking
+// landscape of the scene shown. Those lists are kept by whoever follows the scene's loads
+// (the course system, a game service above the kits), which lends them here for as long as
+// it lives; until then, and with null, the camera keeps out of the static solids only.
+void lendCameraObstacles(std::vector<CameraBlocker*>* blockers, CameraScenery* scenery);
+
 // How far along the segment from `from` to `to` (0 to 1) the camera's way is clear: the
 // first static solid, live camera blocker or copy of the blocking landscape
 // (CameraScenery), grown by `radius`, that it meets; 1 when none.

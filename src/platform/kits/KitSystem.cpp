@@ -11,7 +11,6 @@
 #include "platform/kits/PathFollower.hpp"
 #include "platform/kits/SoundCues.hpp"
 #include "platform/kits/TrafficKit.hpp"
-#include "platform/kits/UiInput.hpp"
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/Shapes.hpp"
@@ -669,7 +668,8 @@ void KitSystem::updateControls(double realDt, SceneObject* player) {
     // that telling whether a panel holds the screen costs (the autopilot never touches it).
     static const Input released;
     const Input& now = engine().input;
-    const Input& in = now != released && screenHeld(engine().scene()) ? released : now;
+    const Input& in =
+        now != released && screenHeld && screenHeld(engine().scene()) ? released : now;
     const ControlScheme sc = controlScheme();
     for (DrivingControls* dc : controls_) {
         CarController* car = nullptr;

@@ -4,6 +4,7 @@
 // once a frame after the scripts' updates. The kit components join its lists while they
 // are live in the loaded scene.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +53,11 @@ class KitSystem : public System, public PhysicsStepHook {
     // "Player", else any live object with that tag.
     SceneObject* playerVehicle() const;
     bool hasCar(const CarController* c) const;
+
+    // Whether a modal panel or a full-screen advert holds the screen, when the driving
+    // input reads as released. The interface's input routing is a game service above the
+    // kits; it gives this when it installs them. Unset, nothing holds the screen.
+    std::function<bool(Scene*)> screenHeld;
 
     // The parts of a step and of a frame.
     void driveCars(double dt);

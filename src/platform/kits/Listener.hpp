@@ -21,11 +21,13 @@ struct Listener {
     // Heard from ear's place, its +x the right ear's side; a null ear hears nothing.
     static Listener of(const SceneObject* ear);
 
-    // The share of a sound's volume heard from distance d (metres).
-    static float falloff(float d);
+    // The share of a sound's volume heard from distance d (metres); a sound that carries
+    // further (an animal's call) has its own near and far distances.
+    static float falloff(float d, float near = kNearMetres, float far = kFarMetres);
     // Sets s's volume (volume at the near distance) and pan for a sound at where; false
     // when it is out of hearing and s should not be played.
-    bool place(audio::SourceState& s, const glm::vec3& where, float volume) const;
+    bool place(audio::SourceState& s, const glm::vec3& where, float volume,
+               float near = kNearMetres, float far = kFarMetres) const;
 };
 
 }  // namespace fw

@@ -49,17 +49,6 @@ struct PendingRef {
     int line = 0;
 };
 
-struct ParentKey {
-    const void* parent;
-    std::string_view name;
-    bool operator==(const ParentKey& o) const { return parent == o.parent && name == o.name; }
-};
-struct ParentKeyHash {
-    std::size_t operator()(const ParentKey& k) const {
-        return std::hash<const void*>()(k.parent) * 31u ^ std::hash<std::string_view>()(k.name);
-    }
-};
-
 struct TemplateDef {
     const SourceFile* file = nullptr;
     Index node = 0;
@@ -85,10 +74,21 @@ struct Ctx {
     int depth;
 };
 
-// The names already used among the children of one parent.
-struct Siblings {
-    std::unordered_set<std::string_view> names;
-    std::string owner;  // for messages: "the scene's root objects", "the children of \"Canvas\""
+// The names already used among the children of one parent. Most parents have a few
+// children, compared one by one; past that they go into a hash set.
+class Siblings {
+  public:
+    explicit Siblings(const SceneObject* owner) : owner_(owner) {}
+    // False when the name is taken.
+    bool insert(std::string_view name);
+    // For messages: "the scene's root objects", "the children of \"Canvas\"".
+    std::string owner() const;
+
+  private:
+    static constexpr std::size_t kFew = 16;
+    const SceneObject* owner_;  // null for the scene's roots
+    std::vector<std::string_view> few_;
+    std::unordered_set<std::string_view> many_;
 };
 
 enum class Role { Plain, TemplateRoot, GridCell };
@@ -114,7 +114,14 @@ class Loader {
         int line;
     };
     std::vector<PendingCheck> checks_;
-    std::unordered_map<ParentKey, SceneObject*, ParentKeyHash> children_;
+    // The children of a parent with many, by name, made when a second path goes through that
+    // parent: most parents have a few children, looked through one by one, and most paths
+    // through a parent with many are the only one there.
+    struct ChildNames {
+        int lookups = 0;
+        std::unordered_map<std::string_view, SceneObject*> index;
+    };
+    std::unordered_map<const void*, ChildNames> byName_;
     // Where each object written out in a file was given, for the placement check's message
     // (looked up only when an object is out of place).
     struct Written {
@@ -165,8 +172,8 @@ class Loader {
                      Binding& out);
 
     // LoaderReferences.cpp
-    void indexTree();
-    SceneObject* findPath(const PendingRef& r, std::string& why) const;
+    SceneObject* childNamed(const void* parent, std::string_view name);
+    SceneObject* findPath(const PendingRef& r, std::string& why);
     void resolveAll(const std::vector<PendingRef>& refs);
     void resolve(const PendingRef& r);
 

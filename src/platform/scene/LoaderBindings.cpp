@@ -93,7 +93,7 @@ void Loader::readBinding(const Ctx& ctx, Component& comp, const FieldInfo& f, In
             "; a binding is \"/Path/Script.operation\" or \"/Path/Script.operation(argument)\" "
             "with an integer, a decimal or a double-quoted text");
 
-    const ClassInfo* cls = ClassRegistry::instance().find(std::string(call.script));
+    const ClassInfo* cls = ClassRegistry::instance().find(call.script);
     if (!cls) bad("unknown script " + inQuotes(call.script));
     const OpInfo* op = cls->op(std::string(call.op));
     if (!op) bad(cls->name + " has no operation " + inQuotes(call.op));

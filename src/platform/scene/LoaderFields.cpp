@@ -149,7 +149,7 @@ void Loader::readField(const Ctx& ctx, Component& comp, const FieldInfo& f, Inde
             Material*& out = *static_cast<Material**>(addr);
             out = nullptr;
             if (refValue(v, "a material name", 0, false)) {
-                out = scene_->material(n.text);
+                out = scene_->material(std::string(n.text));
                 if (!out) fail(src, n.line, f.name, "no material is called " + inQuotes(n.text));
             }
             break;

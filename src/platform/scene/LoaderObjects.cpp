@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <array>
 
 #include "platform/core/Components.hpp"
 #include "platform/core/Scatter.hpp"
@@ -32,6 +33,23 @@ glm::quat eulerDegrees(const glm::vec3& e) {
 
 }  // namespace
 
+bool Siblings::insert(std::string_view name) {
+    if (many_.empty()) {
+        if (std::find(few_.begin(), few_.end(), name) != few_.end()) return false;
+        if (few_.size() < kFew) {
+            few_.push_back(name);
+            return true;
+        }
+        many_.reserve(2 * kFew);
+        many_.insert(few_.begin(), few_.end());
+    }
+    return many_.insert(name).second;
+}
+
+std::string Siblings::owner() const {
+    return owner_ ? "the children of " + inQuotes(owner_->name) : "the scene's root objects";
+}
+
 void Loader::buildRoots() {
     const yaml::Tree& t = main_->tree();
     Index objects = kNoNode;
@@ -40,9 +58,7 @@ void Loader::buildRoots() {
     if (objects == kNoNode) return;
     Values val(*main_, "objects");
     std::size_t n = val.listSize(objects, "a list of objects");
-    Siblings sib;
-    sib.owner = "the scene's root objects";
-    sib.names.reserve(n);
+    Siblings sib(nullptr);
     std::vector<std::unique_ptr<SceneObject>> roots;
     roots.reserve(n);
     Ctx ctx{main_, nullptr, &sceneRefs_, 0};
@@ -109,9 +125,9 @@ std::unique_ptr<SceneObject> Loader::buildObject(Ctx ctx, Index idx, Role role,
     } else {
         fail(src, n.line, "name", "an object needs a name");
     }
-    if (sib && !sib->names.insert(obj->name).second)
+    if (sib && !sib->insert(obj->name))
         fail(src, nameLine, "name",
-             "another object among " + sib->owner + " is already called " + inQuotes(obj->name));
+             "another object among " + sib->owner() + " is already called " + inQuotes(obj->name));
 
     if (has(ObjectKeys::Tag)) obj->tag = Values(src, "tag").readText(keys[ObjectKeys::Tag]);
     if (has(ObjectKeys::Active))
@@ -137,15 +153,13 @@ std::unique_ptr<SceneObject> Loader::buildObject(Ctx ctx, Index idx, Role role,
 
     const bool hasChildren = has(ObjectKeys::Children), hasGrid = has(ObjectKeys::Grid);
     if (hasChildren || hasGrid) {
-        Siblings kids;
-        kids.owner = "the children of " + inQuotes(obj->name);
-        for (auto& c : obj->children()) kids.names.insert(c->name);
+        Siblings kids(obj.get());
+        for (auto& c : obj->children()) kids.insert(c->name);
         Ctx inner = ctx;
         inner.depth = ctx.depth + 1;
         if (hasChildren) {
             Index v = keys[ObjectKeys::Children];
             std::size_t count = Values(src, "children").listSize(v, "a list of objects");
-            kids.names.reserve(kids.names.size() + count);
             for (std::size_t i = 0; i < count; ++i)
                 obj->addChild(buildObject(inner, t.item(v, i), Role::Plain, {}, &kids));
         }
@@ -169,10 +183,13 @@ void Loader::buildComponent(const Ctx& ctx, Index idx, SceneObject& obj) {
     if (typeNode == kNoNode) fail(src, n.line, "type", "a component needs a type (its class)");
     std::string_view typeName = Values(src, "type").readName(typeNode, "a class name");
     const int typeLine = t[typeNode].line;
-    const ClassInfo* cls = ClassRegistry::instance().find(std::string(typeName));
+    const ClassInfo* cls = ClassRegistry::instance().find(typeName);
     if (!cls) fail(src, typeLine, "type", "unknown class " + inQuotes(typeName));
     std::unique_ptr<Component> comp = cls->make();
-    std::vector<bool> given(cls->fields.size(), false);
+    // Which fields the file gives: on the stack for a class of up to 64 fields.
+    std::array<bool, 64> givenFew{};
+    std::vector<bool> givenMany(cls->fields.size() > givenFew.size() ? cls->fields.size() : 0);
+    auto given = [&](std::size_t i) { return givenMany.empty() ? givenFew[i] : givenMany[i]; };
     int meshLine = 0, modelLine = 0;
     for (std::size_t i = 0; i < t.size(idx); ++i) {
         const Node& k = t[t.key(idx, i)];
@@ -186,11 +203,15 @@ void Loader::buildComponent(const Ctx& ctx, Index idx, SceneObject& obj) {
         }
         const FieldInfo* f = k.type == NodeType::Scalar ? cls->field(k.text) : nullptr;
         if (!f) fail(src, k.line, k.text, cls->name + " has no field of this name");
-        given[static_cast<std::size_t>(f - cls->fields.data())] = true;
+        const auto fi = static_cast<std::size_t>(f - cls->fields.data());
+        if (givenMany.empty())
+            givenFew[fi] = true;
+        else
+            givenMany[fi] = true;
         readField(ctx, *comp, *f, v);
     }
     for (std::size_t i = 0; i < cls->fields.size(); ++i) {
-        if (given[i]) continue;
+        if (given(i)) continue;
         const FieldInfo& f = cls->fields[i];
         if (f.required) fail(src, typeLine, f.name, cls->name + " needs this field");
         if (f.minItems > 0 && isList(f.kind))

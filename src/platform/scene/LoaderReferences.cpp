@@ -1,28 +1,31 @@
 // Resolving references once the whole scene (with its templates) is built.
 #include "platform/scene/Loader.hpp"
 
-#include <functional>
-
 namespace fw::sceneload {
 
-void Loader::indexTree() {
-    std::size_t total = 0;
-    scene_->forEachObject([&](SceneObject&) { ++total; });
-    children_.reserve(total + 64);
-    std::function<void(const SceneObject&)> add = [&](const SceneObject& o) {
-        for (auto& c : o.children()) {
-            children_.emplace(ParentKey{&o, c->name}, c.get());
-            add(*c);
-        }
+// The first child of that name, as the file gives them.
+SceneObject* Loader::childNamed(const void* parent, std::string_view name) {
+    const auto& kids = parent == scene_.get() ? scene_->roots()
+                                              : static_cast<const SceneObject*>(parent)->children();
+    auto scan = [&]() -> SceneObject* {
+        for (const auto& c : kids)
+            if (c->name == name) return c.get();
+        return nullptr;
     };
-    for (auto& r : scene_->roots()) {
-        children_.emplace(ParentKey{scene_.get(), r->name}, r.get());
-        add(*r);
+    constexpr std::size_t kFew = 16;
+    if (kids.size() <= kFew) return scan();
+    ChildNames& names = byName_[parent];
+    if (++names.lookups == 1) return scan();
+    auto& index = names.index;
+    if (index.empty()) {
+        index.reserve(kids.size());
+        for (const auto& c : kids) index.emplace(c->name, c.get());
     }
-    for (auto& [name, root] : scene_->templates) add(*root);
+    auto it = index.find(name);
+    return it == index.end() ? nullptr : it->second;
 }
 
-SceneObject* Loader::findPath(const PendingRef& r, std::string& why) const {
+SceneObject* Loader::findPath(const PendingRef& r, std::string& why) {
     std::string_view path = r.path;
     if (path == ".") return r.base;
     const void* parent = scene_.get();
@@ -40,8 +43,8 @@ SceneObject* Loader::findPath(const PendingRef& r, std::string& why) const {
         std::size_t next = rest.find('/', pos);
         std::string_view part =
             rest.substr(pos, next == std::string_view::npos ? rest.npos : next - pos);
-        auto it = children_.find(ParentKey{parent, part});
-        if (it == children_.end()) {
+        SceneObject* found = childNamed(parent, part);
+        if (!found) {
             if (!cur) {
                 why = "there is no root object " + inQuotes(part);
             } else {
@@ -50,7 +53,7 @@ SceneObject* Loader::findPath(const PendingRef& r, std::string& why) const {
             }
             return nullptr;
         }
-        cur = it->second;
+        cur = found;
         parent = cur;
         if (next == std::string_view::npos) return cur;
         pos = next + 1;

@@ -127,13 +127,12 @@ void Loader::buildGrid(Ctx ctx, Index idx, int keyLine, SceneObject& owner, Sibl
                          "the grid cell " + proto->name + "_" + std::to_string(ix) + "_" +
                              std::to_string(iz) + " would lie " + outsideTheWorld());
     }
-    kids.names.reserve(kids.names.size() + static_cast<std::size_t>(cells));
     for (int iz = 0; iz < nz; ++iz) {
         for (int ix = 0; ix < nx; ++ix) {
             auto c = cloneTree(*proto);
             c->name = proto->name + "_" + std::to_string(ix) + "_" + std::to_string(iz);
             c->setLocalPosition(place(ix, iz));
-            if (!kids.names.insert(c->name).second)
+            if (!kids.insert(c->name))
                 fail(src, t[cell].line, "cell",
                      "the grid cell " + inQuotes(c->name) + " has the name of another child of " +
                          inQuotes(owner.name));

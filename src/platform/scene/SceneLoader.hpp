@@ -8,17 +8,9 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Scene.hpp"
+#include "platform/core/SceneError.hpp"
 
 namespace fw {
-
-// A problem in a scene file: names the file, the line and the field.
-class SceneError : public std::runtime_error {
-  public:
-    SceneError(std::string file, int line, std::string field, const std::string& message);
-    std::string file;
-    int line;  // 1-based; 0 when unknown
-    std::string field;
-};
 
 // Reads and validates a whole scene file; nothing is live until the engine installs it.
 // Throws SceneError on the first problem.

@@ -9,13 +9,6 @@
 
 namespace fw::sceneload {
 
-bool parseInt(std::string_view s, long long& out) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
 bool parseDouble(std::string_view s, double& out) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
@@ -55,8 +48,8 @@ std::string outsideTheWorld() {
            " m from the origin along each axis)";
 }
 
-void Values::wrong(const Node& n, const std::string& expected) const {
-    fail(f_, n.line, field_, "expected " + expected + ", got " + describeNode(n));
+void Values::wrong(const Node& n, std::string_view expected) const {
+    fail(f_, n.line, field_, "expected " + std::string(expected) + ", got " + describeNode(n));
 }
 
 const char* Values::vecText(int n) {
@@ -70,7 +63,7 @@ int Values::readInt(Index i) const {
     long long v = 0;
     if (n.type != NodeType::Scalar || !n.plain || !parseInt(n.text, v)) wrong(n, "an integer");
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        fail(f_, n.line, field_, "the integer " + n.text + " is out of range");
+        fail(f_, n.line, field_, "the integer " + std::string(n.text) + " is out of range");
     return static_cast<int>(v);
 }
 
@@ -79,14 +72,14 @@ float Values::readFloat(Index i) const {
     double v = 0;
     if (n.type != NodeType::Scalar || !n.plain || !parseDouble(n.text, v)) wrong(n, "a number");
     if (std::abs(v) > static_cast<double>(std::numeric_limits<float>::max()))
-        fail(f_, n.line, field_, "the number " + n.text + " is out of range");
+        fail(f_, n.line, field_, "the number " + std::string(n.text) + " is out of range");
     return static_cast<float>(v);
 }
 
 float Values::readWorldFloat(Index i) const {
     const float v = readFloat(i);
     if (std::abs(static_cast<double>(v)) > kWorldExtent)
-        fail(f_, at(i).line, field_, at(i).text + " is " + outsideTheWorld());
+        fail(f_, at(i).line, field_, std::string(at(i).text) + " is " + outsideTheWorld());
     return v;
 }
 
@@ -103,7 +96,7 @@ std::string Values::readText(Index i) const {
     const Node& n = at(i);
     if (n.type == NodeType::Null) return {};
     if (n.type != NodeType::Scalar) wrong(n, "a text");
-    return n.text;
+    return std::string(n.text);
 }
 
 std::string_view Values::readName(Index i, const char* what) const {
@@ -112,7 +105,7 @@ std::string_view Values::readName(Index i, const char* what) const {
     return n.text;
 }
 
-std::size_t Values::listSize(Index i, const std::string& expected) const {
+std::size_t Values::listSize(Index i, std::string_view expected) const {
     const Node& n = at(i);
     if (n.type == NodeType::Null) return 0;
     if (n.type != NodeType::Sequence) wrong(n, expected);
@@ -124,7 +117,7 @@ void Values::checkNonNegative(const FieldInfo& f, Index i, double v, std::size_t
     if (!f.nonNegative || v >= 0) return;
     const Node& n = at(i);
     std::string where = inList ? "item " + std::to_string(item + 1) + ": " : "";
-    fail(f_, n.line, field_, where + "may not be negative (" + n.text + ")");
+    fail(f_, n.line, field_, where + "may not be negative (" + std::string(n.text) + ")");
 }
 
 }  // namespace fw::sceneload

@@ -7,15 +7,13 @@
 #include <string_view>
 
 #include "platform/core/Reflect.hpp"
+#include "platform/core/TextValues.hpp"
+#include "platform/core/WorldExtent.hpp"
 #include "platform/scene/SceneSource.hpp"
 
 namespace fw::sceneload {
 
-// Every position, scale and size in a scene lies this close to the origin along each axis
-// (metres); beyond it float precision is gone and the physics grid has nothing to hold.
-constexpr double kWorldExtent = 100000.0;
-
-bool parseInt(std::string_view s, long long& out);
+using fw::parseInt;
 // A finite number only.
 bool parseDouble(std::string_view s, double& out);
 // Object names are path segments.
@@ -31,7 +29,7 @@ class Values {
 
     const Node& at(Index i) const { return f_.tree()[i]; }
 
-    [[noreturn]] void wrong(const Node& n, const std::string& expected) const;
+    [[noreturn]] void wrong(const Node& n, std::string_view expected) const;
 
     int readInt(Index i) const;
     float readFloat(Index i) const;
@@ -56,7 +54,7 @@ class Values {
     }
 
     // A list: a sequence, or nothing for an empty list.
-    std::size_t listSize(Index i, const std::string& expected) const;
+    std::size_t listSize(Index i, std::string_view expected) const;
 
     void checkNonNegative(const FieldInfo& f, Index i, double v, std::size_t item,
                           bool inList) const;

@@ -1,8 +1,11 @@
 #include "platform/scene/YamlTree.hpp"
 
+#include "platform/core/UniqueBuffer.hpp"
+
 #include <yaml.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -77,7 +80,7 @@ class Builder {
             if (text.empty() && isMapValue()) n.line = t_.nodes[pending_.back()].line;
         } else {
             n.type = NodeType::Scalar;
-            n.text.assign(text);
+            n.text = t_.keep(text);
         }
         add(std::move(n), s.anchor);
     }
@@ -113,13 +116,14 @@ class Builder {
         Open o = stack_.back();
         stack_.pop_back();
         if (o.node < isOpen_.size()) isOpen_[o.node] = false;
-        Node& n = t_.nodes[o.node];
-        n.first = static_cast<std::uint32_t>(t_.kids.size());
-        n.count = static_cast<std::uint32_t>(pending_.size() - o.start);
-        t_.kids.insert(t_.kids.end(), pending_.begin() + static_cast<std::ptrdiff_t>(o.start),
-                       pending_.end());
-        pending_.resize(o.start);
-        if (n.type == NodeType::Map) checkRepeatedKeys(o.node);
+        detail::closeRun(t_, o.node, pending_, o.start);
+        if (t_[o.node].type != NodeType::Map) return;
+        // YAML forbids a key twice in one mapping; a repeated key in a scene file is a slip
+        // that must not pass silently.
+        if (auto [again, first] = detail::repeatedKey(t_, o.node); again)
+            throw YamlError(
+                again->line, std::string(again->text),
+                "given twice in one mapping (first on line " + std::to_string(first->line) + ")");
     }
 
   private:
@@ -156,42 +160,72 @@ class Builder {
         }
         pending_.push_back(idx);
     }
-
-    // YAML forbids a key twice in one mapping; a repeated key in a scene file is a slip
-    // that must not pass silently.
-    void checkRepeatedKeys(Tree::Index map) {
-        const std::size_t pairs = t_.size(map);
-        auto keyText = [&](std::size_t i) -> const Node& { return t_.nodes[t_.key(map, i)]; };
-        auto fail = [&](const Node& again, const Node& first) {
-            throw YamlError(
-                again.line, again.text,
-                "given twice in one mapping (first on line " + std::to_string(first.line) + ")");
-        };
-        if (pairs < 12) {
-            for (std::size_t i = 1; i < pairs; ++i) {
-                const Node& k = keyText(i);
-                if (k.type != NodeType::Scalar) continue;
-                for (std::size_t j = 0; j < i; ++j) {
-                    const Node& p = keyText(j);
-                    if (p.type == NodeType::Scalar && p.text == k.text) fail(k, p);
-                }
-            }
-            return;
-        }
-        std::unordered_map<std::string_view, std::size_t> seen;
-        seen.reserve(pairs);
-        for (std::size_t i = 0; i < pairs; ++i) {
-            const Node& k = keyText(i);
-            if (k.type != NodeType::Scalar) continue;
-            auto [it, fresh] = seen.emplace(k.text, i);
-            if (!fresh) fail(k, keyText(it->second));
-        }
-    }
 };
 
 }  // namespace
 
+namespace detail {
+
+void closeRun(Tree& t, Tree::Index node, std::vector<Tree::Index>& pending, std::size_t start) {
+    Node& n = t.nodes[node];
+    n.first = static_cast<std::uint32_t>(t.kids.size());
+    n.count = static_cast<std::uint32_t>(pending.size() - start);
+    t.kids.insert(t.kids.end(), pending.begin() + static_cast<std::ptrdiff_t>(start),
+                  pending.end());
+    pending.resize(start);
+}
+
+std::pair<const Node*, const Node*> repeatedKey(const Tree& t, Tree::Index map) {
+    const std::size_t pairs = t.size(map);
+    auto key = [&](std::size_t i) -> const Node& { return t[t.key(map, i)]; };
+    if (pairs < 12) {
+        for (std::size_t i = 1; i < pairs; ++i) {
+            const Node& k = key(i);
+            if (k.type != NodeType::Scalar) continue;
+            for (std::size_t j = 0; j < i; ++j) {
+                const Node& p = key(j);
+                if (p.type == NodeType::Scalar && p.text == k.text) return {&k, &p};
+            }
+        }
+        return {nullptr, nullptr};
+    }
+    std::unordered_map<std::string_view, std::size_t> seen;
+    seen.reserve(pairs);
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const Node& k = key(i);
+        if (k.type != NodeType::Scalar) continue;
+        auto [it, fresh] = seen.emplace(k.text, i);
+        if (!fresh) return {&k, &key(it->second)};
+    }
+    return {nullptr, nullptr};
+}
+
+}  // namespace detail
+
+void Tree::reserveTexts(std::size_t bytes) {
+    if (bytes <= left_) return;
+    blocks_.push_back(fw::makeBufferForOverwrite<char>(bytes));
+    free_ = blocks_.back().get();
+    left_ = bytes;
+}
+
+std::string_view Tree::keep(std::string_view s) {
+    if (s.empty()) return {};
+    if (s.size() > left_) reserveTexts(std::max<std::size_t>(s.size(), 64 * 1024));
+    std::memcpy(free_, s.data(), s.size());
+    const std::string_view kept(free_, s.size());
+    free_ += s.size();
+    left_ -= s.size();
+    return kept;
+}
+
 Tree parse(const std::string& text) {
+    Tree tree;
+    if (parseQuick(text, tree)) return tree;
+    return parseFull(text);
+}
+
+Tree parseFull(const std::string& text) {
     Tree tree;
     // A scene file has one node for every five to eight bytes; growing the arrays midway
     // would move every node.

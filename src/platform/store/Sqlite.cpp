@@ -75,11 +75,15 @@ std::string describe(const std::filesystem::path& file) {
     return quoted;
 }
 
+// A connection is only ever used by the thread that opened it, so SQLite's lock around every
+// call (several a row while a store loads) buys nothing.
+constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
+
 Db openConnection(const std::filesystem::path& file) {
     sqlite3* raw = nullptr;
     const std::string name = file.empty() ? std::string(":memory:") : file.string();
-    const int rc =
-        sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(
+        name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThread, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) fail(raw, rc, "Cannot open the save file " + describe(file));
     sqlite3_extended_result_codes(db.get(), 1);
@@ -91,8 +95,8 @@ Db openConnection(const std::filesystem::path& file) {
 Db openForReading(const std::filesystem::path& file, bool immutable) {
     sqlite3* raw = nullptr;
     const std::string uri = fileUri(file) + (immutable ? "?immutable=1" : "");
-    const int rc =
-        sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const int rc = sqlite3_open_v2(uri.c_str(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kOneThread, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) fail(raw, rc, "Cannot open the save file " + describe(file));
     sqlite3_extended_result_codes(db.get(), 1);

@@ -39,8 +39,8 @@ struct LayoutStep {
     const char* sql;
 };
 constexpr LayoutStep kLayoutSteps[] = {
-    // prefs_check repeats every column: integrity_check compares each index with its table, so
-    // a changed byte in any saved value shows up, not only damage to the page structure.
+    // prefs_check repeats every column: each start compares it with the table (checkIndexes),
+    // so a changed byte in any saved value shows up, not only damage to the page structure.
     {1,
      "CREATE TABLE prefs("
      "  key TEXT PRIMARY KEY NOT NULL,"
@@ -155,9 +155,10 @@ sqlite3_int64 sizeOf(sqlite3* db, const fs::path& file) {
     return readNumber(db, "PRAGMA page_count", file) * readNumber(db, "PRAGMA page_size", file);
 }
 
-void checkIntegrity(sqlite3* db, const fs::path& file, sqlite3_int64 bytes) {
-    Stmt check = prepareRead(
-        db, bytes <= kFullCheckBytes ? "PRAGMA integrity_check" : "PRAGMA quick_check", file);
+// SQLite's own checks: `sql` is "PRAGMA quick_check" (every page of the file, its structure and
+// each row's NOT NULL and CHECK constraints) or the full check of one table.
+void checkIntegrity(sqlite3* db, const fs::path& file, const char* sql) {
+    Stmt check = prepareRead(db, sql, file);
     std::string first;
     int problems = 0;
     while (nextRow(check.get(), file)) {
@@ -261,38 +262,163 @@ std::optional<float> readFloat(sqlite3_stmt* stmt, int column) {
     return static_cast<float>(value);
 }
 
-// Each entry as the game writes it: a text key, kind 0 with an int and no float, or kind 1
-// with a float and no int. The layout's own checks can be defeated by a damaged or edited
-// file, so every row is checked again.
-Values loadValues(sqlite3* db, const fs::path& file, sqlite3_int64 sizeBytes) {
-    Stmt select = prepareRead(db, "SELECT key, kind, ivalue, fvalue FROM prefs", file);
-    Values values;
-    // Growing the table step by step costs more than loading a large store itself. A table row
-    // and its index entry take at least 64 bytes together, so this never reserves too little
-    // by much; sizeBytes covers both.
-    values.reserve(static_cast<size_t>(sizeBytes / 64));
-    sqlite3_stmt* row = select.get();
-    while (nextRow(row, file)) {
-        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
-            throw DamagedFile{"an entry has a key that is not text"};
-        }
-        std::string key = columnText(row, 0);
-        std::optional<Value> value;
-        const std::optional<int> kind = readInt(row, 1);
-        if (kind == kIntKind && sqlite3_column_type(row, 3) == SQLITE_NULL) {
-            if (auto number = readInt(row, 2)) value = Value{false, *number, 0.0f};
-        } else if (kind == kFloatKind && sqlite3_column_type(row, 2) == SQLITE_NULL) {
-            if (auto number = readFloat(row, 3)) value = Value{true, 0, *number};
-        }
-        if (!value) throw DamagedFile{"the entry '" + key + "' is not a valid saved value"};
-        values.insert_or_assign(std::move(key), *value);
+// One entry as the game writes it: a text key, kind 0 with an int and no float, or kind 1
+// with a float and no int, from the columns key, kind, ivalue, fvalue and rowid. The layout's
+// own checks can be defeated by a damaged or edited file, so every row is checked again. The
+// key is SQLite's until the next step.
+struct Entry {
+    std::string_view key;
+    Value value;
+    sqlite3_int64 rowid = 0;
+};
+
+Entry readEntry(sqlite3_stmt* row) {
+    if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+        throw DamagedFile{"an entry has a key that is not text"};
     }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    Entry e;
+    e.key = std::string_view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+    std::optional<Value> value;
+    const std::optional<int> kind = readInt(row, 1);
+    if (kind == kIntKind && sqlite3_column_type(row, 3) == SQLITE_NULL) {
+        if (auto number = readInt(row, 2)) value = Value{false, *number, 0.0f};
+    } else if (kind == kFloatKind && sqlite3_column_type(row, 2) == SQLITE_NULL) {
+        if (auto number = readFloat(row, 3)) value = Value{true, 0, *number};
+    }
+    if (!value) {
+        throw DamagedFile{"the entry '" + std::string(e.key) + "' is not a valid saved value"};
+    }
+    e.value = *value;
+    e.rowid = sqlite3_column_int64(row, 4);
+    return e;
+}
+
+// Entries folded into a digest that does not depend on their order, so that the table and an
+// index, which keep the same rows in different orders, are compared by reading each once from
+// end to end. SQLite's full check looks every row of the table up in every index instead,
+// which costs several times a read of the file and grows faster than it.
+class EntryDigest {
+  public:
+    // value null: the key and the rowid alone, as the index of keys holds them.
+    void add(std::string_view key, const Value* value, sqlite3_int64 rowid) {
+        std::uint64_t h = 0x9e3779b97f4a7c15ull;
+        auto word = [&h](std::uint64_t w) {
+            h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+            h ^= h >> 31;
+        };
+        // Eight bytes at a time: this runs over every saved byte at every start.
+        word(key.size());
+        std::size_t i = 0;
+        for (; i + 8 <= key.size(); i += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, key.data() + i, 8);
+            word(w);
+        }
+        if (i < key.size()) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, key.data() + i, key.size() - i);
+            word(w);
+        }
+        if (value) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &value->floatValue, sizeof bits);
+            word(value->isFloat ? 0x100000000ull | bits
+                                : static_cast<std::uint32_t>(value->intValue));
+        }
+        word(static_cast<std::uint64_t>(rowid));
+        // Two order-free sums of differently mixed hashes: one entry changed into another
+        // cannot keep both.
+        sum_ += h;
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        mixed_ += h;
+        ++entries_;
+    }
+    bool operator==(const EntryDigest&) const = default;
+
+  private:
+    std::uint64_t sum_ = 0;
+    std::uint64_t mixed_ = 0;
+    std::uint64_t entries_ = 0;
+};
+
+// Each index of `prefs`, read on its own, must hold exactly the entries of the table: a changed
+// byte in a saved key or value, in the table or in an index, makes them differ. prefs_check
+// repeats every column for this; the primary key's index holds the keys, in order, once each.
+void checkIndexes(sqlite3* db, const fs::path& file, const EntryDigest& entries,
+                  const EntryDigest& keys) {
+    EntryDigest inIndex;
+    Stmt all = prepareRead(
+        db, "SELECT key, kind, ivalue, fvalue, rowid FROM prefs INDEXED BY prefs_check", file);
+    while (nextRow(all.get(), file)) {
+        const Entry e = readEntry(all.get());
+        inIndex.add(e.key, &e.value, e.rowid);
+    }
+    if (!(inIndex == entries)) throw DamagedFile{"its saved values differ from their index"};
+
+    EntryDigest inKeys;
+    Stmt unique =
+        prepareRead(db, "SELECT key, rowid FROM prefs INDEXED BY sqlite_autoindex_prefs_1", file);
+    std::string previous;
+    bool first = true;
+    sqlite3_stmt* row = unique.get();
+    while (nextRow(row, file)) {
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(row, 0));
+        const std::string_view key(text ? text : "",
+                                   static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+        inKeys.add(key, nullptr, sqlite3_column_int64(row, 1));
+        if (!first && key <= previous) throw DamagedFile{"a saved key is there twice"};
+        previous.assign(key);
+        first = false;
+    }
+    if (!(inKeys == keys)) throw DamagedFile{"its saved keys differ from their index"};
+}
+
+// Every entry, checked against both indexes.
+Values loadValues(sqlite3* db, const fs::path& file, sqlite3_int64 sizeBytes) {
+    Stmt select =
+        prepareRead(db, "SELECT key, kind, ivalue, fvalue, rowid FROM prefs NOT INDEXED", file);
+    EntryDigest entries;
+    EntryDigest keys;
+    std::vector<std::pair<std::string, Value>> read;
+    // A table row and its index entries take at least 64 bytes together, so this never
+    // reserves too little by much.
+    read.reserve(static_cast<size_t>(sizeBytes / 64));
+    while (nextRow(select.get(), file)) {
+        const Entry e = readEntry(select.get());
+        entries.add(e.key, &e.value, e.rowid);
+        keys.add(e.key, nullptr, e.rowid);
+        read.emplace_back(std::string(e.key), e.value);
+    }
+    // Filled in the order of its buckets, the table walks its bucket array once from end to
+    // end; in the file's order nearly every entry missed the cache twice, which cost more
+    // than reading the file.
+    Values values;
+    values.reserve(read.size());
+    const std::size_t buckets = values.bucket_count();
+    std::vector<std::uint32_t> start(buckets + 1, 0);
+    std::vector<std::uint32_t> bucketOf(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        bucketOf[i] = static_cast<std::uint32_t>(values.bucket(read[i].first));
+        ++start[bucketOf[i] + 1];
+    }
+    for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+    std::vector<std::uint32_t> order(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        order[start[bucketOf[i]]++] = static_cast<std::uint32_t>(i);
+    for (const std::uint32_t i : order)
+        values.insert_or_assign(std::move(read[i].first), read[i].second);
+    checkIndexes(db, file, entries, keys);
     return values;
 }
 
 // A ghost row is the game's own record of a run, not progress: one that does not read as
 // the game writes it is left out with a warning, and the rest of the store is used.
 Ghosts loadGhosts(sqlite3* db, const fs::path& file, std::vector<std::string>& warnings) {
+    // A few rows at most (one a level), so SQLite's full check of its key is cheap.
+    checkIntegrity(db, file, "PRAGMA integrity_check(ghosts)");
     Stmt select = prepareRead(db, "SELECT mode, level, vehicle, time, frames FROM ghosts", file);
     Ghosts ghosts;
     sqlite3_stmt* row = select.get();
@@ -357,7 +483,7 @@ int checkedLayout(sqlite3* db, const fs::path& file) {
 
 Inspected inspect(sqlite3* db, const fs::path& file) {
     const sqlite3_int64 bytes = sizeOf(db, file);
-    checkIntegrity(db, file, bytes);
+    checkIntegrity(db, file, "PRAGMA quick_check");
     Inspected in;
     const int layout = checkedLayout(db, file);
     if (layout >= 1) in.values = loadValues(db, file, bytes);
@@ -795,7 +921,7 @@ OpenedFile openFile(const fs::path& file, bool emptyIsDamage) {
     }
     // Everything up to here only reads, so a damaged file is left as it was found.
     const sqlite3_int64 bytes = sizeOf(db.get(), file);
-    checkIntegrity(db.get(), file, bytes);
+    checkIntegrity(db.get(), file, "PRAGMA quick_check");
     const int layout = checkedLayout(db.get(), file);
     if (layout >= 1) opened.values = loadValues(db.get(), file, bytes);
     if (layout >= 2) opened.ghosts = loadGhosts(db.get(), file, opened.warnings);

@@ -47,11 +47,6 @@ struct Stamp {
     bool operator==(const Stamp&) const = default;
 };
 
-// Stores of at most this many bytes get SQLite's full integrity check at every start, which
-// compares each index with its table; larger ones get the structural quick check only, since
-// the full check grows to seconds (docs/saves.md).
-constexpr std::int64_t kFullCheckBytes = 8 * 1024 * 1024;
-
 std::filesystem::path backupPathFor(const std::filesystem::path& file);
 
 // SQLite opens its files itself: something other than a file at a store's path (a folder, a

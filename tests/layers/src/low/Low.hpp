@@ -1,0 +1,4 @@
+#pragma once
+#include "low/Low.hpp"
+#include <vector>
+#include "high/High.hpp"

@@ -11,11 +11,16 @@ BUILD_PKGS := cmake g++ make pkg-config libyaml-dev libsqlite3-dev libglm-dev li
 FUZZ_PKGS  := $(BUILD_PKGS) clang-14 lld-14 libclang-rt-14-dev libfuzzer-14-dev libgtest-dev
 TEST_PKGS  := $(FUZZ_PKGS) libbenchmark-dev xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libglx-mesa0 python3 \
               desktop-file-utils appstream
+# The browser build (docs/web.md): emscripten and the tools that fetch and unpack the pinned
+# Debian sources of its libraries (tcl makes SQLite's one-file form); headless Chromium and
+# node for its tests (nodejs brings npm). The release build is the pictures' reference.
+WEB_PKGS   := $(BUILD_PKGS) emscripten node-acorn dpkg-dev tcl chromium nodejs xvfb xauth \
+              libgl1-mesa-dri libegl-mesa0 libglx-mesa0
 MODEL_PKGS := blender python3-numpy
 # Only `make sounds` needs these; the game plays the committed files.
 SOUND_PKGS := sox libsox-fmt-all bc python3 python3-mido fluidsynth fluid-soundfont-gm
 
-.PHONY: play test install release debug-asan deps-play deps-test deps-fuzz deps-models deps-sounds bench fuzz format clean replays models sounds monkey
+.PHONY: web web-play web-test deps-web play test install release debug-asan deps-play deps-test deps-fuzz deps-models deps-sounds bench fuzz format clean replays models sounds monkey
 
 play: deps-play release
 	./tools/play.sh build/release
@@ -69,6 +74,27 @@ monkey: deps-test
 FUZZ_SECONDS ?= 60
 fuzz: deps-fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) ./tools/fuzz.sh
+
+# The game in a browser: build/web/site/ (index.html, index.js, index.wasm, index.data).
+# The libraries are built once into build/web-deps/prefix (tools/web/deps.sh).
+web: deps-web
+	JOBS=$(JOBS) ./tools/web/deps.sh >/dev/null
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+web-play: web
+	node tools/web/serve.js build/web/site 8080
+
+# Headless Chromium plays scenarios in the page, compares its pictures with the desktop
+# window's, touches, tilts and reloads it (tools/web/test/).
+web-test: web
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target fieldwork fieldwork-window
+	cd tools/web && npm ci --no-audit --no-fund >/dev/null
+	cd tools/web && node --test --test-concurrency=1 test/
+
+deps-web:
+	@./tools/ensure-packages.sh $(WEB_PKGS)
 
 deps-fuzz:
 	@./tools/ensure-packages.sh $(FUZZ_PKGS)

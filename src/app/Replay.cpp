@@ -1,13 +1,12 @@
 #include "app/Replay.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
-#include "state/DeviceTier.hpp"
+#include "platform/core/BitCast.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/FileRead.hpp"
 #include "platform/core/Object.hpp"
@@ -16,8 +15,9 @@
 #include "platform/kits/VehicleKit.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "play/Gameplay.hpp"
-#include "state/Modes.hpp"
+#include "state/DeviceTier.hpp"
 #include "state/LevelChoice.hpp"
+#include "state/Modes.hpp"
 #include "state/SceneNames.hpp"
 
 #ifndef FW_GAME_VERSION
@@ -44,7 +44,7 @@ struct Fnv {
         bytes(s.data(), s.size());
     }
     void u64(std::uint64_t v) { bytes(&v, sizeof v); }
-    void f32(float f) { u64(std::bit_cast<std::uint32_t>(f)); }
+    void f32(float f) { u64(fw::bitCast<std::uint32_t>(f)); }
 };
 
 class Writer {
@@ -154,7 +154,7 @@ std::string Replay::encode() const {
     for (const auto& e : store) {
         w.str(e.key);
         w.u8(e.isFloat ? 1 : 0);
-        w.u32(e.isFloat ? std::bit_cast<std::uint32_t>(e.floatValue)
+        w.u32(e.isFloat ? fw::bitCast<std::uint32_t>(e.floatValue)
                         : static_cast<std::uint32_t>(e.intValue));
     }
     w.u32(static_cast<std::uint32_t>(inputs.size()));
@@ -163,7 +163,7 @@ std::string Replay::encode() const {
         w.u32(e.frame);
         w.u8(e.kind);
         w.str(e.path);
-        if (e.kind == ReplayEvent::Slide) w.u32(std::bit_cast<std::uint32_t>(e.value));
+        if (e.kind == ReplayEvent::Slide) w.u32(fw::bitCast<std::uint32_t>(e.value));
     }
     // On the window's clock nearly every frame has a time of its own: one byte for such a
     // frame, two for a run of up to 128 frames of one time.
@@ -229,7 +229,7 @@ Replay Replay::decode(const std::string& bytes, const std::string& fileName) {
         e.isFloat = r.u8() != 0;
         const std::uint32_t v = r.u32();
         if (e.isFloat)
-            e.floatValue = std::bit_cast<float>(v);
+            e.floatValue = fw::bitCast<float>(v);
         else
             e.intValue = static_cast<int>(v);
         p.store.push_back(std::move(e));
@@ -248,7 +248,7 @@ Replay Replay::decode(const std::string& bytes, const std::string& fileName) {
         e.kind = static_cast<ReplayEvent::Kind>(kind);
         e.path = r.str();
         if (e.kind == ReplayEvent::Slide) {
-            e.value = std::bit_cast<float>(r.u32());
+            e.value = fw::bitCast<float>(r.u32());
             if (!std::isfinite(e.value)) r.fail("a slide to " + e.path + " has no finite value");
         }
         if (e.frame >= frames)
@@ -402,7 +402,7 @@ std::uint64_t contentHash(const std::filesystem::path& assetDir) {
 
 std::uint64_t endStateHash() {
     Fnv h;
-    h.u64(std::bit_cast<std::uint64_t>(gameTime()));
+    h.u64(fw::bitCast<std::uint64_t>(gameTime()));
     if (const Scene* s = engine().scene()) {
         s->forEachObject([&](const SceneObject& o) {
             h.str(o.name);
@@ -414,7 +414,7 @@ std::uint64_t endStateHash() {
     }
     for (const auto& e : SavedPrefs::instance().all()) {
         h.str(e.key);
-        h.u64(e.isFloat ? std::bit_cast<std::uint32_t>(e.floatValue)
+        h.u64(e.isFloat ? fw::bitCast<std::uint32_t>(e.floatValue)
                         : static_cast<std::uint32_t>(e.intValue));
     }
     return h.h;

@@ -1,5 +1,7 @@
 #include "app/ScenarioTokens.hpp"
 
+#include "platform/core/NumberText.hpp"
+
 #include <cctype>
 #include <charconv>
 
@@ -89,7 +91,7 @@ std::optional<NumberLiteral> parseNumber(std::string_view text) {
     if (i != text.size()) return std::nullopt;
     NumberLiteral n;
     n.isInt = isInt;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n.value);
+    auto [ptr, ec] = fw::fromChars(text.data(), text.data() + text.size(), n.value);
     if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
     return n;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Component.hpp"
+#include "platform/core/NumberText.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Reflect.hpp"
 
@@ -84,10 +85,9 @@ std::string formatNumber(double v, bool isFloat) {
         return std::string(buf, r.ptr);
     }
     char buf[400];
-    std::to_chars_result r =
-        isFloat
-            ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v), std::chars_format::fixed)
-            : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    std::to_chars_result r = isFloat
+                                 ? fw::toCharsFixed(buf, buf + sizeof buf, static_cast<float>(v))
+                                 : fw::toCharsFixed(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 

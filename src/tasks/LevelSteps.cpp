@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/NumberText.hpp"
 #include "tasks/LevelHost.hpp"
 #include "tasks/TaskSteps.hpp"
 
@@ -91,7 +92,7 @@ bool toIndex(std::string_view w, int* out) {
 }
 
 bool toNumber(std::string_view w, double* out) {
-    const auto r = std::from_chars(w.data(), w.data() + w.size(), *out);
+    const auto r = fw::fromChars(w.data(), w.data() + w.size(), *out);
     return r.ec == std::errc{} && r.ptr == w.data() + w.size() && std::isfinite(*out) &&
            *out >= 0.0;
 }

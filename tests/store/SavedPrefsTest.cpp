@@ -248,6 +248,36 @@ TEST(SavedPrefs, TransactionsKeepAllOrNothing) {
     }
 }
 
+// The hook that writes a browser's storage through runs once per commit that reached the file:
+// not for an inner transaction, not for one undone.
+TEST(SavedPrefs, AfterCommitHookRunsOncePerFinishedCommit) {
+    TempDir dir;
+    SavedPrefs store;
+    store.open(dir.path());
+    int commits = 0;
+    SavedPrefs::setAfterCommit([&] { ++commits; });
+    struct Unhook {
+        ~Unhook() { SavedPrefs::setAfterCommit({}); }
+    } unhook;
+    store.setInt("coins", 5);
+    EXPECT_EQ(commits, 1) << "a write outside a transaction is its own commit";
+    store.transaction([&] {
+        store.setInt("coins", 6);
+        store.transaction([&] { store.setInt("owned.harvester", 1); });
+        EXPECT_EQ(commits, 1) << "nothing has reached the file inside the transaction";
+    });
+    EXPECT_EQ(commits, 2);
+    EXPECT_THROW(store.transaction([&] {
+        store.setInt("coins", 7);
+        throw std::runtime_error("declined");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(commits, 2) << "an undone transaction";
+    SavedPrefs::setAfterCommit({});
+    store.setInt("coins", 8);
+    EXPECT_EQ(commits, 2) << "removed";
+}
+
 TEST(SavedPrefs, AnUnusableFolderIsAnErrorNamingIt) {
     TempDir dir;
     test::writeBytes(dir / "plain", "not a folder");

@@ -1,12 +1,22 @@
 #include "drivers/render/Gl.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw::drivers {
 
 namespace {
+bool contextIsEs = false;
+
 GLuint compile(const char* name, GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -25,6 +35,33 @@ GLuint compile(const char* name, GLenum type, const char* src) {
     return s;
 }
 }  // namespace
+
+void noteGlContext() {
+    const GLubyte* v = glGetString(GL_VERSION);
+    contextIsEs = v && std::string_view(reinterpret_cast<const char*>(v)).find("OpenGL ES") !=
+                           std::string_view::npos;
+}
+
+std::string glRendererName() {
+#ifdef __EMSCRIPTEN__
+    char* unmasked = reinterpret_cast<char*>(static_cast<std::intptr_t>(EM_ASM_INT({
+        const info = GLctx.getExtension("WEBGL_debug_renderer_info");
+        const name = info ? GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL) : "";
+        return name ? stringToNewUTF8(String(name)) : 0;
+    })));
+    if (unmasked) {
+        std::string name = unmasked;
+        std::free(unmasked);
+        return name;
+    }
+#endif
+    const GLubyte* r = glGetString(GL_RENDERER);
+    return r ? reinterpret_cast<const char*>(r) : "";
+}
+
+bool glIsEs() {
+    return contextIsEs;
+}
 
 GLuint buildProgram(const char* name, const char* vertexSrc, const char* fragmentSrc) {
     GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSrc);
@@ -76,8 +113,8 @@ std::vector<std::pair<std::string, unsigned long long>> FragmentCounter::collect
     std::vector<std::pair<std::string, unsigned long long>> out;
     for (auto& p : parts_) out.emplace_back(p, 0ull);
     for (std::size_t i = 0; i < queries_.size(); ++i) {
-        GLuint64 n = 0;
-        glGetQueryObjectui64v(queries_[i], GL_QUERY_RESULT, &n);
+        GLuint n = 0;
+        glGetQueryObjectuiv(queries_[i], GL_QUERY_RESULT, &n);
         out[partOf_[i]].second += n;
     }
     if (!queries_.empty()) glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());

@@ -16,6 +16,9 @@ namespace {
 extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void quietAlsa() {
+#ifdef __EMSCRIPTEN__
+    // A browser's sound is Web Audio; there is no ALSA to quiet.
+#else
     static const bool done = [] {
         void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
         if (!lib) return false;
@@ -26,6 +29,7 @@ void quietAlsa() {
         return set != nullptr;  // the library stays loaded: SDL uses it
     }();
     (void)done;
+#endif
 }
 
 }  // namespace

@@ -120,8 +120,13 @@ void InputMapper::poll(Input& in) {
     in.padSteer = padSteer;
     in.padThrottle = padThrottle;
     in.keyBrake = brake;
-    in.hasTilt = mouseInside_;
-    in.tilt = mouseInside_ ? std::clamp(mouseRefX_ / 640.0f - 1.0f, -1.0f, 1.0f) : 0.0f;
+    if (deviceTilt_) {
+        in.hasTilt = true;
+        in.tilt = *deviceTilt_;
+    } else {
+        in.hasTilt = mouseInside_;
+        in.tilt = mouseInside_ ? std::clamp(mouseRefX_ / 640.0f - 1.0f, -1.0f, 1.0f) : 0.0f;
+    }
 }
 
 void InputMapper::releaseAll(Input& in) {

@@ -13,6 +13,7 @@
 //   scheme steers with it while the mouse is over the window
 #include <SDL.h>
 
+#include <optional>
 #include <vector>
 
 namespace fw {
@@ -41,11 +42,15 @@ class InputMapper {
     void poll(Input& in);
     // Everything released (the window lost focus).
     void releaseAll(Input& in);
+    // The device's own tilt (a phone's orientation, -1..1), which then steers the tilt scheme
+    // in place of the mouse; nullopt where the device has none.
+    void setDeviceTilt(std::optional<float> tilt) { deviceTilt_ = tilt; }
 
   private:
     std::vector<SDL_GameController*> pads_;
     bool mouseInside_ = false;
     float mouseRefX_ = 640.0f;
+    std::optional<float> deviceTilt_;
 };
 
 }  // namespace fw::drivers

@@ -122,9 +122,16 @@ void WindowApp::open() {
     if ((drv == "offscreen" || drv == "dummy" || drv == "evdev") && !(asked && *asked))
         throw NoWindowError("no display to open a window on (SDL found only its \"" + drv +
                             "\" driver)");
+#ifdef __EMSCRIPTEN__
+    // A browser's OpenGL is WebGL2, which is ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -138,17 +145,20 @@ void WindowApp::open() {
     if (!gl_)
         throw NoWindowError(std::string("cannot get an OpenGL 3.3 core context: ") +
                             SDL_GetError());
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33)
         throw NoWindowError("OpenGL 3.3 is needed; the driver offers " +
                             std::to_string(epoxy_gl_version() / 10) + "." +
                             std::to_string(epoxy_gl_version() % 10));
+#endif
+    noteGlContext();
     // A display that refuses the interval keeps running without it.
     if (SDL_GL_SetSwapInterval(opt_.vsync ? 1 : 0) != 0 && opt_.vsync)
         if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(0);
 
     // Multisampling on a software rasteriser costs more than the rest of the frame.
-    if (const GLubyte* r = glGetString(GL_RENDERER)) {
-        std::string name = reinterpret_cast<const char*>(r);
+    {
+        const std::string name = glRendererName();
         softwareRenderer_ = name.find("llvmpipe") != std::string::npos ||
                             name.find("softpipe") != std::string::npos ||
                             name.find("SwiftShader") != std::string::npos;
@@ -347,7 +357,8 @@ void WindowApp::ensureTarget(int w, int h, int samples) {
     glGenRenderbuffers(1, &colorRb_);
     glGenRenderbuffers(1, &depthRb_);
     glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    // WebGL blits only between equal formats, and a page's canvas has no alpha.
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, glIsEs() ? GL_RGB8 : GL_RGBA8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -584,7 +595,12 @@ int WindowApp::run() {
             if (app.recording_) app.saveRecording(false, false);
         }
     } keep{*this};
-    int status = 0;
+    if (std::optional<int> done = begin()) return *done;
+    while (true)
+        if (std::optional<int> done = tick()) return *done;
+}
+
+std::optional<int> WindowApp::begin() {
     if (!opt_.scenario.empty()) {
         // The scenario steps run the engine's frames themselves; drawing waits for them.
         engine().drawHook = nullptr;
@@ -598,63 +614,65 @@ int WindowApp::run() {
         engine().drawHook = [this] { draw(); };
         if (rc == 2) return 2;
         if (!engine().scene()) startGame();
-        if (rc == 1) status = 1;
+        if (rc == 1) loop_.status = 1;
         lastTick_ = SDL_GetPerformanceCounter();
         lastSwap_ = 0;
     }
-    const double startAt = ranSeconds_;
+    loop_.startAt = ranSeconds_;
+    return std::nullopt;
+}
+
+std::optional<int> WindowApp::tick() {
+    LoopState& l = loop_;
     const bool capturing = !opt_.screenshot.empty();
     const bool measuring = opt_.frameStats > 0;
-    std::vector<double> totals, games;
-    bool captureArmed = false, captured = false;
-    while (true) {
-        bool due = ranSeconds_ - startAt >= opt_.after - 1e-9;
-        if (capturing && due && !captureArmed) {
-            captureNextFrame();
-            captureArmed = true;
+    bool due = ranSeconds_ - l.startAt >= opt_.after - 1e-9;
+    if (capturing && due && !l.captureArmed) {
+        captureNextFrame();
+        l.captureArmed = true;
+    }
+    // The last measured frame's fragments are counted (the queries cost a little).
+    if (measuring && due && static_cast<int>(l.totals.size()) + 1 == opt_.frameStats)
+        fragments_->arm();
+    if (!step()) return l.status;
+    if (capturing && l.captureArmed && !l.captured) {
+        if (!saveScreenshot(opt_.screenshot)) {
+            std::cerr << "fieldwork-window: cannot write the screenshot "
+                      << opt_.screenshot.string() << "\n";
+            return 1;
         }
-        // The last measured frame's fragments are counted (the queries cost a little).
-        if (measuring && due && static_cast<int>(totals.size()) + 1 == opt_.frameStats)
-            fragments_->arm();
-        if (!step()) return status;
-        if (capturing && captureArmed && !captured) {
-            if (!saveScreenshot(opt_.screenshot)) {
-                std::cerr << "fieldwork-window: cannot write the screenshot "
-                          << opt_.screenshot.string() << "\n";
-                return 1;
-            }
-            std::cout << "screenshot written to " << opt_.screenshot.string() << " after "
-                      << (ranSeconds_ - startAt) << " s\n";
-            if (!measuring) return status;
-            // Written once; the frame that read the picture back is not one of the measured.
-            captured = true;
-            continue;
-        }
-        if (measuring && due) {
-            totals.push_back(last_.total);
-            games.push_back(last_.game);
-            if (static_cast<int>(totals.size()) >= opt_.frameStats) {
-                auto ms = [](double s) { return s * 1000.0; };
-                std::printf("frames measured: %zu (scene \"%s\")\n", totals.size(),
-                            engine().scene() ? engine().scene()->name.c_str() : "");
-                std::printf("frame time        median %.3f ms  p95 %.3f ms  p99 %.3f ms\n",
-                            ms(percentile(totals, 0.5)), ms(percentile(totals, 0.95)),
-                            ms(percentile(totals, 0.99)));
-                std::printf("game and physics  median %.3f ms  p95 %.3f ms  p99 %.3f ms\n",
-                            ms(percentile(games, 0.5)), ms(percentile(games, 0.95)),
-                            ms(percentile(games, 0.99)));
-                std::printf(
-                    "3D view           %d draw calls, %d instances, %lld triangles (the "
-                    "last frame)\n",
-                    scene_->lastDrawCalls(), scene_->lastInstances(), scene_->lastTriangles());
-                std::printf("interface         %d draw calls (the last frame)\n",
-                            uiRenderer_->lastDrawCalls());
-                printFragments();
-                std::fflush(stdout);
-                return status;
-            }
+        std::cout << "screenshot written to " << opt_.screenshot.string() << " after "
+                  << (ranSeconds_ - l.startAt) << " s\n";
+        if (!measuring) return l.status;
+        // Written once; the frame that read the picture back is not one of the measured.
+        l.captured = true;
+        return std::nullopt;
+    }
+    if (measuring && due) {
+        l.totals.push_back(last_.total);
+        l.games.push_back(last_.game);
+        if (static_cast<int>(l.totals.size()) >= opt_.frameStats) {
+            auto ms = [](double s) { return s * 1000.0; };
+            std::printf("frames measured: %zu (scene \"%s\")\n", l.totals.size(),
+                        engine().scene() ? engine().scene()->name.c_str() : "");
+            std::printf("frame time        median %.3f ms  p95 %.3f ms  p99 %.3f ms\n",
+                        ms(percentile(l.totals, 0.5)), ms(percentile(l.totals, 0.95)),
+                        ms(percentile(l.totals, 0.99)));
+            std::printf("game and physics  median %.3f ms  p95 %.3f ms  p99 %.3f ms\n",
+                        ms(percentile(l.games, 0.5)), ms(percentile(l.games, 0.95)),
+                        ms(percentile(l.games, 0.99)));
+            std::printf(
+                "3D view           %d draw calls, %d instances, %lld triangles (the "
+                "last frame)\n",
+                scene_->lastDrawCalls(), scene_->lastInstances(), scene_->lastTriangles());
+            std::printf("interface         %d draw calls (the last frame)\n",
+                        uiRenderer_->lastDrawCalls());
+            printFragments();
+            std::fflush(stdout);
+            return l.status;
         }
     }
+    return std::nullopt;
 }
 
 }  // namespace fw::drivers

@@ -56,8 +56,13 @@ class WindowApp {
     // Runs until the player quits, a screenshot is written or the frames are measured.
     // Returns the exit status.
     int run();
+    // run() in two halves, for a host that owns the loop (a browser's frames): begin() plays
+    // the scenario, if any; each tick() is one step, and ends the run with its exit status.
+    std::optional<int> begin();
+    std::optional<int> tick();
 
     SDL_Window* window() const { return window_; }
+    InputMapper& input() { return *input_; }
     // The drawable size in pixels (what layouts use).
     void drawableSize(int& w, int& h) const;
     UiView& ui() { return *ui_; }
@@ -161,6 +166,13 @@ class WindowApp {
     long long drawnFrames_ = 0;
     Uint64 lastBeat_ = 0;
     void beat(Uint64 now);
+    // What run() keeps from one tick to the next.
+    struct LoopState {
+        int status = 0;
+        double startAt = 0.0;
+        std::vector<double> totals, games;
+        bool captureArmed = false, captured = false;
+    } loop_;
 };
 
 }  // namespace fw::drivers

@@ -82,6 +82,12 @@ bool safeLink(const std::string& url) {
 
 const char* const kLinkNotice = "Could not open the link";
 
+#ifdef __EMSCRIPTEN__
+// A browser starts no programs; its window driver sets the link opener.
+bool spawnOpener(const std::string&) {
+    return false;
+}
+#else
 // The desktop's opener, started directly: the link is one argument, no shell. It gets
 // nothing of ours but the terminal's output: no stdin, and every other descriptor (a
 // scenario file, a pipe, the save store) closed in the child. A thread of its own waits
@@ -108,6 +114,7 @@ bool spawnOpener(const std::string& url) {
     }).detach();
     return true;
 }
+#endif
 }  // namespace
 
 bool openURL(const std::string& url) {
@@ -117,7 +124,8 @@ bool openURL(const std::string& url) {
         return false;
     }
     process().openedLinks.push_back(url);
-    if (process().reallyOpenLinks && !spawnOpener(url)) {
+    const auto& opener = process().linkOpener;
+    if (process().reallyOpenLinks && !(opener ? opener(url) : spawnOpener(url))) {
         notices().tell(kLinkNotice, 3.0);
         return false;
     }

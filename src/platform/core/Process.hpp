@@ -18,6 +18,9 @@ struct ProcessState {
     std::vector<std::string> log;
     std::vector<std::string> openedLinks;
     bool reallyOpenLinks = false;  // the window turns this on; headless only records
+    // How a really opened link is opened when not by the desktop's handler (a browser's
+    // window driver opens a new tab); false when it could not be.
+    std::function<bool(const std::string&)> linkOpener;
 };
 
 ProcessState& process();

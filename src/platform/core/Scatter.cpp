@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/NumberText.hpp"
 #include "platform/core/WorldExtent.hpp"
 
 namespace fw {
@@ -42,7 +43,7 @@ std::string Scatter::parse(const std::string& text, std::vector<float>& out) {
                *wordEnd != '\r' && *wordEnd != ',')
             ++wordEnd;
         float v = 0.0f;
-        auto [q, ec] = std::from_chars(p, wordEnd, v);
+        auto [q, ec] = fw::fromChars(p, wordEnd, v);
         if (ec != std::errc() || q != wordEnd || !std::isfinite(v) ||
             std::fabs(static_cast<double>(v)) > kWorldExtent) {
             std::string word(p,

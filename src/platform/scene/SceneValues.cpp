@@ -1,5 +1,7 @@
 #include "platform/scene/SceneValues.hpp"
 
+#include "platform/core/NumberText.hpp"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -10,7 +12,7 @@ namespace fw::sceneload {
 bool parseDouble(std::string_view s, double& out) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [p, ec] = fw::fromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/scene/YamlTree.hpp"
 
+#include "platform/core/UniqueBuffer.hpp"
+
 #include <yaml.h>
 
 #include <algorithm>
@@ -202,7 +204,7 @@ std::pair<const Node*, const Node*> repeatedKey(const Tree& t, Tree::Index map) 
 
 void Tree::reserveTexts(std::size_t bytes) {
     if (bytes <= left_) return;
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+    blocks_.push_back(fw::makeBufferForOverwrite<char>(bytes));
     free_ = blocks_.back().get();
     left_ = bytes;
 }

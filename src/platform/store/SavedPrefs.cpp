@@ -315,6 +315,17 @@ std::vector<SavedGhost> SavedPrefs::ghosts() const {
     return out;
 }
 
+namespace {
+std::function<void()>& afterCommitHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void SavedPrefs::setAfterCommit(std::function<void()> hook) {
+    afterCommitHook() = std::move(hook);
+}
+
 void SavedPrefs::transaction(const std::function<void()>& fn) {
     const std::string where = describe(conn_->file);
     commit(fn, "Cannot start a transaction on " + where, "Cannot save the transaction to " + where);
@@ -367,6 +378,7 @@ void SavedPrefs::commit(const std::function<void()>& fn, const std::string& begi
     for (auto& [key, value] : done.values) into.insert_or_assign(key, value);
     Ghosts& ghostsInto = pending_.empty() ? ghosts_ : pending_.back().ghosts;
     for (auto& [key, ghost] : done.ghosts) ghostsInto.insert_or_assign(key, std::move(ghost));
+    if (outermost && afterCommitHook()) afterCommitHook()();
 }
 
 std::vector<SavedPrefs::Entry> SavedPrefs::all() const {

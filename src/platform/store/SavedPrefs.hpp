@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -33,7 +34,10 @@ using Values = std::unordered_map<std::string, Value>;
 struct GhostKey {
     std::string mode;
     int level = 0;
-    auto operator<=>(const GhostKey&) const = default;
+    bool operator<(const GhostKey& o) const {
+        return std::tie(mode, level) < std::tie(o.mode, o.level);
+    }
+    bool operator==(const GhostKey& o) const { return mode == o.mode && level == o.level; }
 };
 using Ghosts = std::map<GhostKey, SavedGhost>;
 // Defined in StoreFile.hpp, so this header needs no sqlite3.h.
@@ -99,6 +103,11 @@ class SavedPrefs {
     // writes stay and the exception propagates. Calls may nest; an inner one that throws undoes
     // only its own writes.
     void transaction(const std::function<void()>& fn);
+    // Runs after every commit that reached the store's file (each write outside a transaction,
+    // each outermost transaction), for a file that lives in a cache to be written through
+    // (a browser's storage, which the web driver flushes here). One hook for the process;
+    // an empty function removes it.
+    static void setAfterCommit(std::function<void()> hook);
 
     struct Entry {
         std::string key;

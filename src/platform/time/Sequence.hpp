@@ -10,7 +10,8 @@
 // first step then runs at once, inside the starting call. `co_await wait(s)` suspends
 // it for s seconds of scaled game time. It ends after its last step, or when its host
 // object is deactivated or destroyed, or when its scene unloads.
-#include <coroutine>
+#include "platform/time/Coroutine.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>

@@ -41,6 +41,10 @@ void main() {
     // lookup for a block of pixels that all lie outside.
     if (vDepth < uShadowReach && vSun.r + vSun.g + vSun.b > 0.0) {
         float mapped = texture(uShadowMap, vShadow);
+#ifdef GL_ES
+        if (any(lessThan(vShadow.xy, vec2(0.0))) || any(greaterThan(vShadow.xy, vec2(1.0))))
+            mapped = 1.0;
+#endif
         sun = 1.0 - uShadowDark * (1.0 - mapped);
     }
 #endif

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quick start: `make play` plays the game, `make test` runs every test.
 # Both install the Debian packages they need when some are missing.
 

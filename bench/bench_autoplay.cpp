@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole levels played headless by the autopilot, as `fieldwork --autoplay` plays them: how
 // many times faster than real time each level simulates (its frames alone, and with the
 // loading of its scene), how long the load takes, and that a second run of a level takes

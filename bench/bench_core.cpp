@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's hot paths: behaviour updates, sequences, the wait queue.
 #include <benchmark/benchmark.h>
 

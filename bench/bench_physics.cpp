@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One physics step with its trigger events: a field of static crop-patch triggers, the
 // player's vehicle harvesting it in circles with a trigger on its implement, and road
 // traffic round the field. Before timing, each case checks that the enter and exit counts

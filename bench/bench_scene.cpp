@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a big scene file: objects written out one by one (no generators), in groups of
 // 50, with transforms, components, a material, template copies and path references, at
 // 100, 1,000, 5,000 and 50,000 objects; and 5,000 objects made by grid generators, the way

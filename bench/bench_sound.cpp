@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mixer's cost: one device buffer (1024 frames at 44.1 kHz, 23 ms of sound) of N
 // voices, each looping, pitched, panned and ramping its gain, as the traffic's and the
 // farm's voices are. Run: fw_bench --benchmark_filter=Mix

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved progress: a durable write (a commit with its fsync) against a read from memory.
 
 #include <benchmark/benchmark.h>

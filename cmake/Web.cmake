@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game in a browser: the same scripts, engine and window driver, built with emscripten
 # against the libraries tools/web/deps.sh built into FW_WEB_PREFIX. Included from the top
 # CMakeLists.txt under emscripten's toolchain, in place of the desktop build and its tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzz targets share: a private scratch folder (in memory when /dev/shm is
 // there), emptied before each input, and file writing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A saved ghost run's frames as the store hands them back: any bytes decode to a track or
 // give a GhostError. A track that decodes can be played at any time and encoded again, and
 // its new bytes decode to as many samples.

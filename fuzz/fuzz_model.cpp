@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model reader: the input is one model file. A file that cannot be used is a
 // ModelError; anything else escaping, or a part whose vertices name a material the model
 // does not have, is a fault.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A replay file: reading it gives a replay or a ReplayError that names the file. A replay
 // read is whole (a frame time and a car input for each frame, events in frame order within
 // its frames) and writes out to a file that reads back to the same replay.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenario parser: every line of the input, as the runner reads a file. A line that
 // does not parse is a SyntaxError with its message; anything else escaping is a fault.
 #include <cstddef>

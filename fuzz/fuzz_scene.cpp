@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scene loader. fuzz_scene: the input is one scene file. fuzz_scene_includes: the
 // input is a set of files, each after a line "#=== NAME" (the first is the scene file,
 // the others files it may include). A file that cannot be used is a SceneError naming it;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // settings.ini as the window reads it. Whatever the file holds, the reader gives options
 // within their ranges and warnings without raw control bytes; the options it gives, once
 // written, read back the same with no warning.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound file decoder: the input is one Ogg Vorbis file. A file that cannot be used is
 // an error message; a clip that comes back empty, unnamed or with samples outside -1..1
 // (or not finite) is a fault, as is anything that escapes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved-store opener on a damaged folder: the input becomes saves.db (first byte
 // even) or, with no saves.db, its backup saves.db.bak (first byte odd). Opening either
 // gives a usable store or a StoreError; the store then takes a write and reads it back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a small healthy store into the folder given, as the seed of fuzz_store.
 #include <cstdio>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks what a desktop gets: both
 # programs, the assets, the icon, a valid menu entry and a valid AppStream metainfo file,
 # and programs that find the installed assets, not the source tree's.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that every #include "..." in src/ comes from the same layer or one below it.
 
 The layers and what each may use are the fw_layer() calls of the CMake files (CMakeLists.txt,

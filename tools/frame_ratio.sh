@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Gameplay frame time against a plain reference, in one run on the same virtual display:
 # glxgears at 1280x720, then farming level 4 while its field is worked at quality 1 and 2
 # (the memory size picks the tier), then glxgears again; each as the median of ROUNDS

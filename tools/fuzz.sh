@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target for FUZZ_SECONDS (default 60) each, after building them with the
 # fuzz preset. Seeds come from the shipped files (scenes, scenarios, a fresh store, the models, the short sounds) and
 # from fuzz/corpus/; what the fuzzer learns and any reproducer go under build/fuzz/, never

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the gameplay scene files of both modes into assets/scenes/:
 
   gameplay_common.yaml      materials and the building blocks both modes place

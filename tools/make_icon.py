@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the game's icon (a red tractor on a field under a dawn sky) as a 256x256 PNG.
 
     tools/make_icon.py data/io.github.fieldwork.fieldwork.png

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The sanitizer build of the window driven by seeded random input under a virtual display.
 
 Runs fieldwork-window again and again (some runs from the start-up scene, some inside a

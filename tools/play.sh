@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the game: the window when one can open, otherwise the first level played
 # headless by the autopilot.
 set -uo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the screenshots shown in README.md and docs/ into docs/images/, from the scenarios in
 # tools/shots/, on a virtual display at 1280x720 and quality 2 (the memory size picks the tier).
 #

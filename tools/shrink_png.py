@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A window screenshot made small for the docs: half its size and 256 colours, as the
 pictures under docs/images/ are kept (plain Python, nothing to install).
 

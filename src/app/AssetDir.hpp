@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the game's assets are when no --asset-dir is given.
 #include <filesystem>

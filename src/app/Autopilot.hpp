@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The autopilot: plays levels headless through the car controller's inputs only, the
 // way a player would, to prove that every level can be won (or, with fail, lost). It

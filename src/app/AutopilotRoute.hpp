@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The autopilot's route through a level, kept in the scene file: an AutopilotRoute on the
 // level's root lists the legs to drive, in order; each leg is an object of the level that

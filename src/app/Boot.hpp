@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting the game, the same way for the headless game, the window and the tests.
 #include <filesystem>

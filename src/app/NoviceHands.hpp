@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A novice at the wheel: takes what the autopilot would do and does it the way a new
 // player does — late, with too much lock and a wobble, now and then off the wrong way —

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command-line reading both programs share: `--name value`, `--name=value` and `-h`
 // or `--help` in each, and the options both have (the data folder, the memory size, a

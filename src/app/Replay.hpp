@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Replays: a level run kept as its inputs, compact and versioned, so it can be played
 // again frame for frame. The engine is deterministic, so the same start and the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A run kept as a replay while it is played (the window's --record): what the player does
 // between frames, and what each engine frame gets. The window steps the engine by its

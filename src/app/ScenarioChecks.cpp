@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of the scenario language: each reads one piece of game state and says what
 // it expected and what it found.
 #include <glm/gtc/quaternion.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One scenario line to one step: its kind, its arguments (literals, or selectors and
 // $NAMEs to be read when the step runs) and its line number.

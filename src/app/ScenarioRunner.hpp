@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scenario runner: plays a scenario file in the headless game (docs/scenarios.md).
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words of one scenario line: spaces separate them, double quotes make one word of
 // a text with spaces, '#' outside quotes ends the line.

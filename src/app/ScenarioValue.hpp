@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a scenario word or selector stands for when a step runs: a plain value (number,
 // truth value, text) or a reference into the loaded scene.

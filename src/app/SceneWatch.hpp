@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hears about scene loads and unloads for the lifetime of a headless run.
 #include <functional>

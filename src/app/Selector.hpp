@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Selectors name an object, a component, a list entry or a value of the loaded scene
 // through the scripts' own fields:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a headless run plays (a scenario, an autopilot's level), mixed on the game's clock
 // into a WAV file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fieldwork: the headless game, the scenario runner and the saved-values viewer.
 #include <iostream>
 #include <string>

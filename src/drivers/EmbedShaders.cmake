@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run as `cmake -DDIR=... -DOUT=... -P EmbedShaders.cmake`: writes OUT, a C++ source whose
 # shaderFile() returns the text of each *.vert and *.frag in DIR by its file name.
 file(GLOB files RELATIVE ${DIR} ${DIR}/*.vert ${DIR}/*.frag)

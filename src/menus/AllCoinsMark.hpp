@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A level button's coin mark: shown once the level the button picks has been won with
 // every coin of its course (its saved flag is 1), hidden while the button is locked, like

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A level button's best time ("1:23.4") under its number, read when the screen opens for
 // the level the button picks; empty while the level has none, and while its button is

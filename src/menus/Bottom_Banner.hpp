@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Advert hook: the medium-rectangle banner at the bottom-left while its object is active,
 // on devices above the low-memory line only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Advert hook: a full-screen advert each time its object becomes active. Scene files name
 // it Interstitial (devices above the low-memory line only) or Interstitial1 (every

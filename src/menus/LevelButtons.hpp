@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both level-selection screens do with their level buttons at start-up.
 #include <optional>

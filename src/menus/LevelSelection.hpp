@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The level selection of a mode: opens the buttons of completed levels, and a pick stores
 // the level number and loads the mode's gameplay scene 3 s later. Scene files name it by

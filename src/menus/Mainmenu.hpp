@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main menu: sorts the device into a tier by its memory, shows a loading panel for
 // 3 s and then the menu with its 3D backdrop. Its buttons lead to the showroom, quit,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The menu music player: previous, next, play and pause over a fixed list of tracks. The
 // track number is shared by every screen's player, so a new screen goes on with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A message panel's close button: hides the panel and shows again what the panel hid
 // (the showroom's vehicle stand behind a purchase message).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings screen (a scene of its own, or an overlay panel in a paused level): each
 // row shows a setting and changes it; the window applies what changes at once and keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opens the settings: the main menu's gear loads the Settings scene and remembers where
 // it came from; a pause menu's Settings button shows its overlay panel instead, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "menus/Top_Banners.hpp"
 
 #include "services/AdService.hpp"

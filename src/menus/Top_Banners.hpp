@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Advert hook: the adaptive top banner while its object is active; it also clears the
 // top-left banner that a level may have left behind.

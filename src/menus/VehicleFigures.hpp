@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The figures a showroom panel gives of a vehicle, measured from the vehicle's own template when
 // the panel first shows: how long it takes from a standstill to 30 km/h, its turning

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The vehicle showroom: one vehicle at a time with its panel of figures, its price and
 // a buy button, or "Owned" and a select button. The select button carries the shown

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Binds a volume slider to the master volume and keeps the chosen volume under
 // "VolumeValue", so that it survives a restart.

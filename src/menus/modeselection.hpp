@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mode-selection screen: a loading panel for 3 s, then the two mode buttons (farming,
 // wheat), a back button to the showroom and a link button.

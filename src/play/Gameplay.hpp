@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The level manager of a gameplay scene, one class for both modes ("Gameplay1" in the
 // farming scene, "Gameplay2" in the wheat one): builds the selected level 3 s after the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The win panel's line about the run: "Time 1:23.4" on its own label, the course coins
 // picked up ("3/9 coins") on the label `coins` beside it, and the "New best!" mark shown

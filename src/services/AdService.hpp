@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The advertising service: one instance for the process. It keeps which banners show
 // and how many interstitials were asked for; the window draws them as house adverts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Course guidance: what the window shows a driver about where the level goes, read from
 // scene data only (no game script reads or writes any of it).

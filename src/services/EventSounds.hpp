@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sounds of what happens, found by looking at the game once a frame (the scripts know
 // nothing of them): the knocks the vehicle kit reports (SoundCues), what the player's

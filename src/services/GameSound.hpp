@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's sound, once a frame, the same in the window and in a headless run: the
 // player's engine follows its car (EngineSound), the farm is heard around a player in a

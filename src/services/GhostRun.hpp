@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ghost of a level: it records the player vehicle's path while the run clock runs, and
 // gives the window the pose of the best run's ghost at the same run-clock time. It only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A level run's path as the ghost drives it again: the player vehicle's place and heading
 // at a fixed rate of run-clock seconds, and which of the level's vehicles drove it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stopwatch of a level run: scaled game seconds from the moment the player starts
 // driving to the win, with the time the game is paused left out. The level flow hands the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a press or a key means on the interface. The window and the scenario runner both
 // come here, so a click or a key does the same thing headless and on screen:

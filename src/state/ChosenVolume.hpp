@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The volume the player chose on a volume slider, kept under "VolumeValue". Every place
 // that gives the game its sound back (a resume, a restart, a win, the way home, a volume

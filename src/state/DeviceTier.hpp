@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The device tier: a rough class of the device by its memory size. The gameplay scenes
 // size the camera's view distance and decide on road traffic by it, and the advert hooks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The level's ghost between the store and the run: the saved best run put in the race at
 // the start of a level, the recorded run saved with a new best time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two modes of play, farming and wheat, as data: one constant each, set before any
 // code runs (constinit). The scripts are written once and read what differs between the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The names under which the game loads its scenes (two scenes have a second name).
 namespace fw::scenes {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A point on the route: when the vehicle reaches it, its marker gives way to a second
 // object, and 2 s later the checkpoint removes itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Field surface changer, one class for both modes ("Materialchanger" in the farming
 // vehicles, "Materialchanger1" in the wheat ones): counts the crop patches that enter its

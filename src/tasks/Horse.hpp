@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A horse walking its path beside the road: it stands still while the vehicle is near
 // and walks on 3 s after the vehicle has gone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the task scripts see of the level manager that runs their level. The manager (in
 // src/play) is the only implementation; the tasks reach it through this, so that they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What one level does, as its scene file says: on the level's root, read by the level
 // manager (set-up and cut-in), the vehicle's task script (its attachments, the task

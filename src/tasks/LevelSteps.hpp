@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The steps a level's scene lists for its set-up, its cut-in and its tasks ("show farm 4",
 // "wait 1.5", "place 2"; docs/levels.md has the whole list). They are read once, when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A man walking his path: while the vehicle is near he stops on his path (his "walk"
 // parameter is set) and goes on 1 s after the vehicle has gone.

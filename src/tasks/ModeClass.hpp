@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The class tables of a script written once for both modes: one table a mode, under the
 // mode's own class name, each making the script with its mode.

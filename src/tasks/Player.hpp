@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Task script of the vehicle, one class for both modes ("Player1" on the farming
 // vehicles, "Player2" on the wheat ones): turns the level's tagged trigger points into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tags that the scene designer puts on trigger objects in both modes; the tags of one
 // mode (its coins, task points, strips and crop patches) are in its description

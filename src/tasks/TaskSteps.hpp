@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small steps that the task scripts and a level's steps are written in. Whatever a scene
 // forgot (no rigid body on the vehicle, no camera on drv_cam, an empty or missing list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless program's command line: every form of an option reads the same.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fieldwork executable: its command line, its exit statuses and what it prints,
 // run as a child process against the runner's own small scene list.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenario runner in-process, against a small scene built in code with a probe
 // script, so that every step and check can be watched from both sides.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenario language's words and lines: what parses, into what, and what is refused.
 #include <gtest/gtest.h>
 

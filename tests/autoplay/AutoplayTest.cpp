@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The autopilot plays every level of both modes the way a new player would and wins it;
 // driven into a failure zone, a level ends in its fail panel; two runs are alike to the
 // frame.

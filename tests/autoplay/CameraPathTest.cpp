@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chase camera's path over the autopilot's run of every level, frame by frame, while it
 // is the camera the player sees through: it never jumps between two frames, the vehicle
 // stays in the lower middle of the picture with its implements in view, and nothing solid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A level is data: an eleventh farming level, added to the generator's tables as
 // docs/levels.md says and written into an asset folder of its own, loads and is won by the
 // autopilot. The shipped game keeps its ten.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gameplay scene files were laid out by tools/gen_gameplay.py, which also checks that
 // every route keeps clear of the scenery and of the failure zones it should not touch. A
 // hand edit of the YAML must go into the generator too (or the generator be dropped), so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The novice driver: its hands count a stop with the throttle held as stuck only past two
 // seconds, try to get free the way a new player does, and are the same for the same seed;
 // the command prints a line a level and says by its status whether any run was stuck.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped scene files: every one loads without a single validation error, and the two
 // gameplay scenes hold what their scripts and the autopilot rely on, level by level (the
 // loader checks kinds and references; these check the course of each level).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the gameplay scene files with an eleventh farming level into OUTDIR, the way
 docs/levels.md adds one: a level function, its instruction text, its plan and its place in
 a scenery group, added to the farming mode's tables; then the generator's own build and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Components of one size side by side: what makes a frame's walk over a million behaviours
 // read memory in order.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small scripts for the engine's own tests: they record what the engine calls.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one reader of the game's files: what it refuses, and what it reads.
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's order as the drawing sees it: whatever a frame's steps switch on has run
 // its start-up step by the time that frame is drawn.
 #include <gtest/gtest.h>

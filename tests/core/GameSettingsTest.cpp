@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings the screen edits: bindings refuse a key another action holds, the driving
 // keys follow the bindings, and the Graphics choice never moves the engine's quality.
 #include <gtest/gtest.h>

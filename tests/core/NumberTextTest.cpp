@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's own number reading and writing must agree with the standard library's, where
 // the desktop's has those overloads: same value, same stop, same error.
 #include "platform/core/NumberText.hpp"

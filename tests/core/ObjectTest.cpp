@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Objects: activation in the hierarchy, instantiation, destruction, frame order.
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process-wide state: links, reset.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timed sequences and delayed calls: when steps run, what holds them, what ends them.
 #include <gtest/gtest.h>
 

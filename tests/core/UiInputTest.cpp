@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a press or a key lands on: the topmost widget, modal panels over everything and
 // taking every press and key that misses what they hold, hidden widgets never.
 #include <gtest/gtest.h>

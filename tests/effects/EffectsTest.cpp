@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving scenery and menu widgets, driven frame by frame.
 #include <gtest/gtest.h>
 

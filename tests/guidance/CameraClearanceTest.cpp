@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chase camera keeps out of the scenery: from the point it looks at towards where it
 // wants to stand it stops before the first static solid or camera blocker, and eases back
 // out when the way is clear. Checked against every arch (checkpoints, finishes, task

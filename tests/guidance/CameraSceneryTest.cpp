@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The landscape the camera keeps out of: the grid over the blocking copies finds the same
 // first hit as testing every copy, wherever the land lies and however wide it is, and only
 // the lists flagged as blocking (live, in the world, not flat) join it.

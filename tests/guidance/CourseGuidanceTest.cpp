@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The course guidance: which course point is next, in the route's order, and how points
 // drop out (reached, passed to one side, hidden); when the guidance shows; what the fail
 // panel says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speeding through the waits: while the player has no control in a level already won
 // once, a held fast-forward runs four game frames for each drawn one. The game's own
 // frames, their number and what happens in them stay as they are; only fewer pictures

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compass on the shipped levels of both modes: a coin driven past to one side, well on
 // towards the next one, drops out, and the compass points on along the course.
 #include "PlayWorld.hpp"

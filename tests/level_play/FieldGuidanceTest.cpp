@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compass while a field of a shipped level is worked, in both modes: it points at the
 // nearest patch still to do, not at the course beyond the field, and goes on to the next
 // one as patches are worked.

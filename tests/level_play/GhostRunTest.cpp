@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ghost of a level's best run in play: recorded while the run clock runs, saved with a
 // new best time, driving the same path at the same clock times on a later run, and a saved
 // row that does not read right dropped with one log line.

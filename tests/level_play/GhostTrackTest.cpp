@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ghost track's encoding: what goes in comes back to within its steps (a centimetre,
 // 1/65536 of a turn), and bytes that are not a track are refused with a reason.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the player still holds when a panel takes the screen: the pause advert comes up
 // over a level with the throttle held, and the vehicle stays where it was.
 #include <glm/glm.hpp>

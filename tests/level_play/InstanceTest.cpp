@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The published level manager never outlives its scene.
 #include <gtest/gtest.h>
 

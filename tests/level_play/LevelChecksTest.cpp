@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the scene loader checks of a level manager's levels: the per-level lists cover
 // every level of levelPlans, and no plan names an entry the scene does not have.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Winning, losing and the in-play controls of both level managers.
 #include <climits>
 

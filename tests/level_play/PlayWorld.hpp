@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A gameplay scene of either mode for the level-play tests, plus the look-ups the tests
 // make in it (which template an object came from, how many copies of a template exist).

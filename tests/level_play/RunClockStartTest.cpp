@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a level's run clock starts: not at the hand-over, while the instruction panel waits
 // for its OK, but at the OK or at the first drive, whichever comes first.
 #include "PlayWorld.hpp"

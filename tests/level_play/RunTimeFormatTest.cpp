@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a run's time reads on the win panel, the level buttons and the HUD.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level set-up and cut-ins of both modes, level by level and tier by tier, against the
 // tables of the levels: which vehicle, where, which scenery, when the driving camera
 // comes back, which instruction panel shows when, and how much traffic there is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up step of the level managers, an early call of Levelss, and a vehicle
 // template that lacks its task script.
 #include "PlayWorld.hpp"

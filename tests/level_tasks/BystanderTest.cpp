@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bystanders that stop for the vehicle and walk on after it, and checkpoints that give
 // way when the vehicle reaches them.
 #include <gtest/gtest.h>

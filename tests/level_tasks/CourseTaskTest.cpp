@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vehicle's reactions to the points of its course in both modes: task starts,
 // finishes, gates, coins and failure zones, step by step on the game clock. One table of
 // rows holds the levels of both modes; each mode's run takes its own rows.

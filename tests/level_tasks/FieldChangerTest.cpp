@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field surface changers: crop patches counted, the progress bar, the thresholds of
 // both modes and the closing view before the level ends.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenes that leave out what the field-task scripts reach for: empty entries in the lists
 // (a scene file may write ~ for an item), lists shorter than the tables index, level roots
 // without children, crop patches without their two looks, no spawned vehicle, no coin

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A level's plan as its scene file writes it: each step is read when the scene loads, and
 // a step the scripts could not run stops the load with the file, the line and the fault.
 #include <gtest/gtest.h>

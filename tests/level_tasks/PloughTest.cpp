@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The implement animations while the vehicle works a field strip: the stay and exit
 // contacts, gated by the vehicle's own tag, the level and a speed of at least 5 km/h.
 #include <gtest/gtest.h>

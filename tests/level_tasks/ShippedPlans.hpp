@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the shipped levels of a mode do, read once from the game's own gameplay scene: the
 // tests that build their scenes in code give each level root a copy of its plan, so they

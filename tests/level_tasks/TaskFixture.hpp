@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small gameplay scene built in code for the field-task scripts: a real level manager
 // (its start-up left out: the component is switched off, so the engine never starts it,

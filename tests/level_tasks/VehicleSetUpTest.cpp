@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vehicle's set-up for its level: attachments, chase camera and the trolleys that are
 // hitched a fixed time into the level.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the menus place their adverts, and the memory rule of the heavier ones.
 #include "MenuTestSupport.hpp"
 #include "menus/Bottom_Banner.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two level-selection screens: which buttons open, the delayed start of a level,
 // and leaving while a level loads.
 #include "MenuTestSupport.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu: device tiers, the loading wait, the coin label, the control schemes
 // and the link button.
 #include "MenuTestSupport.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One play through the menus, as a player goes: splash, main menu, showroom, mode
 // selection, a level selection, and the gameplay load 3 s after a level is picked.
 #include "MenuTestSupport.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped menu scenes load and carry what their scripts need.
 #include <gtest/gtest.h>
 #include <unistd.h>

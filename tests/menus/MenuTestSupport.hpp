@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the menu tests: the shipped scenes are loaded through the scene list, as
 // the game loads them, and buttons are pressed as a player presses them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu music player and the volume slider.
 #include "MenuTestSupport.hpp"
 #include "menus/Music.hpp"

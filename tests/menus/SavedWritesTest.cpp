@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved writes of the menus: a purchase is one change of the store (the payment and the
 // ownership flag survive a restart together, or neither does), and a write that fails
 // leaves the game running.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The showroom: browsing, buying, selecting, and the messages of a purchase.
 #include <cmath>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A vehicle against scenery is never pinned: driven into a fence, a bale or a fence corner
 // at any angle and held there, it moves off within a second of steering away, either way,
 // never stands at walking pace on the way off, and clears the obstacle soon after.

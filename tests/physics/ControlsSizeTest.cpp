@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's on-screen controls size: a control takes presses on the area it is drawn
 // at, grown or shrunk about its centre.
 #include <gtest/gtest.h>

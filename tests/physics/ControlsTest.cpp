@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driving controls: each scheme's pointer input, the keyboard and pad with every
 // scheme, the rule that leaves the autopilot's inputs alone, and the hidden canvas.
 #include <gtest/gtest.h>

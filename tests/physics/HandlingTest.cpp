@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The showroom's figures of a vehicle are what it does when driven: the time from a
 // standstill to 30 km/h and the speed it settles at, for handlings light and heavy and
 // under each of the levels' speed presets, measured here by driving it through the engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The traffic kit, the waypoint path follower and the chase camera.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's on-screen controls setting: Auto puts the controls away while the keys or a
 // pad drive and brings them back with a press on the driving area; Never leaves them out;
 // Always keeps them. Left out, a control is neither drawn nor pressed, while the canvas

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small scenes built in code for the physics and kit tests.
 #include <functional>

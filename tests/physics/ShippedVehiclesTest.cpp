@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped vehicle templates in the shipped gameplay scenes: each one drives off its
 // start point under the car controller, and the chase camera follows it from behind; their
 // working implements are solid.

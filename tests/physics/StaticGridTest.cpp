@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid over the static colliders takes any float a scene can hold (NaN, infinities,
 // positions far beyond the map) without leaving its cells: such colliders land in its
 // border cells, and the world keeps pairing the ordinary ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bodies that scripts move by hand: the world carries their colliders along when the
 // whole body moves, and measures a collider again when it moved on the body, when the
 // body's object was scaled or tipped, or when its fields were changed and refreshed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trigger contacts: enter once, a stay in every physics step of overlap, exit once, with
 // the other collider, to the scripts of both colliders' objects and of a rigid body's
 // object; what reactions may do to the scene in the middle of a batch.

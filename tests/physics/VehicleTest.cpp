@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The car controller: speed in km/h, maximum speed, drag from the task steps, braking,
 // reverse, steering, and a vehicle placed at a marker while it drives.
 #include <gtest/gtest.h>

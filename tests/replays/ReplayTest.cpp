@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays: every level's recorded autopilot run plays back to the frame count and end
 // state it was recorded with, and so does a player's run recorded as the window records
 // it; a damaged file is refused with its name and the fault; a replay from other scene

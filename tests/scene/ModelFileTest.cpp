@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Model files: a scene names them and the loader reads them; a damaged or missing one is a
 // scene error naming it; what is kept is in the game's frame (a model's left stays left);
 // and every committed model loads with the nodes the shipped scenes rely on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scene files: a complete valid scene, a table of damaged files, the scene list, and a
 // failed load that leaves the running scene alone.
 #include <gtest/gtest.h>

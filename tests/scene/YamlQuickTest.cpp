@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quick YAML reader against libyaml's: where the quick one takes a text, both build the
 // same tree (nodes, lines, texts, order); where it gives up, the full reader decides, faults
 // and their messages included. The shipped scenes must all take the quick path, or loading

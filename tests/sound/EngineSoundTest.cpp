@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine model: what the revolutions do with the throttle, the speed and the size.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What happens heard within 50 ms: small scenes run through the engine's frames (the
 // physics steps, the vehicle kit) with the game's sound mixed after each frame; a bank
 // that holds only the event's clip makes anything heard that event's.

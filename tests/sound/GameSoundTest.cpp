@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's own voices around the scene's sources: the farm's beds by the time of day of
 // the sky, and the click of a button press, heard through the mixer.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What happens in a real level heard within 50 ms: the autopilot plays whole levels of
 // both modes (and drives one into its failure zones), the events are read from the game
 // as it goes (the scripts' coin, the vehicle's contacts with arches, gates and strips of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Measures for recordings of the game: windows of a stereo recording as mono, their
 // loudness, the fundamental of a low periodic sound and the share of energy above a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game heard: scenario runs recorded through the mixer (--record-audio) and measured.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound files the game ships, and what becomes of one that is missing or damaged.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The traffic heard from where it is: the side of the camera, the distance, and the
 // Doppler shift of a car coming closer or going away.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ghosts table beside the saved values: rows written alone or in a transaction with
 // values, read back after a restart and read-only, a store made before the table opening
 // as it was and gaining it, and rows that do not read as the game writes them left out.

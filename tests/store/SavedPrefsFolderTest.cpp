@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folders the store cannot write to, a disk that is full, and reading saves without changing
 // anything: each failure must say what is wrong, and looking must leave the folder as it was.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store across processes: a writer killed at any moment, a start killed while it recovers,
 // two game processes on one folder (sound or damaged), and writes that the operating system
 // refuses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A damaged save file must never be written over: it is moved aside, the last good backup (if
 // any) takes its place, and the player is told where the damaged file went.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save file's format: the header names the file as the game's and its layout's version, a
 // store made by the first release is taken to the current layout once and loses nothing, a
 // store of a later format is left alone, and a header that does not match the tables is damage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh game for each test: every process-wide value at its start, an empty saved
 // store in memory, the shipped scene list, the platform systems.

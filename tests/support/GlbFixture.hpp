@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small model files for tests, written as glTF binary by hand: each mesh is one triangle
 // list of floats, so a test can say exactly where every vertex lies in the file's frame.

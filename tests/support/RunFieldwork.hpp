@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the fieldwork program of this build (FW_FIELDWORK_EXE) with a command line, for the
 // tests of its commands.

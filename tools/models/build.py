@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds the game's models into assets/models/*.glb with Blender in background mode.
 
     blender -b --factory-startup --python-exit-code 1 --python tools/models/build.py -- [NAME...]

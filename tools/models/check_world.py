@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the exported building and prop models against what the scenes expect of them.
 
     python3 tools/models/check_world.py [DIR]     (default: assets/models)

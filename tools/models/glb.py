@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the model files back without Blender: the JSON and binary chunks of a .glb, node
 matrices and vertex positions. The model checks (inspect_glb.py, check_world.py) share it."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Implements the vehicles pull or push, their moving parts, and the loads a trolley carries.
 
 Each implement's origin is the point its kit stands at in the vehicle scenes (on the ground,

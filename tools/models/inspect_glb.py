@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads .glb files back and prints, per model, its size, triangles, meshes, materials and nodes;
 checks what the game relies on (moving nodes present, wheels under their steering knuckles,
 no textures, a tint slot, sizes within the budget). Exits 1 when a check fails.

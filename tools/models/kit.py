@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Shared building blocks for the model scripts.
 
 Conventions every model keeps (the game relies on them):

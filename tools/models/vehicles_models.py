@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The drivable vehicles: four tractors, each its own shape, and the combine harvester's body.
 
 Sizes follow the vehicles the game drives (assets/scenes/vehicles_*.yaml): each model is at

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Geometry helpers for the buildings, props and traffic (world_models.py).
 
 Shapes are gathered as plain vertex and face lists in a Mesh and turned into one Blender

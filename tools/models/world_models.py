@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Buildings, props, nature and traffic of the levels.
 
 Sizes follow what the scenes expect of each name (docs/models.md, "Buildings and props").

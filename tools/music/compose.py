@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the game's music as General MIDI files: compose.py OUT_DIR.
 
 Four tunes of sixteen bars: the menus' (music0), the showroom's (music1) and the level

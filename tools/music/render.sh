@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the music, assets/sounds/music0..3.ogg (`make sounds`): compose.py writes the
 # tunes as MIDI, FluidSynth plays them through the General MIDI SoundFont from Debian, and
 # loop.py lays each tune's ringing tail over its start so the loop has no seam. Mono at

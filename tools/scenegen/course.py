@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Pieces that every level's course is made of: the way with its track, coins and
 checkpoints, the start, and the scenery that lines it."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Objects of a scene file and their YAML text (docs/scene-files.md).
 
 An object is an `O`; a component is a plain dict whose first key is `type`. The text is

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The levels of the farming mode (scene "Gameplay"); docs/levels.md says how to add one."""
 
 import geom

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Ground-plane geometry of the courses: points are (x, z); a yaw in degrees turns +z
 towards +x, as the engine does."""
 

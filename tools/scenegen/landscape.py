@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The land round the levels: field patchworks, hedgerows, tree lines, woods, farmsteads
 and low hills, out to where the fog ends from anywhere a player can drive.
 

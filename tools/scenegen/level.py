@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The level builder: a level root with its fixed children, its course, fields, failure
 zones, bystanders and scenery, and the autopilot's route through it. Everything is placed
 in the level's own frame (its root sits at the centre of the level's area), and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Building blocks of the gameplay scenes: materials and the templates that both modes
 place (points of a course, crop patches, scenery, bystanders, traffic)."""
 

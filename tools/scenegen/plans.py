@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What each level does: its LevelPlan, the component on the level's root that the level
 manager, the vehicle's task script and the field surface changer read (docs/levels.md
 lists the steps and what each list is for). A plan is a dict of step lists; the shapes

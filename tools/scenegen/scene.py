@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A gameplay scene: the level manager, the driving camera and controls, the world, the
 ten level roots and the play screen."""
 

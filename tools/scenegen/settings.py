@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The settings screen's content: the Settings scene ("Settings", opened by the main
 menu's gear) and the same panel as an overlay of a gameplay scene's pause menu.
 

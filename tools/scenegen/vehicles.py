@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The drivable vehicles of both modes, in the showroom's order, each with the task script
 of its mode, its attachments (Assets) and their moving parts (Anim)."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The ten levels of the wheat mode (scene "Gameplay_Wheat"). Levels 1 to 3 start in the
 same farmyard and go through its field gate (the level manager's two gate animations);
 their task start points carry the vehicle to each level's own field."""

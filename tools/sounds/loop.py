@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Makes a seamless loop of a mono or stereo 16-bit WAV file.
 
     loop.py IN.wav OUT.wav LOOP_SECONDS [fade|add]

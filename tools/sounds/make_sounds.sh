@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the game's sound effects, assets/sounds/*.ogg, from sox chains (`make sounds`).
 # Every sound is mono at the mixer's 44.1 kHz, so that a clip plays sample for sample (a
 # rate the mixer had to convert would leave images of its sounds near the top of the

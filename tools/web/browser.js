@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headless Chromium for the web tests: Debian's chromium (or CHROMIUM), a new empty profile,
 // none of its background connections (this machine's network is closed to them), WebGL2
 // through SwiftShader.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the web build's libraries once into a cached prefix: the Debian source packages
 # pinned in versions.txt, fetched with a private apt state under the build folder (nothing
 # is written under /etc/apt), compiled with emscripten; header-only packages are unpacked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's --frame-stats in headless Chromium: opens the page with the options given as
 // an address query ("level=farming:4&after=4&frame-stats=200") and prints what the program
 // printed once it has measured. Usage: node tools/web/frame-stats.js QUERY [WIDTHxHEIGHT]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small static file server for the web build: the page and its files, and (for the tests)
 // the repository's scenario files under /scenarios/. Only 127.0.0.1; nothing is written.
 "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The driver's course HUD, drawn from the course system's view of the scene: the compass
 // at the top centre pointing to the next course point (or, while a field is worked, to its

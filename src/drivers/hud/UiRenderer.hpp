@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Batched 2-D drawing for the interface: rounded rectangles, outlines, circles, rings and
 // arcs, triangles, lines, radial fills, text in DejaVu Sans (a signed-distance atlas made

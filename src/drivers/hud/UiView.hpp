@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The on-screen interface: every live Canvas of the scene drawn in its order, its panels,
 // images, buttons, sliders and labels laid out by fw::layoutRect, the driving controls and,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the crop patches of a field are drawn. A patch is an object tagged "Harvest" or
 // "Harvest_Wheat" whose live child says the patch's state by its mesh and material (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ghost of the level's best run: the look of the vehicle template it was driven with,
 // put where the run was at this run-clock time and drawn see-through, with no shadow of
 // either kind. The platform says where it is (GhostRun); the scene has no object for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // OpenGL 3.3 core through libepoxy, or OpenGL ES 3.0 in a browser (WebGL2, the browser's
 // own entry points), and the few helpers the renderers share.

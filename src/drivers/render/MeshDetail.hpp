@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lower-detail versions of a mesh, for when it is seen small. A software rasteriser pays
 // for every triangle (its vertices, its set-up, the pixel blocks it touches) however few

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Geometry of the plain meshes a Renderer can name (docs/window.md): the primitives, and the
 // crop tufts that fields are planted with. Everything else a scene draws is a model file

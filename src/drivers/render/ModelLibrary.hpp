@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns a model file into the renderer's meshes: one per part (the body joined from every
 // node that does not move, and each wheel and steering knuckle), coloured per vertex by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small particle systems of the renderer: dust behind vehicles that move on soil or gravel,
 // chaff behind the combine while its cutter works, a splash where a vehicle drives into

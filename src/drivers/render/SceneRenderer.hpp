@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws the loaded scene: the view of the live camera with the highest depth, the sky
 // gradient of the scene's sky material, every live renderer's mesh with flat shading under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer's models from files: their parts become meshes once, and each frame a
 // model's wheels roll with the speed of what carries them and its knuckles turn with the
 // steering. Only what is drawn moves; no game value changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer's side of Scatter: each list becomes instances of its mesh's batch (of each
 // of its model's part meshes), so a landscape of thousands of props costs the draw calls of
 // its few meshes.

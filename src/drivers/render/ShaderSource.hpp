@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shaders are files of their own under render/shaders/, compiled into the programs by the
 // build (EmbedShaders.cmake), so a run needs none of them beside it. A file is the shader's

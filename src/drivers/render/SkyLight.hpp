@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The light of a sky: the scene's sky material only gives the gradient's two colours, and
 // the sun, the ambient light and the fog are read from them, so that a sky preset that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place where the stb libraries' implementations are compiled.
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>

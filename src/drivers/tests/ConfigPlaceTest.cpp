@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the settings file lives, how an old one moves over, and that the file the screen
 // writes reads back as the same settings.
 #include <gtest/gtest.h>

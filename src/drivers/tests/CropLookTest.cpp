@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Crop patches: the look chosen from the state the scripts leave a patch in, the geometry
 // of each look, and the wind's sway that moves the tips and never the roots.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface font is found where the system keeps it, and a family the system does not
 // have (or a build without font configuration) gives the path the game ships with.
 #include <gtest/gtest.h>

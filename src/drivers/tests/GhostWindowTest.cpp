@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The best run's ghost on screen: drawn where its run was, see-through (the level shows
 // through it), and not at all with the ghost setting off.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The course HUD in the window: farming level 1, won before, played with the fast-forward
 // key held through its opening cut-in, then driven; the pictures show the compass pointing
 // to the next course point with its distance, and the vehicle on the minimap. Played for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play screen's layout on the window sizes players use: no two widgets lie over each
 // other and every text fits its box at its own size (the renderer would otherwise shrink it
 // out of legibility), in both modes, while driving and in every panel the screen can show.

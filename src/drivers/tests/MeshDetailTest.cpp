@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lower-detail levels: each markedly coarser than the one before, true to the full mesh's
 // colours and facing, and picked only where their error stays under the tolerance on screen.
 #include <gtest/gtest.h>

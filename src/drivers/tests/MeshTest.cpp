@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The meshes renderers can name: each is built, closed the right way round; the
 // primitives fill the unit box and the crop tufts stand on the ground.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio layer without a device: the mixer that the device thread pulls from and the
 // main thread's snapshot of the scene's audio sources.
 #include <gtest/gtest.h>

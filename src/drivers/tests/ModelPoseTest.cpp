@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A model from a file as the window draws it: its tint slot, and its wheels and knuckles
 // moved by the vehicle's speed and steering.
 #include <gtest/gtest.h>

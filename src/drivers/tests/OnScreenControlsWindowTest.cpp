@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The on-screen controls setting in the picture: with Never the level's driving controls,
 // though shown by its script, are not drawn and a click on the gas pedal's place drives
 // nothing; with Always they are drawn as before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's command line and settings file: wrong values are refused by name, a
 // damaged file gives warnings with its line and the defaults.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys in the window against panels that come up: a key that went down while the frame
 // showing a panel was being made is not an answer to it; one pressed once it shows is.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer's particles: the ground under a vehicle picks what it throws up, each
 // system keeps to its cap, and nothing moves while the game stands still.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 

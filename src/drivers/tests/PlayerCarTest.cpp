@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's car the game hears is kept between frames and looked for again when the
 // tree changes shape: each change a frame can bring (the showroom's swap of vehicles, a
 // vehicle switched off, another scene) is tried between two look-ups.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Scatter's copies are drawn as instances of their mesh's one batch (or of each of their
 // model's parts): those in front of the camera, within their draw distance, and, for a
 // horizon, round the viewer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 3D view of a small hand-built scene, read back from the window: what each kind of
 // mesh is drawn with (a grained ground, a striped patch, plain boxes near and far in the
 // fog) shows in its own colour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window applies what the settings screen changes at once, and keeps only that in
 // the file: a one-off command-line value of the run is not written over the player's.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shaders built into the program: each compiles from the one version line written in
 // ShaderSource.cpp, so no file may carry a #version of its own (a second dialect of the
 // same files is made by changing that line alone).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The light read from a sky material: the gameplay scenes' three presets must light the
 // scene as what they show (a clear day, an overcast one, an evening).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test pad that tests driving the window from outside use: the lines appended to its
 // file reach SDL as a game controller's buttons and axes; a line it cannot use is named
 // with its file and line and skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface's quads grouped into draw calls: the picture must stay the same, so quads
 // that overlap keep their order, while disjoint quads of one kind come together.
 #include <gtest/gtest.h>

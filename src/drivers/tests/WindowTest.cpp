@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windowed game end to end, on the offscreen video driver with Mesa's software
 // renderer: what the player sees at the places the scene layout puts things, and that
 // pointer input reaches the game's buttons and sliders.

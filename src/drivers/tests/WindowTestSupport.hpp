@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A windowed game in the test process: the offscreen video driver (no X server), the
 // dummy audio driver, a fresh data folder, and fixed frame times so runs repeat.

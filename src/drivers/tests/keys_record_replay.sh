@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A level run played in a real window under Xvfb, with keys and the mouse going through the
 # X server to the game (xdotool): driving keys held, the instruction closed with Enter, the
 # pause menu's settings opened and the volume slider dragged, the pause left with Escape,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fw_png_check FILE WIDTH HEIGHT: checks that a screenshot is a PNG of that size with a
 // picture in it (more than a handful of colours). Exit 0 when it is, 1 otherwise.
 #define STB_IMAGE_IMPLEMENTATION

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A replay shown in a real window under Xvfb while its keys are pressed through the X server
 # (xdotool): 4 (speed), Space (pause) and Space again, 2, then 4 to the end. However it is
 # watched, it plays to its end and ends as recorded.

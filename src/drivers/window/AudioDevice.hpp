@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The SDL audio device, pulling from the platform mixer. Without a sound card the device
 // does not open and the game goes on silent.

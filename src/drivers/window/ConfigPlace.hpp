@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the window keeps its settings file: the desktop's config folder, apart from the
 // saved progress in the data folder. Earlier builds kept settings.ini next to the saves;

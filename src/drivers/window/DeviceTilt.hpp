@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tilt scheme's steering from a phone's orientation: how far the screen is turned, like a
 // wheel, from where it was held when the level started, through the steering sensitivity.

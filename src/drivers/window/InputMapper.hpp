@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keyboard, game controller and pointer into fw::Input, before each frame.
 //   keys: the player's bindings (settings.ini [keys]; arrows and space out of the box),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's options: a small settings file in the config folder (settings.ini) and the
 // command line, whose values win over the file's.

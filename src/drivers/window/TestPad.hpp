@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A game controller for tests that drive the window from outside (--test-pad FILE): SDL's
 // virtual controller, worked by the lines a test appends to FILE, read once a frame:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windowed game: an SDL2 window with an OpenGL 3.3 core context, the engine's frame
 // loop with real frame times, input, drawing, sound, screenshots and frame timing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's --level and --record: a level started as a replay starts it, and its run
 // kept as a replay (each frame's time and car inputs, each press of a button and move of a
 // slider) that the headless game plays back to the same end state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's --replay: the replay's frames as the headless game plays them, shown at 1x,
 // 2x or 4x of the times they were recorded with (frames run until they catch up with the
 // clock, then one is drawn), paused on Space or P, ended on Escape or by closing the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's side of the settings screen: it puts the file's values into the shared
 // settings when the game starts, and applies and keeps what the screen changes. What a
 // setting means for the game is decided by the scripts and kits that read it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fieldwork-window: the game in a window.
 #include <malloc.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sound clips: mono float samples, read from the sound files at start-up (SoundFiles.hpp)
 // or made by the synthesiser; audio sources name them by their clip text ("music0",

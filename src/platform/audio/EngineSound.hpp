@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a vehicle's engine sounds like from frame to frame: revolutions from the speed
 // through a small gearbox (the clutch slips below the first gear's reach, so a throttle at

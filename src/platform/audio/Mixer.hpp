@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mixer that an audio device pulls from. The game's audio sources live on the main
 // thread; once a frame the main thread hands the mixer a snapshot of them (submit) and

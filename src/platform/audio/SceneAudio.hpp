@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main thread's half of the audio layer: once a frame it reads the live audio
 // sources of the loaded scene, hands the mixer a snapshot of them and writes back how far

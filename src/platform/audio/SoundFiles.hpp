@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's sounds as files: Ogg Vorbis clips under assets/sounds/, one a clip name
 // ("engine_low.ogg" is the clip "engine_low"). Every file is checked as it is read; one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-ins of the first clips the game had, made by a small synthesiser: heard when
 // their files under assets/sounds/ are missing or broken. Each music track is a looping 16-bar tune (bass, pad, lead and light
 // percussion) whose note tails wrap round to the start, so the loop has no seam.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the mixer plays, written to a WAV file instead of (or beside) a sound device, so
 // that a run can be listened to and measured. The frames are pulled on the game's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Behaviour: a game script. The engine calls start() once before the object's first
 // frame (after the call that instantiated it returns), update() every frame while it

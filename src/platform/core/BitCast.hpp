@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // std::bit_cast where a standard library has it, and the same through memcpy where it does not
 // (the web build's); the game uses it only on values, never in constant expressions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Components belong to one object. Every component class describes its fields (and,
 // for scripts, its operations) in a ClassInfo table: that table is how scene files

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where components live in memory. A frame walks every behaviour of the scene in the order
 // they were made; from the general heap, each sits between its object, the object's name and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine: clock, scheduler, input, the loaded scene and the frame loop.
 #include <filesystem>

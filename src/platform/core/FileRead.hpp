@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way the game reads a file it is given: scenes and their includes, models, sounds,
 // fonts, replays, scenarios, settings. A path may name anything (a folder, a FIFO that never

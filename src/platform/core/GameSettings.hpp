@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player's settings as the settings screen edits them and the window applies them.
 // The screen's script writes here; the window reads the values each frame (display,

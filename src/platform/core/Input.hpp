@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Input state, fed by the window (or by scenario steps) before each frame.
 #include <array>

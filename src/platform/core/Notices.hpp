@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Short messages to the player that do not stop the game: a save that failed, a link that
 // would not open, a warning from start-up. The window draws the ones showing now; each

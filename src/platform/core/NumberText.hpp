@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbers read from and written to text as std::from_chars / std::to_chars do (no locale, no
 // leading '+' or blanks, the shortest text that reads back to the same value), for floating

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Scene objects: the nodes of a loaded scene. Each has a name, a tag, its own active
 // flag, a transform local to its parent, ordered children and components.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Process-wide state: the values that outlive scene loads by design. They are kept in
 // one place, and resetProcess() puts every one of them (and the statics that scripts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small reflection layer: each component class lists its fields, operations and
 // static values once. Nothing else in the engine is reflective.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Many copies of one mesh or model that are only drawn: the landscape round the levels (fields,
 // hedgerows, tree lines, farmsteads, hills). One component lists every copy, so that

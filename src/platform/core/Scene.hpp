@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A loaded scene: its root objects, its stored templates and materials, and the
 // behaviours that the frame loop drives. Destroyed objects are detached, switched off

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pending waits of every running sequence and every delayed call, in one priority
 // queue keyed by wake-up time, then start order: a wake-up costs O(log n), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Values read from text a person wrote (scene files, settings, command lines), and text
 // from such places made safe to print.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a walk of a scene's tree found (the sound sources, the player's car, the interface's
 // canvases), kept while the tree keeps its shape: walked again only for another scene or

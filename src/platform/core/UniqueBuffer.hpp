@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A buffer that is about to be written whole, left unset where the standard library can do so
 // (std::make_unique_for_overwrite); where it cannot (the web build's), zeroed: a little slower,

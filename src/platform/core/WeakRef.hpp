@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A reference to a scene object or a component that may be kept across frames. Plain
 // pointers stay right for the life of one scene (destroyed objects are kept until it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeping the chase camera out of the scenery: each frame the camera casts from the point
 // it looks at towards where it wants to stand, against the static solid colliders, the

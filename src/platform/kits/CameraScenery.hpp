@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drawn-only scenery the chase camera keeps out of: the copies of the Scatter lists
 // flagged `blocksCamera` (hedgerows, trees, farm buildings), which nothing else in the

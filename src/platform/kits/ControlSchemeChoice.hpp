@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Marks the choice of one driving-control scheme as selected: its mark shows while the
 // process-wide scheme is this one (the main menu's four control buttons each carry one).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The animals of the farms round a level, heard from far off: cows by the barns, sheep by
 // the silos, a dog at the farmhouses and, by day, a rooster at the sheds. Only a farm some

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kits' frame system: it drives car controllers, traffic, passers-by and path
 // followers inside the physics step, and runs the driving controls and chase cameras

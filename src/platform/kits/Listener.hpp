@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the world is heard from, and how a sound at a place reaches it: fainter as the
 // inverse of the distance from 6 m (nothing is louder than at 6 m), gone at 150 m, and

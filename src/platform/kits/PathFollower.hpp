@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Moves its object along waypoints at a speed while enabled, turning to face its way; holds
 // it still while not, and resumes from exactly where it stopped.

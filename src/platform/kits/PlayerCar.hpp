@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player's car as the game hears it: the car controller of the first object tagged
 // "Player" (in tree order) that is switched on itself and under parents switched on. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a kit has to be heard (a vehicle knocking into scenery), kept until the game's
 // sound takes it in its next frame. Nothing in the game waits on it: without a sound

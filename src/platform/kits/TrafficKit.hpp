@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The traffic and pedestrian kit. A traffic template holds cars (a kinematic RigidBody, a
 // solid Collider and a TrafficCar each) that drive round a closed loop of road waypoints;

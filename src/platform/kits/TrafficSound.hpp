@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The road traffic heard from where it is: each car's engine a voice of its own, fainter
 // with distance and to the side of the camera it is on (Listener), and higher while it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The vehicle kit: the drivable car controller, the chase camera, the driving-controls
 // canvas and the process-wide choice of on-screen control scheme (docs/physics.md).

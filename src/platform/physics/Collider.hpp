@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A collider: a box or a circle on the ground plane, solid or a trigger volume. It joins
 // the body of the nearest live rigid body at or above its object; without one it is

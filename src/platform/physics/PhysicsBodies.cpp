@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The physics world's bodies and colliders: joining and leaving the world (a collider
 // joins the nearest live rigid body above it), their Box2D fixtures and mass, the settings
 // read before each step, and the poses Box2D worked out written back to their objects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trigger contacts: the enter, stay and exit events of a step, made from last step's
 // pairs and this step's, and sent to the scripts after the step.
 #include <box2d/box2d.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Queries against the world's static solids that the kits ask between steps.
 #include <algorithm>
 #include <cmath>

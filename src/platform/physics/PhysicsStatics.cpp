@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Static colliders in their grid, kept up to date when their objects move, and the
 // overlaps of each step: moving colliders against the statics near them and against
 // each other.

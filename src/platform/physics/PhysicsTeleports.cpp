@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bodies moved by hand: objects that a script or a kit moved carry their Box2D bodies
 // along (teleports), and kinematic bodies that touch nothing are moved here instead of
 // by Box2D's solver.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The physics world of the loaded scene: a Box2D world on the ground plane for the solid
 // colliders, and our own overlap pass for trigger volumes.

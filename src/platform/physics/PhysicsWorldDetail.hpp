@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers shared by the physics world's files (PhysicsWorld*.cpp): footprints of
 // colliders, ground frames of objects, and the limits the world keeps shapes within.

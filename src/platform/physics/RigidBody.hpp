@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A rigid body on the ground plane (x-z). The physics world moves its object; a script
 // that moves the object (setWorldPosition / setWorldRotation) moves the body with it.

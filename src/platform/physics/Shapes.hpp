@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Footprints on the ground plane and their overlap tests. The ground is the x-z plane of
 // the scene; a 2-D point (X, Y) here is the scene point (x, 0, z), so Box2D bodies and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A uniform grid over the static colliders (crop patches, coins, gates ...), so that each
 // moving collider looks only at the few statics near it. Statics outside the grid's area

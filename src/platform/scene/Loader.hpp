@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scene loader's working state for one load. Its parts live in their own files:
 // LoaderIncludes.cpp (the top level, includes, materials, template definitions),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bindings "PATH/Script.operation(ARG)": read, checked against the script's operations, and
 // kept for resolving like any reference.
 #include "platform/scene/Loader.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks across the whole scene (a class's own rules over its fields, where objects end up
 // in the world) and the limits of one load (nesting, the number of objects).
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Component fields: plain values by their kind, and references kept for resolving later.
 #include "platform/scene/Loader.hpp"
 

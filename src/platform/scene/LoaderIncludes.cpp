@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The top level of a scene file and of the files it includes: includes, materials and the
 // template definitions (built later, when every file is known).
 #include "platform/scene/Loader.hpp"

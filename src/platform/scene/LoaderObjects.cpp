@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Objects and their components, as a file writes them out.
 #include "platform/scene/Loader.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resolving references once the whole scene (with its templates) is built.
 #include "platform/scene/Loader.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Templates (built once, copied by `use`) and grid generators.
 #include "platform/scene/Loader.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A model file (glTF 2.0 binary under <asset dir>/models/NAME.glb), read once per process
 // and kept: the scene loader checks it, the window draws it. What is kept is already in the

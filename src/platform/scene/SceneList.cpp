@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scene list (assets/scenes/scenes.yaml): every scene file with its names.
 #include <unordered_map>
 

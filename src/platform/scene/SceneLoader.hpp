@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Scene files: YAML text under assets/scenes/ (see docs/scene-files.md).
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One YAML file that takes part in a load (the scene file, an included file, the scene
 // list), and the helpers every part of the loader uses to report a problem in it.

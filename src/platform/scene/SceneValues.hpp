@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading plain values from a scene file: numbers, booleans, texts, fixed-size vectors and
 // lists, each with the file, line and field of a value of the wrong kind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quick reader: the shapes scene files are written in (block mappings and lists, flow
 // lists and mappings on one line, plain and quoted scalars on one line, literal `|` texts,
 // comments), read straight from the text into the same tree libyaml's events would build,

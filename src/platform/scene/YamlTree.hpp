@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A compact, read-only YAML document tree for the scene loader. The shapes scene files are
 // written in are read by a quick reader of our own (YamlQuick.cpp); anything else, and every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A write of the saved progress that failed, told to the player in their words.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Opening, checking, setting aside and copying the database file behind SavedPrefs.

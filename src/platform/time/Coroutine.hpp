@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The coroutine names under std:: on every standard library the game is built with: some
 // (the web build's) still keep them in <experimental/coroutine>, where the compiler finds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // User-interface widgets: state, layout rectangles and bindings. The window draws them
 // and feeds pointer input; the headless game presses them through the same bindings.

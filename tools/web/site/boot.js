@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the game in the page: checks for WebGL2, shows the assets' download, mounts the
 // browser's storage for the saves and settings, and runs the program with the options the
 // page's address gives (?level=farming:4&frame-stats=100 is --level farming:4 --frame-stats 100;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every level of both modes starts and draws in the page: WebGL2's shaders and forms for all
 // that the levels show, no GL error on the way.
 "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page as a player meets it: the same pictures as the desktop window, the on-screen
 // buttons under a finger, steering by the phone's tilt, saves that outlive a reload.
 "use strict";

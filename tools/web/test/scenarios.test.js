@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenario files play in the page as in the headless runner: the same steps, the same checks.
 "use strict";
 const test = require("node:test");

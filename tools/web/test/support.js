@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser tests share: the server, the browser, a page of the game and its log.
 "use strict";
 const fs = require("node:fs");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Blob shadows: a soft dark disc on the ground, fading with the fog.
 in vec2 vUv;
 in float vDepth;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program per kind of shape (MODE), so that a software rasteriser, which runs every
 // side of a branch, only pays for the shape at hand. Quads of one kind are drawn together
 // where no other quad lies between them (batchRuns).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec2 aHalf;

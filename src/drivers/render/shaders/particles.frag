@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 in vec2 vCorner;
 in vec4 vColor;
 uniform vec3 uShape;  // where the edge starts to fade and where it is clear; 1 = round

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Billboards facing the camera: round puffs or drops, or small flat flakes. They fade out
 // near the camera (the chase camera sits in the dust) and into the fog like everything
 // else.

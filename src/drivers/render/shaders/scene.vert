@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faces are flat, so a face's light is the same all over it and is worked out per vertex
 // (split into the ambient part and the sun's part, which a shadow darkens); the fragments
 // only add the procedural texture, the ground's grain, the shadow and the fog (by view

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 uniform vec3 uRay[4];  // at the screen's corners: lower left, lower right, upper left, upper right
 uniform vec3 uHorizon;
 uniform vec3 uZenith;

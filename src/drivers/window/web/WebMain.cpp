@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fieldwork-window in a browser: the same window driver, its frames run from the browser's
 // own (the page may not block), its saves and settings in the browser's storage.
 #include <emscripten.h>

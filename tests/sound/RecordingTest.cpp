@@ -311,11 +311,44 @@ TEST(Recording, EachScreenPlaysTheTrackItsPlayerChose) {
     for (const Stretch& st : stretches) {
         SCOPED_TRACE(st.what);
         const std::vector<float> heard = r.beforeEnd(st.beforeEnd, st.beforeEnd - kSpan);
-        for (const char* track : {"music0", "music1", "music2"}) {
+        for (const char* track : {"music0", "music1", "music2", "music3"}) {
             const double like = likeness(heard, *bank.find(track), st.intoTrack);
             std::printf("%s: %s %.3f\n", st.what, track, like);
             if (std::string_view(track) == st.track)
                 EXPECT_GT(like, 0.99) << track;
+            else
+                EXPECT_LT(like, 0.8) << track;
+        }
+    }
+}
+
+// The showroom and the two level selections carry no player: each plays its own track from
+// its start, and none of the others (whatever else a screen sounds is mixed in, so its own
+// track is a little under a perfect likeness).
+TEST(Recording, ScreensWithoutAPlayerPlayTheirOwnTrack) {
+    Recording r = record(
+        "scene \"Vehicale Selection\"\nwait 2\nscene \"Level Selection\"\nwait 2\n"
+        "scene \"Level Selection 1\"\nwait 2\n");
+    std::vector<std::string> problems;
+    const audio::ClipBank bank =
+        audio::loadGameClips(std::filesystem::path(FW_ASSET_DIR) / "sounds", 44100, problems);
+    struct Stretch {
+        const char* what;
+        double beforeEnd;
+        const char* track;
+    };
+    const Stretch stretches[] = {{"the showroom", 5.0, "music1"},
+                                 {"the farming levels", 3.0, "music2"},
+                                 {"the wheat levels", 1.0, "music3"}};
+    constexpr double kSpan = 2048.0 / 44100.0;
+    for (const Stretch& st : stretches) {
+        SCOPED_TRACE(st.what);
+        const std::vector<float> heard = r.beforeEnd(st.beforeEnd, st.beforeEnd - kSpan);
+        for (const char* track : {"music0", "music1", "music2", "music3"}) {
+            const double like = likeness(heard, *bank.find(track), 1.02);
+            std::printf("%s: %s %.3f\n", st.what, track, like);
+            if (std::string_view(track) == st.track)
+                EXPECT_GT(like, 0.95) << track;
             else
                 EXPECT_LT(like, 0.8) << track;
         }

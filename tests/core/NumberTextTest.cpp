@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The game's own number reading and writing must agree with the standard library's, where
-// the desktop's has those overloads: same value, same stop, same error.
+// The portable number reading and writing (what a build whose standard library lacks the
+// floating point overloads uses) must agree with the standard library's: same value, same
+// stop, same error.
 #include "platform/core/NumberText.hpp"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 template <class T>
 void expectSameRead(std::string_view text) {
     T ours = T(-7), theirs = T(-7);
-    auto a = fw::fromChars(text.data(), text.data() + text.size(), ours);
+    auto a = fw::portable::fromChars(text.data(), text.data() + text.size(), ours);
     auto b = std::from_chars(text.data(), text.data() + text.size(), theirs);
     EXPECT_EQ(a.ec, b.ec) << '"' << text << '"';
     EXPECT_EQ(a.ptr - text.data(), b.ptr - text.data()) << '"' << text << '"';
@@ -39,7 +40,7 @@ TEST(NumberText, ReadsAsTheStandardLibraryDoes) {
 TEST(NumberText, ReadStopsAtTheRangeEndNotTheString) {
     const char text[] = "12.5e3";
     double v = 0;
-    auto r = fw::fromChars(text, text + 4, v);  // "12.5"
+    auto r = fw::portable::fromChars(text, text + 4, v);  // "12.5"
     EXPECT_EQ(r.ec, std::errc());
     EXPECT_EQ(r.ptr, text + 4);
     EXPECT_EQ(v, 12.5);
@@ -48,7 +49,7 @@ TEST(NumberText, ReadStopsAtTheRangeEndNotTheString) {
 template <class T>
 std::string fixed(T v) {
     char buf[1200];
-    auto r = fw::toCharsFixed(buf, buf + sizeof buf, v);
+    auto r = fw::portable::toCharsFixed(buf, buf + sizeof buf, v);
     EXPECT_EQ(r.ec, std::errc());
     return std::string(buf, r.ptr);
 }
@@ -79,7 +80,7 @@ TEST(NumberText, WritesTheFewestDecimalsThatReadBack) {
 
 TEST(NumberText, WriteIntoTooSmallABufferSaysSo) {
     char buf[3];
-    auto r = fw::toCharsFixed(buf, buf + sizeof buf, 0.125);
+    auto r = fw::portable::toCharsFixed(buf, buf + sizeof buf, 0.125);
     EXPECT_EQ(r.ec, std::errc::value_too_large);
     EXPECT_EQ(r.ptr, buf + sizeof buf);
 }

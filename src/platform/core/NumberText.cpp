@@ -70,6 +70,7 @@ std::to_chars_result writeFixed(char* first, char* last, T value) {
 
 }  // namespace
 
+namespace portable {
 std::from_chars_result fromChars(const char* first, const char* last, double& value) {
     return readFloating(first, last, value);
 }
@@ -82,5 +83,34 @@ std::to_chars_result toCharsFixed(char* first, char* last, double value) {
 std::to_chars_result toCharsFixed(char* first, char* last, float value) {
     return writeFixed(first, last, value);
 }
+}  // namespace portable
+
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+std::from_chars_result fromChars(const char* first, const char* last, double& value) {
+    return std::from_chars(first, last, value);
+}
+std::from_chars_result fromChars(const char* first, const char* last, float& value) {
+    return std::from_chars(first, last, value);
+}
+std::to_chars_result toCharsFixed(char* first, char* last, double value) {
+    return std::to_chars(first, last, value, std::chars_format::fixed);
+}
+std::to_chars_result toCharsFixed(char* first, char* last, float value) {
+    return std::to_chars(first, last, value, std::chars_format::fixed);
+}
+#else
+std::from_chars_result fromChars(const char* first, const char* last, double& value) {
+    return portable::fromChars(first, last, value);
+}
+std::from_chars_result fromChars(const char* first, const char* last, float& value) {
+    return portable::fromChars(first, last, value);
+}
+std::to_chars_result toCharsFixed(char* first, char* last, double value) {
+    return portable::toCharsFixed(first, last, value);
+}
+std::to_chars_result toCharsFixed(char* first, char* last, float value) {
+    return portable::toCharsFixed(first, last, value);
+}
+#endif
 
 }  // namespace fw

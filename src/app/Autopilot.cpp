@@ -11,8 +11,6 @@
 
 #include "app/AutopilotRoute.hpp"
 #include "app/Replay.hpp"
-#include "state/DeviceTier.hpp"
-#include "state/VehicleChoice.hpp"
 #include "platform/core/Components.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Process.hpp"
@@ -22,11 +20,13 @@
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "play/Gameplay.hpp"
+#include "services/CourseGuidance.hpp"
+#include "state/DeviceTier.hpp"
+#include "state/LevelChoice.hpp"
 #include "state/Modes.hpp"
 #include "state/SaveKeys.hpp"
-#include "services/CourseGuidance.hpp"
-#include "state/LevelChoice.hpp"
 #include "state/SceneNames.hpp"
+#include "state/VehicleChoice.hpp"
 #include "tasks/Tags.hpp"
 
 namespace fw {
@@ -797,7 +797,7 @@ AutoplayResult autoplay(const std::string& mode, int level, const AutoplayOption
     }
     r.gameSeconds = gameTime() - t0;
     if (hands) r.novice = hands->tally();
-    r.endHash = endStateHash();
+    if (options.endHash || record) r.endHash = endStateHash();
     if (record) {
         record->outcome = r.won ? Replay::Won : r.failed ? Replay::Failed : Replay::Neither;
         record->endHash = r.endHash;

@@ -49,6 +49,9 @@ struct AutoplayOptions {
     // Writes the play into *record as it goes (its version and content hash are the
     // caller's to fill).
     Replay* record = nullptr;
+    // Works out the end state's hash (AutoplayResult::endHash) when the play ends: a walk
+    // over the whole scene, which a plain run that keeps no record has no use for.
+    bool endHash = true;
     // Plays *play instead of driving: its start (store, vehicle, device tier) and its
     // inputs frame by frame; the play ends with its last frame (or a panel before it).
     const Replay* play = nullptr;

@@ -69,6 +69,7 @@ int runAutoplayCommand(const CommandLine& cl, std::ostream& out, std::ostream& e
         replay.gameVersion = gameVersion();
         replay.contentHash = sceneHash;
         options.record = cl.record.empty() ? nullptr : &replay;
+        options.endHash = options.record != nullptr;
         try {
             r = autoplay(mode, level, options);
             if (options.record)

@@ -173,7 +173,7 @@ Captures and measurements:
   --scenario FILE         play this scenario file first (as the headless runner does)
   --after SECONDS         run the game this many seconds of frames before a capture
                           or a measurement (default 0)
-  --level MODE:N          start in level N (1 to 10) of the farming or wheat mode
+  --level MODE:N          start in level N (from 1) of the farming or wheat mode
   --record FILE           with --level: write the run as a replay, until the level is
                           won or lost or the window closes (each frame's time is kept)
   --replay FILE           show a replay (made with --record here or by fieldwork): 1, 2

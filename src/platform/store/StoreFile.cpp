@@ -40,8 +40,9 @@ struct LayoutStep {
     const char* sql;
 };
 constexpr LayoutStep kLayoutSteps[] = {
-    // prefs_check repeats every column: each start compares it with the table (checkIndexes),
-    // so a changed byte in any saved value shows up, not only damage to the page structure.
+    // prefs_check repeats every column: a start compares it with the table (checkIndexes)
+    // until step 4, so a changed byte in any saved value shows up, not only damage to the page
+    // structure.
     {1,
      "CREATE TABLE prefs("
      "  key TEXT PRIMARY KEY NOT NULL,"

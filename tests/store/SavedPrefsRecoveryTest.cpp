@@ -150,8 +150,8 @@ TEST(SavedPrefsRecovery, ADamagedFileIsSetAsideAndTheBackupRestored) {
     }
 }
 
-// A saved key is kept three times (the table, the index of keys and prefs_check) and a value
-// twice; a change to any one copy is damage, in a small store and in one of over 8 MB.
+// A saved key and its value are kept once, in the table, whose digest the stamp keeps; a
+// change to either is damage, in a small store and in one of over 8 MB.
 TEST(SavedPrefsRecovery, AChangeToAnyCopyOfAKeyOrAValueIsDamageAtEverySize) {
     for (const int fields : {kFields, 120000}) {
         SCOPED_TRACE(std::to_string(fields) + " entries");
@@ -174,7 +174,7 @@ TEST(SavedPrefsRecovery, AChangeToAnyCopyOfAKeyOrAValueIsDamageAtEverySize) {
             std::string bytes;
             std::size_t at;  // where in bytes to change one
             std::size_t copies;
-        } const copies[] = {{"prize.horse", 6, 3}, {std::string("\x3f\xe8\0\0\0\0\0\0", 8), 1, 2}};
+        } const copies[] = {{"prize.horse", 6, 1}, {std::string("\x3f\xe8\0\0\0\0\0\0", 8), 1, 1}};
         for (const Copy& c : copies) {
             std::vector<std::size_t> found;
             for (std::size_t at = healthy.find(c.bytes); at != std::string::npos;

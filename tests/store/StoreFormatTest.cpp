@@ -16,7 +16,7 @@ using test::sqlNumber;
 using test::TempDir;
 namespace fs = std::filesystem;
 
-constexpr int kCurrentFormat = 3;
+constexpr int kCurrentFormat = 4;
 
 // Made by release 0.1 (two scenario runs: a purchase, a won level with its ghost, a volume),
 // when application_id held a random identity and user_version counted commits.
@@ -134,6 +134,49 @@ TEST(StoreFormat, TheOwnLogOfAFirstReleaseStoreIsReplayedBeforeTheMigration) {
     EXPECT_EQ(stampOf(file), "1 row, id 16 bytes, 12 commits");
 }
 
+// Format 3, as the game before the kept digest made it: its identity and its count go on, its
+// entries move to the single tree, and the digest written then holds through later commits.
+TEST(StoreFormat, AStoreOfFormat3KeepsItsIdentityAndEntriesAndGetsItsDigest) {
+    TempDir dir;
+    const fs::path file = dir / "saves.db";
+    test::runSql(file,
+                 "CREATE TABLE prefs( key TEXT PRIMARY KEY NOT NULL,"
+                 " kind INTEGER NOT NULL CHECK (kind IN (0, 1)), ivalue INTEGER, fvalue REAL);"
+                 "CREATE INDEX prefs_check ON prefs(key, kind, ivalue, fvalue);"
+                 "CREATE TABLE ghosts( mode TEXT NOT NULL, level INTEGER NOT NULL,"
+                 " vehicle INTEGER NOT NULL, time REAL NOT NULL, frames BLOB NOT NULL,"
+                 " PRIMARY KEY (mode, level));"
+                 "CREATE TABLE stamp(id BLOB NOT NULL, commits INTEGER NOT NULL);"
+                 "INSERT INTO stamp VALUES (x'00112233445566778899aabbccddeeff', 41);"
+                 "INSERT INTO prefs VALUES ('TotalCash', 0, 6500, NULL),"
+                 " ('VolumeValue', 1, NULL, 0.25);"
+                 "PRAGMA application_id=1179403351; PRAGMA user_version=3;");
+    {
+        SavedPrefs store;
+        store.open(dir.path());
+        EXPECT_TRUE(store.takeWarnings().empty());
+        EXPECT_EQ(store.getInt("TotalCash"), 6500);
+        EXPECT_EQ(store.getFloat("VolumeValue"), 0.25f);
+        EXPECT_EQ(store.all().size(), 2u);
+    }
+    EXPECT_EQ(sqlNumber(file, "PRAGMA user_version"), kCurrentFormat);
+    EXPECT_EQ(sqlNumber(file, "SELECT id = x'00112233445566778899aabbccddeeff' FROM stamp"), 1);
+    EXPECT_EQ(stampOf(file), "1 row, id 16 bytes, 42 commits");
+    EXPECT_EQ(sqlNumber(file, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs_check'"), 0);
+    for (int value : {7000, 7100}) {
+        SavedPrefs store;
+        store.open(dir.path());
+        EXPECT_TRUE(store.takeWarnings().empty());
+        store.setInt("TotalCash", value);
+        store.setFloat("TotalCash2", 1.5f);
+    }
+    SavedPrefs store;
+    store.open(dir.path());
+    EXPECT_TRUE(store.takeWarnings().empty());
+    EXPECT_EQ(store.getInt("TotalCash"), 7100);
+    EXPECT_TRUE(test::namesStartingWith(dir.path(), "saves.db.damaged").empty());
+}
+
 TEST(StoreFormat, AStoreOfALaterFormatIsLeftAloneWithAClearMessage) {
     TempDir dir;
     const fs::path file = dir / "saves.db";
@@ -142,7 +185,7 @@ TEST(StoreFormat, AStoreOfALaterFormatIsLeftAloneWithAClearMessage) {
         store.open(dir.path());
         store.setInt("TotalCash", 300);
     }
-    test::runSql(file, "PRAGMA user_version=4; CREATE TABLE later(x);");
+    test::runSql(file, "PRAGMA user_version=5; CREATE TABLE later(x);");
     const std::string before = test::readBytes(file);
     for (const bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly ? "read only" : "to play");
@@ -152,8 +195,8 @@ TEST(StoreFormat, AStoreOfALaterFormatIsLeftAloneWithAClearMessage) {
             ADD_FAILURE() << "opened";
         } catch (const StoreError& error) {
             EXPECT_NE(std::string(error.what())
-                          .find("newer version of the game (file format 4; "
-                                "this one knows up to 3)"),
+                          .find("newer version of the game (file format 5; "
+                                "this one knows up to 4)"),
                       std::string::npos)
                 << error.what();
         }
@@ -174,6 +217,17 @@ TEST(StoreFormat, AHeaderThatDoesNotMatchTheTablesIsDamage) {
         {"the stamp gone", "DELETE FROM stamp;", "0 stamps instead of one"},
         {"a second stamp", "INSERT INTO stamp SELECT * FROM stamp;", "2 stamps instead of one"},
         {"a stamp of text", "UPDATE stamp SET id = 'x';", "stamp is not as the game writes it"},
+        {"the digest gone", "UPDATE stamp SET digest = NULL;",
+         "stamp is not as the game writes it"},
+        {"a digest cut short", "UPDATE stamp SET digest = substr(digest, 1, 23);",
+         "stamp is not as the game writes it"},
+        {"the digest changed", "UPDATE stamp SET digest = zeroblob(24);",
+         "differ from their digest"},
+        // An edit through SQLite leaves every page sound; only the digest tells.
+        {"a value edited", "UPDATE prefs SET ivalue = 900 WHERE key = 'TotalCash';",
+         "differ from their digest"},
+        {"an entry added", "INSERT INTO prefs VALUES ('Vehicle9', 0, 1, NULL);",
+         "differ from their digest"},
         {"the current tables, an old header", "PRAGMA application_id=77;",
          "header does not name the format"},
     };

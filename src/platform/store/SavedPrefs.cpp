@@ -253,6 +253,7 @@ void SavedPrefs::write(const std::string& key, const Value& value) {
         sqlite3_bind_int(upsert, 3, value.intValue);
     }
     try {
+        digestWrite(*conn_, key, value, what);
         run(upsert, what);
     } catch (...) {
         // SQLite may have rolled back the whole transaction, so its other writes are gone too.
@@ -341,6 +342,8 @@ void SavedPrefs::commit(const std::function<void()>& fn, const std::string& begi
     }
     const bool outermost = pending_.empty();
     pending_.emplace_back();
+    // An inner transaction undone takes its writes' shares of the digest with it.
+    const EntryDigest digestBefore = conn.digest;
     try {
         run(outermost ? conn.begin.get() : conn.savepoint.get(), beginWhat);
     } catch (...) {
@@ -349,6 +352,7 @@ void SavedPrefs::commit(const std::function<void()>& fn, const std::string& begi
     }
 
     try {
+        if (outermost) beginDigest(conn, beginWhat);
         fn();
         if (transactionFailed_) {
             throw StoreError(commitWhat + ": one of its writes failed, so none of them were saved");
@@ -370,6 +374,7 @@ void SavedPrefs::commit(const std::function<void()>& fn, const std::string& begi
             runQuietly(conn.rollbackTo.get());
             runQuietly(conn.release.get());
         }
+        conn.digest = digestBefore;
         throw;
     }
 

@@ -40,8 +40,9 @@ struct LayoutStep {
     const char* sql;
 };
 constexpr LayoutStep kLayoutSteps[] = {
-    // prefs_check repeats every column: each start compares it with the table (checkIndexes),
-    // so a changed byte in any saved value shows up, not only damage to the page structure.
+    // prefs_check repeats every column: a start compares it with the table (checkIndexes)
+    // until step 4, so a changed byte in any saved value shows up, not only damage to the page
+    // structure.
     {1,
      "CREATE TABLE prefs("
      "  key TEXT PRIMARY KEY NOT NULL,"
@@ -61,8 +62,24 @@ constexpr LayoutStep kLayoutSteps[] = {
     // each transaction in a write-ahead log carries the identity of the store it was written
     // for.
     {3, "CREATE TABLE stamp(id BLOB NOT NULL, commits INTEGER NOT NULL);"},
+    // The stamp keeps a digest of the entries, brought up to date by every commit, so a start
+    // reads the entries once and compares them with it, not with a second copy of each: prefs
+    // becomes a single tree ordered by key and prefs_check goes. The stamp's table stays where
+    // it is, so its root page still carries the identity in every transaction of the log.
+    {4,
+     "CREATE TABLE prefs_by_key("
+     "  key TEXT PRIMARY KEY NOT NULL,"
+     "  kind INTEGER NOT NULL CHECK (kind IN (0, 1)),"
+     "  ivalue INTEGER,"
+     "  fvalue REAL) WITHOUT ROWID;"
+     "INSERT INTO prefs_by_key SELECT key, kind, ivalue, fvalue FROM prefs;"
+     "DROP TABLE prefs;"
+     "ALTER TABLE prefs_by_key RENAME TO prefs;"
+     "ALTER TABLE stamp ADD COLUMN digest BLOB;"},
 };
-constexpr int kLayoutVersion = 3;
+constexpr int kLayoutVersion = 4;
+// The first layout whose stamp keeps the entries' digest.
+constexpr int kDigestLayout = 4;
 // Stores made before the format had a version kept a random identity in application_id and
 // their commit count in user_version; the version then follows from their tables.
 constexpr int kLastUnversionedLayout = 2;
@@ -295,56 +312,6 @@ Entry readEntry(sqlite3_stmt* row) {
     return e;
 }
 
-// Entries folded into a digest that does not depend on their order, so that the table and an
-// index, which keep the same rows in different orders, are compared by reading each once from
-// end to end. SQLite's full check looks every row of the table up in every index instead,
-// which costs several times a read of the file and grows faster than it.
-class EntryDigest {
-  public:
-    // value null: the key and the rowid alone, as the index of keys holds them.
-    void add(std::string_view key, const Value* value, sqlite3_int64 rowid) {
-        std::uint64_t h = 0x9e3779b97f4a7c15ull;
-        auto word = [&h](std::uint64_t w) {
-            h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
-            h ^= h >> 31;
-        };
-        // Eight bytes at a time: this runs over every saved byte at every start.
-        word(key.size());
-        std::size_t i = 0;
-        for (; i + 8 <= key.size(); i += 8) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, key.data() + i, 8);
-            word(w);
-        }
-        if (i < key.size()) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, key.data() + i, key.size() - i);
-            word(w);
-        }
-        if (value) {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &value->floatValue, sizeof bits);
-            word(value->isFloat ? 0x100000000ull | bits
-                                : static_cast<std::uint32_t>(value->intValue));
-        }
-        word(static_cast<std::uint64_t>(rowid));
-        // Two order-free sums of differently mixed hashes: one entry changed into another
-        // cannot keep both.
-        sum_ += h;
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdull;
-        h ^= h >> 33;
-        mixed_ += h;
-        ++entries_;
-    }
-    bool operator==(const EntryDigest&) const = default;
-
-  private:
-    std::uint64_t sum_ = 0;
-    std::uint64_t mixed_ = 0;
-    std::uint64_t entries_ = 0;
-};
-
 // Each index of `prefs`, read on its own, must hold exactly the entries of the table: a changed
 // byte in a saved key or value, in the table or in an index, makes them differ. prefs_check
 // repeats every column for this; the primary key's index holds the keys, in order, once each.
@@ -377,26 +344,64 @@ void checkIndexes(sqlite3* db, const fs::path& file, const EntryDigest& entries,
     if (!(inKeys == keys)) throw DamagedFile{"its saved keys differ from their index"};
 }
 
-// Every entry, checked against both indexes.
-Values loadValues(sqlite3* db, const fs::path& file, sqlite3_int64 sizeBytes) {
+// The digest the stamp of a store of kDigestLayout or later keeps.
+EntryDigest keptDigest(sqlite3* db, const fs::path& file) {
+    Stmt query = prepareRead(db, "SELECT digest FROM stamp", file);
+    std::optional<EntryDigest> kept;
+    int rows = 0;
+    while (nextRow(query.get(), file)) {
+        ++rows;
+        if (sqlite3_column_type(query.get(), 0) != SQLITE_BLOB) continue;
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(query.get(), 0));
+        kept = EntryDigest::fromBytes(std::string_view(
+            bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(query.get(), 0))));
+    }
+    if (rows != 1) throw DamagedFile{"it has " + std::to_string(rows) + " stamps instead of one"};
+    if (!kept) throw DamagedFile{"its stamp is not as the game writes it"};
+    return *kept;
+}
+
+struct Loaded {
+    Values values;
+    EntryDigest digest;  // as the stamp keeps it
+};
+
+// Every entry, checked against the digest in the stamp or, in a layout from before it was
+// kept, against both indexes.
+Loaded loadValues(sqlite3* db, const fs::path& file, sqlite3_int64 sizeBytes, int layout) {
+    const bool kept = layout >= kDigestLayout;
+    // The entries and the digest (or the indexes) are read in one snapshot: another game
+    // process may commit between two statements.
+    exec(db, "BEGIN", file);
+    struct EndRead {
+        sqlite3* db;
+        ~EndRead() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+    } endRead{db};
     Stmt select =
-        prepareRead(db, "SELECT key, kind, ivalue, fvalue, rowid FROM prefs NOT INDEXED", file);
+        prepareRead(db,
+                    kept ? "SELECT key, kind, ivalue, fvalue, 0 FROM prefs"
+                         : "SELECT key, kind, ivalue, fvalue, rowid FROM prefs NOT INDEXED",
+                    file);
+    Loaded loaded;
     EntryDigest entries;
     EntryDigest keys;
     std::vector<std::pair<std::string, Value>> read;
-    // A table row and its index entries take at least 64 bytes together, so this never
-    // reserves too little by much.
-    read.reserve(static_cast<size_t>(sizeBytes / 64));
+    // An entry takes at least 32 bytes of the file in a single tree and 64 with the indexes,
+    // so this never reserves too little by much.
+    read.reserve(static_cast<size_t>(sizeBytes / (kept ? 32 : 64)));
     while (nextRow(select.get(), file)) {
         const Entry e = readEntry(select.get());
-        entries.add(e.key, &e.value, e.rowid);
-        keys.add(e.key, nullptr, e.rowid);
+        loaded.digest.add(e.key, &e.value);
+        if (!kept) {
+            entries.add(e.key, &e.value, e.rowid);
+            keys.add(e.key, nullptr, e.rowid);
+        }
         read.emplace_back(std::string(e.key), e.value);
     }
     // Filled in the order of its buckets, the table walks its bucket array once from end to
     // end; in the file's order nearly every entry missed the cache twice, which cost more
     // than reading the file.
-    Values values;
+    Values& values = loaded.values;
     values.reserve(read.size());
     const std::size_t buckets = values.bucket_count();
     std::vector<std::uint32_t> start(buckets + 1, 0);
@@ -411,8 +416,12 @@ Values loadValues(sqlite3* db, const fs::path& file, sqlite3_int64 sizeBytes) {
         order[start[bucketOf[i]]++] = static_cast<std::uint32_t>(i);
     for (const std::uint32_t i : order)
         values.insert_or_assign(std::move(read[i].first), read[i].second);
-    checkIndexes(db, file, entries, keys);
-    return values;
+    if (!kept) {
+        checkIndexes(db, file, entries, keys);
+    } else if (!(keptDigest(db, file) == loaded.digest)) {
+        throw DamagedFile{"its saved values differ from their digest"};
+    }
+    return loaded;
 }
 
 // A ghost row is the game's own record of a run, not progress: one that does not read as
@@ -487,7 +496,7 @@ Inspected inspect(sqlite3* db, const fs::path& file) {
     checkIntegrity(db, file, "PRAGMA quick_check");
     Inspected in;
     const int layout = checkedLayout(db, file);
-    if (layout >= 1) in.values = loadValues(db, file, bytes);
+    if (layout >= 1) in.values = loadValues(db, file, bytes, layout).values;
     if (layout >= 2) in.ghosts = loadGhosts(db, file, in.warnings);
     return in;
 }
@@ -725,18 +734,39 @@ std::string newStoreId() {
     return id;
 }
 
-// Gives a store of the current layout its stamp and the header its format; inside the
-// caller's transaction.
-Stamp writeStamp(sqlite3* db, const fs::path& file, std::int64_t commits) {
-    Stamp stamp{newStoreId(), commits};
-    Stmt insert = prepare(db, "INSERT INTO stamp(id, commits) VALUES (?1, ?2)", file);
-    sqlite3_bind_blob(insert.get(), 1, stamp.id.data(), static_cast<int>(stamp.id.size()),
-                      SQLITE_STATIC);
-    sqlite3_bind_int64(insert.get(), 2, stamp.commits);
-    run(insert.get(), "Cannot use the save file " + describe(file));
+void writeHeader(sqlite3* db, const fs::path& file) {
     const std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) +
                             ";PRAGMA user_version=" + std::to_string(kLayoutVersion);
     exec(db, sql.c_str(), file);
+}
+
+// Gives a store of the current layout its stamp, holding the digest of its entries, and the
+// header its format; inside the caller's transaction.
+Stamp writeStamp(sqlite3* db, const fs::path& file, std::int64_t commits,
+                 const EntryDigest& digest) {
+    Stamp stamp{newStoreId(), commits};
+    Stmt insert = prepare(db, "INSERT INTO stamp(id, commits, digest) VALUES (?1, ?2, ?3)", file);
+    sqlite3_bind_blob(insert.get(), 1, stamp.id.data(), static_cast<int>(stamp.id.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_int64(insert.get(), 2, stamp.commits);
+    const std::string bytes = digest.bytes();
+    sqlite3_bind_blob(insert.get(), 3, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+    run(insert.get(), "Cannot use the save file " + describe(file));
+    writeHeader(db, file);
+    return stamp;
+}
+
+// Brings the stamp a store of an earlier layout already has to the current one in the
+// caller's transaction: the identity stays, so the log carries it on as before.
+Stamp updateStamp(sqlite3* db, const fs::path& file, const Stamp& before,
+                  const EntryDigest& digest) {
+    Stmt update = prepare(db, "UPDATE stamp SET commits = ?1, digest = ?2", file);
+    const Stamp stamp{before.id, before.commits + 1};
+    sqlite3_bind_int64(update.get(), 1, stamp.commits);
+    const std::string bytes = digest.bytes();
+    sqlite3_bind_blob(update.get(), 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+    run(update.get(), "Cannot use the save file " + describe(file));
+    writeHeader(db, file);
     return stamp;
 }
 
@@ -744,7 +774,7 @@ Stamp writeStamp(sqlite3* db, const fs::path& file, std::int64_t commits) {
 // which counts like any other, so that the backup is made again. The log is folded in first so
 // that it does not hold transactions stamped both ways (should another game's reader keep part
 // of it, foreignLog accepts the change of format).
-Stamp prepareStore(sqlite3* db, const fs::path& file, int layout) {
+Stamp prepareStore(sqlite3* db, const fs::path& file, int layout, const EntryDigest& digest) {
     const Stamp before = readStamp(db, file);
     if (layout == kLayoutVersion) return before;
     checkpointFully(db, file);
@@ -752,7 +782,9 @@ Stamp prepareStore(sqlite3* db, const fs::path& file, int layout) {
     Stamp stamp;
     try {
         applySteps(db, file, layout, kLayoutVersion);
-        stamp = writeStamp(db, file, before.commits + 1);
+        // A store with a stamp table keeps its identity; an older one gets its first.
+        stamp = layout >= 3 ? updateStamp(db, file, before, digest)
+                            : writeStamp(db, file, before.commits + 1, digest);
         exec(db, "COMMIT", file);
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -783,7 +815,11 @@ std::unique_ptr<Connection> makeConnection(Db db, const fs::path& file) {
     conn->savepoint = prepare(handle, "SAVEPOINT nested", file);
     conn->release = prepare(handle, "RELEASE nested", file);
     conn->rollbackTo = prepare(handle, "ROLLBACK TO nested", file);
-    conn->countCommit = prepare(handle, "UPDATE stamp SET commits = commits + 1", file);
+    conn->countCommit =
+        prepare(handle, "UPDATE stamp SET commits = commits + 1, digest = ?1", file);
+    conn->keptDigest = prepare(handle, "SELECT digest FROM stamp", file);
+    conn->lookup =
+        prepare(handle, "SELECT key, kind, ivalue, fvalue, 0 FROM prefs WHERE key = ?1", file);
     return conn;
 }
 
@@ -856,7 +892,7 @@ void requireFileOrNothing(const fs::path& file, const std::string& what) {
 std::unique_ptr<Connection> openMemory() {
     Db db = openConnection({});
     applySteps(db.get(), {}, 0, kLayoutVersion);
-    writeStamp(db.get(), {}, 0);
+    writeStamp(db.get(), {}, 0, EntryDigest{});
     return makeConnection(std::move(db), {});
 }
 
@@ -924,11 +960,13 @@ OpenedFile openFile(const fs::path& file, bool emptyIsDamage) {
     const sqlite3_int64 bytes = sizeOf(db.get(), file);
     checkIntegrity(db.get(), file, "PRAGMA quick_check");
     const int layout = checkedLayout(db.get(), file);
-    if (layout >= 1) opened.values = loadValues(db.get(), file, bytes);
+    Loaded loaded;
+    if (layout >= 1) loaded = loadValues(db.get(), file, bytes, layout);
+    opened.values = std::move(loaded.values);
     if (layout >= 2) opened.ghosts = loadGhosts(db.get(), file, opened.warnings);
     useWriteAheadLog(db.get(), file);
     exec(db.get(), "PRAGMA synchronous=FULL", file);
-    opened.stamp = prepareStore(db.get(), file, layout);
+    opened.stamp = prepareStore(db.get(), file, layout, loaded.digest);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     opened.conn = makeConnection(std::move(db), file);
     return opened;
@@ -1098,11 +1136,98 @@ void writeBackup(const Connection& conn, const fs::path& backup) {
     }
 }
 
+void beginDigest(Connection& conn, const std::string& what) {
+    sqlite3_stmt* query = conn.keptDigest.get();
+    ResetOnExit reset(query);
+    const int rc = sqlite3_step(query);
+    if (rc != SQLITE_ROW) fail(conn.db.get(), rc, what);
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(query, 0));
+    const auto kept = EntryDigest::fromBytes(std::string_view(
+        bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(query, 0))));
+    if (!kept) throw StoreError(what + ": the store's stamp is not as the game writes it");
+    conn.digest = *kept;
+}
+
+void digestWrite(Connection& conn, const std::string& key, const Value& value,
+                 const std::string& what) {
+    sqlite3_stmt* query = conn.lookup.get();
+    ResetOnExit reset(query);
+    sqlite3_bind_text64(query, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    const int rc = sqlite3_step(query);
+    if (rc == SQLITE_ROW) {
+        try {
+            const Entry old = readEntry(query);
+            conn.digest.remove(old.key, old.value);
+        } catch (const DamagedFile& damage) {
+            throw StoreError(what + ": " + damage.reason);
+        }
+    } else if (rc != SQLITE_DONE) {
+        fail(conn.db.get(), rc, what);
+    }
+    conn.digest.add(key, &value);
+}
+
 void stampCommit(Connection& conn, const std::string& what) {
+    const std::string bytes = conn.digest.bytes();
+    sqlite3_bind_blob(conn.countCommit.get(), 1, bytes.data(), static_cast<int>(bytes.size()),
+                      SQLITE_STATIC);
     run(conn.countCommit.get(), what);
     if (sqlite3_changes(conn.db.get()) != 1) {
         throw StoreError(what + ": the store's stamp is missing");
     }
+}
+
+void EntryDigest::fold(std::string_view key, const Value* value, std::int64_t rowid,
+                       std::uint64_t sign) {
+    std::uint64_t h = 0x9e3779b97f4a7c15ull;
+    auto word = [&h](std::uint64_t w) {
+        h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 31;
+    };
+    // Eight bytes at a time: this runs over every saved byte at every start.
+    word(key.size());
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, key.data() + i, 8);
+        word(w);
+    }
+    if (i < key.size()) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, key.data() + i, key.size() - i);
+        word(w);
+    }
+    if (value) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value->floatValue, sizeof bits);
+        word(value->isFloat ? 0x100000000ull | bits : static_cast<std::uint32_t>(value->intValue));
+    }
+    word(static_cast<std::uint64_t>(rowid));
+    // Two order-free sums of differently mixed hashes: one entry changed into another cannot
+    // keep both. Sums, so that an entry's share can be taken out again (sign is 1 or -1).
+    sum_ += sign * h;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    mixed_ += sign * h;
+    entries_ += sign;
+}
+
+std::string EntryDigest::bytes() const {
+    std::string out;
+    for (const std::uint64_t word : {sum_, mixed_, entries_})
+        for (int shift = 0; shift < 64; shift += 8) out += static_cast<char>(word >> shift);
+    return out;
+}
+
+std::optional<EntryDigest> EntryDigest::fromBytes(std::string_view bytes) {
+    if (bytes.size() != kBytes) return std::nullopt;
+    EntryDigest d;
+    std::uint64_t* words[] = {&d.sum_, &d.mixed_, &d.entries_};
+    for (std::size_t w = 0; w < 3; ++w)
+        for (std::size_t b = 0; b < 8; ++b)
+            *words[w] |= std::uint64_t(static_cast<unsigned char>(bytes[w * 8 + b])) << (8 * b);
+    return d;
 }
 
 }  // namespace fw::store_detail

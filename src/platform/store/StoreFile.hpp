@@ -8,12 +8,36 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/store/SavedPrefs.hpp"
 #include "platform/store/Sqlite.hpp"
 
 namespace fw::store_detail {
+
+// The entries of a store folded into sums that do not depend on their order: a table and an
+// index, which keep the same rows in different orders, compare by reading each once, and a
+// digest kept in the stamp takes one entry out and puts its new value in at every commit.
+class EntryDigest {
+  public:
+    static constexpr std::size_t kBytes = 24;
+    // value null: the key and the rowid alone, as an index of keys holds them.
+    void add(std::string_view key, const Value* value, std::int64_t rowid = 0) {
+        fold(key, value, rowid, 1);
+    }
+    void remove(std::string_view key, const Value& value) { fold(key, &value, 0, ~0ull); }
+    // As the stamp keeps it; fromBytes gives nothing for bytes not of that size.
+    std::string bytes() const;
+    static std::optional<EntryDigest> fromBytes(std::string_view bytes);
+    bool operator==(const EntryDigest&) const = default;
+
+  private:
+    void fold(std::string_view key, const Value* value, std::int64_t rowid, std::uint64_t sign);
+    std::uint64_t sum_ = 0;
+    std::uint64_t mixed_ = 0;
+    std::uint64_t entries_ = 0;
+};
 
 // Statements are prepared once per connection: a write then costs only its commit.
 struct Connection {
@@ -28,6 +52,12 @@ struct Connection {
     Stmt release;
     Stmt rollbackTo;
     Stmt countCommit;
+    Stmt keptDigest;
+    Stmt lookup;
+    // The stamp's digest as the open transaction leaves it: read from the file when it
+    // begins (another game process may have committed since) and brought up to date by each
+    // write.
+    EntryDigest digest;
     bool readOnly = false;
 };
 
@@ -118,7 +148,14 @@ BackupInfo readBackupInfo(const std::filesystem::path& backup, const Stamp& curr
 // transaction on the backup: a crash midway leaves the previous backup.
 void writeBackup(const Connection& conn, const std::filesystem::path& backup);
 
-// Counts one more commit in the header; called inside every write transaction.
+// Reads the stamp's digest into conn.digest; called when a write transaction begins.
+void beginDigest(Connection& conn, const std::string& what);
+// Takes the share of key's value in the file out of conn.digest and puts value's in; called
+// before key is written, inside the transaction.
+void digestWrite(Connection& conn, const std::string& key, const Value& value,
+                 const std::string& what);
+// Counts one more commit in the stamp and keeps conn.digest there; called inside every write
+// transaction.
 void stampCommit(Connection& conn, const std::string& what);
 
 }  // namespace fw::store_detail

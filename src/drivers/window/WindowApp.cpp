@@ -676,4 +676,19 @@ std::optional<int> WindowApp::tick() {
     return std::nullopt;
 }
 
+int exitStatusOf(const std::function<int()>& run) {
+    try {
+        return run();
+    } catch (const OptionError& e) {
+        std::cerr << "fieldwork-window: " << e.what() << "\n";
+        return 2;
+    } catch (const NoWindowError& e) {
+        std::cerr << "fieldwork-window: " << e.what() << "\n";
+        return 3;
+    } catch (const std::exception& e) {
+        std::cerr << "fieldwork-window: " << e.what() << "\n";
+        return 1;
+    }
+}
+
 }  // namespace fw::drivers

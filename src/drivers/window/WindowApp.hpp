@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -34,6 +35,10 @@ class NoWindowError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// Runs what opens or runs the window and turns what it throws into the program's exit
+// status, said on standard error: 2 for a wrong option, 3 for no display, 1 for the rest.
+int exitStatusOf(const std::function<int()>& run);
 
 struct FrameTimes {
     double total = 0.0;  // one whole frame, seconds: from the last picture to this one

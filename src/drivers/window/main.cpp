@@ -79,18 +79,9 @@ int main(int argc, char** argv) {
     for (auto& [k, v] : cl.settings) applySetting(opts, k, v);
     opts.settingsFile = settingsFile;
 
-    try {
+    return exitStatusOf([&] {
         WindowApp app(opts);
         app.open();
         return app.run();
-    } catch (const OptionError& e) {
-        std::cerr << "fieldwork-window: " << e.what() << "\n";
-        return 2;
-    } catch (const NoWindowError& e) {
-        std::cerr << "fieldwork-window: " << e.what() << "\n";
-        return 3;
-    } catch (const std::exception& e) {
-        std::cerr << "fieldwork-window: " << e.what() << "\n";
-        return 1;
-    }
+    });
 }

@@ -137,7 +137,8 @@ int start(int argc, char** argv) {
             if (Module.fwSaveNow) Module.fwSaveNow();
         });
     });
-    try {
+    bool started = false;
+    const int status = exitStatusOf([&] {
         app = std::make_unique<WindowApp>(opts);
         app->open();
         // A link opens in a new tab, the game's own tab left as it is.
@@ -147,16 +148,10 @@ int start(int argc, char** argv) {
             return true;
         };
         if (std::optional<int> done = app->begin()) return *done;
-    } catch (const OptionError& e) {
-        std::cerr << "fieldwork-window: " << e.what() << "\n";
-        return 2;
-    } catch (const NoWindowError& e) {
-        std::cerr << "fieldwork-window: " << e.what() << "\n";
-        return 3;
-    } catch (const std::exception& e) {
-        std::cerr << "fieldwork-window: " << e.what() << "\n";
-        return 1;
-    }
+        started = true;
+        return 0;
+    });
+    if (!started) return status;
     emscripten_set_deviceorientation_callback(nullptr, EM_TRUE, orientationChanged);
     // The browser calls frame() before each repaint; main returns and the page lives on.
     emscripten_set_main_loop(frame, 0, false);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
 #include <string_view>
 
@@ -288,25 +289,19 @@ double likeness(const std::vector<float>& heard, const audio::Clip& clip, double
     return best;
 }
 
-TEST(Recording, EachScreenPlaysTheTrackItsPlayerChose) {
-    // The main menu starts the first track; its next arrow switches to the second, and the
-    // mode selection's player carries the second on, from its start.
-    // (The menu's buttons take presses once its opening is over, after 3 s.)
-    Recording r = record(
-        "scene Mainmenu\nwait 3.1\npress Music.forwardBtn\nexpect value Music::_index 1\nwait 2\n"
-        "scene \"Mode Selection\"\nwait 2\n");
+// A stretch of a recording and the music track it should be.
+struct Stretch {
+    const char* what;
+    double beforeEnd;  // where the stretch starts, seconds before the end of the run
+    double intoTrack;  // where the track is then, to a frame (loads take a few)
+    const char* track;
+};
+
+// Each stretch sounds like its own track (above `own`) and like none of the others (below 0.8).
+void expectTracks(const Recording& r, std::initializer_list<Stretch> stretches, double own) {
     std::vector<std::string> problems;
     const audio::ClipBank bank =
         audio::loadGameClips(std::filesystem::path(FW_ASSET_DIR) / "sounds", 44100, problems);
-    struct Stretch {
-        const char* what;
-        double beforeEnd;  // where the stretch starts, seconds before the end of the run
-        double intoTrack;  // where the track is then, to a frame (loads take a few)
-        const char* track;
-    };
-    const Stretch stretches[] = {{"the main menu", 5.0, 2.15, "music0"},
-                                 {"after the next arrow", 3.0, 1.03, "music1"},
-                                 {"the mode selection", 1.0, 1.02, "music1"}};
     constexpr double kSpan = 2048.0 / 44100.0;
     for (const Stretch& st : stretches) {
         SCOPED_TRACE(st.what);
@@ -315,11 +310,25 @@ TEST(Recording, EachScreenPlaysTheTrackItsPlayerChose) {
             const double like = likeness(heard, *bank.find(track), st.intoTrack);
             std::printf("%s: %s %.3f\n", st.what, track, like);
             if (std::string_view(track) == st.track)
-                EXPECT_GT(like, 0.99) << track;
+                EXPECT_GT(like, own) << track;
             else
                 EXPECT_LT(like, 0.8) << track;
         }
     }
+}
+
+TEST(Recording, EachScreenPlaysTheTrackItsPlayerChose) {
+    // The main menu starts the first track; its next arrow switches to the second, and the
+    // mode selection's player carries the second on, from its start.
+    // (The menu's buttons take presses once its opening is over, after 3 s.)
+    Recording r = record(
+        "scene Mainmenu\nwait 3.1\npress Music.forwardBtn\nexpect value Music::_index 1\nwait 2\n"
+        "scene \"Mode Selection\"\nwait 2\n");
+    expectTracks(r,
+                 {{"the main menu", 5.0, 2.15, "music0"},
+                  {"after the next arrow", 3.0, 1.03, "music1"},
+                  {"the mode selection", 1.0, 1.02, "music1"}},
+                 0.99);
 }
 
 // The showroom and the two level selections carry no player: each plays its own track from
@@ -329,30 +338,11 @@ TEST(Recording, ScreensWithoutAPlayerPlayTheirOwnTrack) {
     Recording r = record(
         "scene \"Vehicale Selection\"\nwait 2\nscene \"Level Selection\"\nwait 2\n"
         "scene \"Level Selection 1\"\nwait 2\n");
-    std::vector<std::string> problems;
-    const audio::ClipBank bank =
-        audio::loadGameClips(std::filesystem::path(FW_ASSET_DIR) / "sounds", 44100, problems);
-    struct Stretch {
-        const char* what;
-        double beforeEnd;
-        const char* track;
-    };
-    const Stretch stretches[] = {{"the showroom", 5.0, "music1"},
-                                 {"the farming levels", 3.0, "music2"},
-                                 {"the wheat levels", 1.0, "music3"}};
-    constexpr double kSpan = 2048.0 / 44100.0;
-    for (const Stretch& st : stretches) {
-        SCOPED_TRACE(st.what);
-        const std::vector<float> heard = r.beforeEnd(st.beforeEnd, st.beforeEnd - kSpan);
-        for (const char* track : {"music0", "music1", "music2", "music3"}) {
-            const double like = likeness(heard, *bank.find(track), 1.02);
-            std::printf("%s: %s %.3f\n", st.what, track, like);
-            if (std::string_view(track) == st.track)
-                EXPECT_GT(like, 0.95) << track;
-            else
-                EXPECT_LT(like, 0.8) << track;
-        }
-    }
+    expectTracks(r,
+                 {{"the showroom", 5.0, 1.02, "music1"},
+                  {"the farming levels", 3.0, 1.02, "music2"},
+                  {"the wheat levels", 1.0, 1.02, "music3"}},
+                 0.95);
 }
 
 }  // namespace

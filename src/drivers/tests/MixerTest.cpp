@@ -89,6 +89,28 @@ TEST(Mixer, MasterPauseHoldsEveryVoiceAndPlayStartsAgainFromTheTop) {
     EXPECT_TRUE(m.positions().empty());
 }
 
+// A source that stops while it sounds is faded out over the next buffer, not cut to silence
+// from one sample to the next; then it is gone.
+TEST(Mixer, AStoppedVoiceFadesOutInsteadOfClicking) {
+    Mixer m(1000, constantBank(0.5f, 1000));
+    m.submit({source(1, 1.0f, true)}, 1.0f, false);
+    mix(m, 100);
+    mix(m, 100);
+    m.submit({}, 1.0f, false);
+    EXPECT_TRUE(m.positions().empty());
+    EXPECT_EQ(m.activeVoices(), 0);
+    auto out = mix(m, 100);
+    EXPECT_NEAR(out[0], 0.5f, 1e-5f);
+    float biggestStep = 0.0f;
+    for (std::size_t i = 2; i < out.size(); i += 2)
+        biggestStep = std::max(biggestStep, std::fabs(out[i] - out[i - 2]));
+    EXPECT_LT(biggestStep, 0.01f);
+    EXPECT_LT(std::fabs(out[198]), 0.01f);
+    m.submit({}, 1.0f, false);
+    out = mix(m, 100);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.0f; }));
+}
+
 TEST(Mixer, TheInterfaceIsHeardThroughTheWorldsMuteAndPauseAtItsOwnVolume) {
     struct Case {
         const char* what;

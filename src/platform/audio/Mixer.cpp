@@ -60,8 +60,24 @@ void Mixer::submit(const std::vector<SourceState>& sources, float masterVolume, 
         v.paused = s.paused;
         v.interface = s.interface;
         v.seen = true;
+        v.releasing = false;
     }
-    std::erase_if(voices_, [](const auto& kv) { return !kv.second.seen; });
+    // A voice whose source stopped or went is faded out over the next buffer rather than cut
+    // (a step to silence is a click across the whole spectrum: a scene's music at a scene
+    // change); one that cannot be heard now is dropped at once.
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        Voice& v = it->second;
+        if (v.seen) {
+            ++it;
+        } else if (!v.clip || v.paused || v.finished || v.gain == 0.0f ||
+                   (paused_ && !v.interface)) {
+            it = voices_.erase(it);
+        } else {
+            v.releasing = true;
+            v.volume = 0.0f;
+            ++it;
+        }
+    }
 }
 
 std::vector<std::pair<std::uintptr_t, double>> Mixer::positions() const {
@@ -74,14 +90,15 @@ void Mixer::positions(std::vector<std::pair<std::uintptr_t, double>>& out) const
     std::lock_guard lock(mutex_);
     out.clear();
     out.reserve(voices_.size());
-    for (auto& [k, v] : voices_) out.emplace_back(k, v.clip ? v.pos / v.clip->sampleRate : 0.0);
+    for (auto& [k, v] : voices_)
+        if (!v.releasing) out.emplace_back(k, v.clip ? v.pos / v.clip->sampleRate : 0.0);
 }
 
 int Mixer::activeVoices() const {
     std::lock_guard lock(mutex_);
     int n = 0;
     for (auto& [k, v] : voices_)
-        if (v.clip && !v.paused && !v.finished) ++n;
+        if (v.clip && !v.paused && !v.finished && !v.releasing) ++n;
     return n;
 }
 

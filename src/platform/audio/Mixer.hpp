@@ -39,8 +39,8 @@ class Mixer {
     const ClipBank& clips() const { return clips_; }
 
     // Main thread: the sources to be heard from now on. A source missing from the list
-    // falls silent and is forgotten. The master volume and pause are the world's; the
-    // interface's voices follow interfaceVolume alone.
+    // falls silent (faded out over the next buffer, so it does not click) and is forgotten. The
+    // master volume and pause are the world's; the interface's voices follow interfaceVolume alone.
     void submit(const std::vector<SourceState>& sources, float masterVolume, bool masterPause,
                 float interfaceVolume = 1.0f);
     // Main thread: seconds played of each voice the mixer holds (a finished one-shot
@@ -71,6 +71,7 @@ class Mixer {
         std::uint64_t playCount = 0;
         std::string clipName;
         bool seen = false;
+        bool releasing = false;  // its source stopped or went: fading out over one buffer
     };
     int outputRate_;
     ClipBank clips_;
